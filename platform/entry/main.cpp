@@ -1,0 +1,20 @@
+// main.cpp -- the process entry of the Linux build: main() calls WinMain
+//
+// Windows hands WinMain the command line after the program name as one
+// writable string; so does this entry, joining argv with single spaces.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    return WinMain(GetModuleHandleA(nullptr), nullptr, text.data(), SW_SHOWDEFAULT);
+}

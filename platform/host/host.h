@@ -1,0 +1,88 @@
+// host.h -- the floor under the layer: what a host (sdl, headless) provides
+//
+// The Win32, GDI, DirectDraw and Direct3D code of the layer reaches the outside
+// world only through this interface. Hosts translate (events in, pixels out);
+// the layer decides (message queue, focus, activation, window procedure calls).
+// The host is chosen once by W32_HOST ("sdl", the default, or "headless").
+//
+// Coordinates: desktop (screen) pixels unless a field says client.
+#pragma once
+
+#include <stdint.h>
+
+namespace w32::host {
+
+enum class EventKind {
+    MouseMove,      // x, y: cursor in desktop coordinates
+    ButtonDown,     // button; x, y
+    ButtonUp,       // button; x, y
+    Wheel,          // delta: notches × 120, positive away from the user
+    KeyDown,        // vk: virtual-key code
+    KeyUp,          // vk
+    FocusLost,      // another window took the focus
+    FocusGained,    // the focus came back
+    Minimized,      // the user minimised the window
+    Restored,       // the user restored the minimised window
+    CloseRequested, // the window's close box was clicked
+};
+
+enum Button { ButtonLeft = 0, ButtonRight = 1, ButtonMiddle = 2 };
+
+struct Event {
+    EventKind kind;
+    int x = 0, y = 0;
+    int button = 0;
+    int delta = 0;
+    unsigned vk = 0;
+};
+
+struct WindowFrame {
+    int clientX, clientY;          // client area origin, desktop coordinates
+    int clientWidth, clientHeight; // pixels
+    bool captioned;                // WS_CAPTION: a title bar and frame around the client area
+    bool visible;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual const char* Name() const = 0;
+
+    // The desktop in pixels; in full screen the current display mode.
+    virtual void DesktopSize(int* width, int* height) = 0;
+
+    // The one top-level window. Title and icon come once; the frame changes often.
+    virtual bool OpenWindow(const char* title) = 0;
+    virtual void SetWindowFrame(const WindowFrame& frame) = 0;
+    virtual void SetIcon(const uint32_t* argb32x32) = 0; // 32 × 32 pixels, 0xAARRGGBB
+
+    // Exclusive full screen at a mode (the sdl host scales, it never changes the
+    // monitor's real mode), and back to the desktop.
+    virtual bool EnterFullScreen(int width, int height) = 0;
+    virtual void LeaveFullScreen() = 0;
+
+    // What the window's client area shows now: RGB565 pixels, pitch in pixels.
+    virtual void Present(const uint16_t* pixels, int pitch, int width, int height) = 0;
+
+    // Input. With wait set, blocks until an event exists (the headless host
+    // reads its script here). Returns false when nothing is pending.
+    virtual bool NextEvent(Event* event, bool wait) = 0;
+
+    // Milliseconds, wrapping at 2^32 (the headless host runs a virtual clock).
+    virtual uint32_t Ticks() = 0;
+
+    // Cursor, desktop coordinates.
+    virtual void CursorPos(int* x, int* y) = 0;
+    virtual void SetCursorPos(int x, int y) = 0;
+    virtual void ShowCursor(bool visible) = 0;
+    virtual void ConfineCursor(bool confine, int left, int top, int right, int bottom) = 0;
+
+    // A modal box; returns IDOK, IDYES or IDNO. The layer keeps dispatching
+    // messages around it; the host only decides the answer.
+    virtual int MessageBox(const char* text, const char* caption, unsigned type) = 0;
+};
+
+// The host in use; created on first use from W32_HOST.
+Host& Current();
+
+} // namespace w32::host
