@@ -1,0 +1,51 @@
+// w32_layer.h -- the layer's own controls, for tests, benchmarks and tools
+//
+// Not part of Win32: nothing in the program's folders includes this file.
+// Tests use it to run in-process on the headless host, drive its virtual
+// clock and cursor, inject faults and take screenshots.
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+#include <stdint.h>
+
+namespace w32 {
+
+// Select the headless host with a virtual desktop of this size. Call before
+// any other layer function in the process (tests call it in main / SetUp).
+void UseHeadlessHost(int desktopWidth = 1024, int desktopHeight = 768);
+
+// The headless virtual clock (GetTickCount).
+void SetTicks(uint32_t ms);
+void AdvanceTicks(uint32_t ms);
+
+// Queue input on the headless host as the user would give it; the messages
+// arrive through the window's message queue (PeekMessageA / GetMessageA).
+// Coordinates are client coordinates of the application window.
+void MoveCursorTo(int clientX, int clientY);
+void PressButton(int button /* 0 left, 1 right, 2 middle */);
+void ReleaseButton(int button);
+void TurnWheel(int notches);
+void PressKey(unsigned vk);
+void ReleaseKey(unsigned vk);
+
+// How the next message box is answered (IDOK, IDYES, IDNO; 0 = its default button).
+void AnswerNextMessageBox(int answer);
+
+// The next `count` calls of `operation` fail with `result` (see faults.h for names).
+void FailNext(const char* operation, HRESULT result, int count = 1);
+void ClearFailures();
+
+// Every surface becomes lost (calls return DDERR_SURFACELOST until Restore).
+void LoseAllSurfaces();
+
+// What the window shows, as last presented, to an 8-bit RGB PNG. False on failure.
+bool SaveScreenshot(const char* pngPath);
+// Any surface of the layer to an 8-bit RGB PNG.
+bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath);
+
+// Destroy every window and queued message and reset focus and clock, so that
+// one test process can start the program's objects again from scratch.
+void ResetLayer();
+
+} // namespace w32
