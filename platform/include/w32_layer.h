@@ -48,4 +48,11 @@ bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath);
 // one test process can start the program's objects again from scratch.
 void ResetLayer();
 
+// Icon resource `id` of the module: 32 x 32 pixels, rows top to bottom,
+// 0xAARRGGBB (alpha 0 = transparent). LoadIconA(module, MAKEINTRESOURCEA(id))
+// then finds it and the sdl host shows it as the window icon. The Linux
+// executable calls this from a static constructor, before main: the layer must
+// keep the table in storage that is ready then (a function-local static).
+void RegisterIconResource(int id, const uint32_t* argb32x32);
+
 } // namespace w32
