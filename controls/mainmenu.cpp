@@ -1,0 +1,155 @@
+// mainmenu.cpp -- MAINMENU: the menu bar, opening its items' popups under a held button
+#include "controls/mainmenu.h"
+
+#include <ddraw.h>
+
+#include "controls/drawing.h"
+#include "controls/palette.h"
+#include "controls/screen.h"
+#include "controls/text_buffer.h"
+#include "draw/display.h"
+#include "shell/app.h"
+#include "shell/log.h"
+
+int32_t ADDITEM(MAINMENU* bar, int32_t id, const char* label, int32_t flags, MENU* popup)
+{
+    return AppendMenuItem(&bar->firstItem, &bar->lastItem, &bar->itemCount, id, label, flags, popup);
+}
+
+MENUITEM* FINDITEM(MAINMENU* bar, int32_t id)
+{
+    return FINDITEM(bar->firstItem, id);
+}
+
+void CLOSEPOPUP(MAINMENU* bar)
+{
+    MENU* popup = bar->openPopup;
+    if (!popup) return;
+    popup->parentMenu = nullptr;
+    CLOSESUBMENUS(popup);
+    popup->visible = 0;
+    bar->openPopup = nullptr;
+}
+
+MENU* POPUPHASFOCUS(MAINMENU* bar)
+{
+    CONTROL* focus = SCREEN.focus;
+    for (MENU* m = bar->openPopup; m; m = m->openSubMenu)
+        if (m == focus) return m;
+    return nullptr;
+}
+
+namespace {
+
+int32_t MainMenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
+{
+    MAINMENU* bar = static_cast<MAINMENU*>(control);
+    switch (message) {
+    case WM_SETFOCUS:
+        bar->visible = 1;
+        if (bar->parent) return TOFRONT(bar->parent, bar);
+        return 0;
+    case WM_KILLFOCUS:
+        // The SCREEN already holds the new focus: a click into the popup keeps it open.
+        bar->pressed = 0;
+        if (bar->openPopup && !POPUPHASFOCUS(bar)) CLOSEPOPUP(bar);
+        return 0;
+    case WM_PAINT:
+        return DRAW(bar);
+    case WM_LBUTTONDOWN:
+        bar->pressed = 1;
+        return 0;
+    case WM_LBUTTONUP:
+        bar->pressed = 0;
+        return 0;
+    }
+    return 0;
+}
+
+// Opens `popup` (or nothing) as the bar's popup, below the item box.
+void SwitchPopup(MAINMENU* bar, MENU* popup, LONG left, LONG bottom)
+{
+    CLOSEPOPUP(bar);
+    bar->openPopup = popup;
+    if (!popup) return;
+    popup->x = left;
+    popup->y = bottom;
+    popup->visible = 1;
+    TOFRONT(&SCREEN, popup);
+}
+
+} // namespace
+
+MAINMENU::MAINMENU()
+{
+    handler = MainMenuHandler;
+}
+
+MAINMENU::~MAINMENU()
+{
+    FreeMenuItems(firstItem);
+}
+
+// Popups open and switch here, while painting; the button messages only set
+// and clear `pressed`.
+int32_t DRAW(MAINMENU* bar)
+{
+    if (!ISVISIBLE(bar)) return 0;
+    HDC dc;
+    HRESULT result = DDSBackBuffer->GetDC(&dc);
+    if (FAILED(result)) {
+        ReportFailure("MAINMENU::DRAW GetDC", result, "controls", 1665);
+        return result;
+    }
+    RECT r;
+    GETRECT(bar, &r);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(mainWindow, &cursor);
+
+    FillBox(dc, FACE_COLOR, r);
+    FrameBox(dc, DARK_EDGE, r);
+    DrawMenuShadow(dc, r);
+
+    HFONT font = CreateToolkitFont();
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+
+    LONG centre = r.top + (r.bottom - r.top) / 2;
+    LONG x0 = r.left + 2;
+    MENUITEM* item = bar->firstItem;
+    for (int index = 0; index < bar->itemCount && item; ++index, item = item->next) {
+        int length = TextLength(item->label, sizeof item->label);
+        SIZE extent = {0, 0};
+        GetTextExtentPointA(dc, item->label, length, &extent);
+        RECT box = {x0, r.top + 2, x0 + extent.cx + 6, r.bottom - 2};
+        COLORREF textColour = BLACK_COLOR;
+        bool marked = (item->flags & MI_MARKED) != 0;
+        if (item->flags & MI_DISABLED) {
+            textColour = DARK_EDGE;
+            if (marked) {
+                FillBox(dc, WHITE_COLOR, box);
+                FrameBox(dc, DARK_EDGE, box);
+            }
+        } else if (PtInRect(&box, cursor)) {
+            FillBox(dc, bar->pressed ? MENU_SHADOW : MENU_HIGHLIGHT, box);
+            FrameBox(dc, DARK_EDGE, box);
+            if (bar->pressed && bar->openPopup != item->subMenu) SwitchPopup(bar, item->subMenu, x0, box.bottom);
+        } else if (bar->openPopup && bar->openPopup == item->subMenu) {
+            FillBox(dc, MENU_HIGHLIGHT, box);
+            // A popup that closed itself is let go once the cursor is off its item.
+            if (!bar->openPopup->visible) bar->openPopup = nullptr;
+        } else if (marked) {
+            FillBox(dc, WHITE_COLOR, box);
+            FrameBox(dc, DARK_EDGE, box);
+        }
+
+        SetTextColor(dc, textColour);
+        ExtTextOutA(dc, x0 + 3, centre - extent.cy / 2, ETO_CLIPPED, &box, item->label, (UINT)length, nullptr);
+        x0 += extent.cx + 11;
+    }
+
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    return DDSBackBuffer->ReleaseDC(dc);
+}

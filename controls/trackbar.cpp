@@ -1,0 +1,118 @@
+// trackbar.cpp -- TRACKBAR: a horizontal slider set by dragging or with the arrow keys
+#include "controls/trackbar.h"
+
+#include <ddraw.h>
+
+#include "controls/drawing.h"
+#include "controls/palette.h"
+#include "draw/display.h"
+#include "shell/app.h"
+#include "shell/log.h"
+
+namespace {
+
+// The callback reports the value the last paint set; the cursor is not read here.
+int32_t Release(TRACKBAR* trackbar)
+{
+    if (!ISENABLED(trackbar) || !trackbar->dragging) return 0;
+    trackbar->dragging = 0;
+    if (trackbar->callback) return trackbar->callback(trackbar->userValue, trackbar->value);
+    return 0;
+}
+
+// Every key-down steps by one, auto-repeat included; the callback also runs
+// at a bound, where the value does not change.
+int32_t ArrowKey(TRACKBAR* trackbar, WPARAM wParam)
+{
+    if (!ISENABLED(trackbar)) return 0;
+    WORD key = LOWORD(wParam);
+    if (key == VK_LEFT) {
+        if (trackbar->value > 0) trackbar->value -= 1;
+    } else if (key == VK_RIGHT) {
+        if (trackbar->value < trackbar->maximum) trackbar->value += 1;
+    } else {
+        return 0;
+    }
+    if (trackbar->callback) return trackbar->callback(trackbar->userValue, trackbar->value);
+    return 0;
+}
+
+int32_t TrackbarHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM)
+{
+    TRACKBAR* trackbar = static_cast<TRACKBAR*>(control);
+    switch (message) {
+    case WM_PAINT:
+        return DRAW(trackbar);
+    case WM_KILLFOCUS:
+        trackbar->dragging = 0;
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (ISENABLED(trackbar)) trackbar->dragging = 1;
+        return 0;
+    case WM_LBUTTONUP:
+        return Release(trackbar);
+    case WM_KEYDOWN:
+        return ArrowKey(trackbar, wParam);
+    }
+    return 0;
+}
+
+} // namespace
+
+TRACKBAR::TRACKBAR()
+{
+    handler = TrackbarHandler;
+    height = 15;
+}
+
+// The products are taken in 64 bits: they equal the 32-bit formula whenever
+// that does not overflow, and stay right for maxima where it would.
+uint32_t TrackbarValueAt(const RECT& rect, uint32_t maximum, int32_t cursorX)
+{
+    if (cursorX < rect.left) return 0;
+    if (cursorX > rect.right) return maximum;
+    uint32_t width = (uint32_t)(rect.right - rect.left);
+    if (width == 0) return maximum; // cursor on the one column a zero-width slider has
+    return (uint32_t)((uint64_t)(uint32_t)(cursorX - rect.left) * maximum / width);
+}
+
+// A slider narrower than 10 pixels keeps its thumb at the left end instead of
+// letting width - 10 wrap around to a huge offset.
+uint32_t TrackbarThumbOffset(int32_t width, uint32_t value, uint32_t maximum)
+{
+    if (maximum == 0 || width < 10) return 0;
+    return (uint32_t)((uint64_t)(uint32_t)(width - 10) * value / maximum);
+}
+
+int32_t DRAW(TRACKBAR* trackbar)
+{
+    if (!ISVISIBLE(trackbar)) return 0;
+    HDC dc;
+    HRESULT result = DDSBackBuffer->GetDC(&dc);
+    if (FAILED(result)) {
+        ReportFailure("TRACKBAR::DRAW GetDC", result, "controls", 686);
+        return result;
+    }
+    RECT r;
+    GETRECT(trackbar, &r);
+
+    // The value follows the cursor once per frame while dragging, never on mouse moves.
+    if (trackbar->dragging) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        ScreenToClient(mainWindow, &cursor);
+        trackbar->value = TrackbarValueAt(r, trackbar->maximum, cursor.x);
+    }
+
+    RECT groove = {r.left + 5, r.top + 5, r.right - 5, r.bottom - 5};
+    FillBox(dc, WHITE_COLOR, groove);
+    BevelBox(dc, DARK_EDGE, LIGHT_EDGE, groove);
+
+    if (trackbar->value > trackbar->maximum) trackbar->value = trackbar->maximum;
+    LONG pos = (LONG)TrackbarThumbOffset(trackbar->width, trackbar->value, trackbar->maximum);
+    RECT thumb = {r.left + pos + 1, r.top, r.left + pos + 9, r.bottom};
+    FillBox(dc, FACE_COLOR, thumb);
+    BevelBox(dc, LIGHT_EDGE, DARK_EDGE, thumb);
+
+    return DDSBackBuffer->ReleaseDC(dc);
+}
