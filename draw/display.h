@@ -24,8 +24,12 @@ extern IDirect3D7* D3D;
 extern IDirect3DDevice7* D3DDevice;
 extern RECT clientRect; // windowed: the client area in screen coordinates
 
+// CreateDisplay must only run when nothing exists (at start or after
+// ReleaseDisplay); a failing step leaves the earlier objects in place.
 int32_t CreateDisplay();
 int32_t ReleaseDisplay();
 int32_t RestoreDisplay();
 int32_t RecreateDisplay();
 HRESULT CALLBACK FindZBufferFormat(DDPIXELFORMAT* offered, void* record);
+// clientRect = the window's client area in screen coordinates (after a move).
+void UpdateClientRect();

@@ -1,0 +1,60 @@
+// command_line.cpp -- ParseCommandLine: space-separated, case-insensitive keywords into displayMode
+#include "shell/app.h"
+
+#include "draw/display.h"
+
+#include <string.h>
+
+namespace {
+
+struct Keyword {
+    const char* text;
+    void (*apply)();
+};
+
+// In table order: the first keyword that matches a token applies.
+const Keyword keywords[] = {
+    {"Win", [] { displayMode.fullScreen = 0; }},
+    {"640x400", [] { displayMode.width = 640; displayMode.height = 400; }},
+    {"640x480", [] { displayMode.width = 640; displayMode.height = 480; }},
+    {"800x600", [] { displayMode.width = 800; displayMode.height = 600; }},
+    {"1024x768", [] { displayMode.width = 1024; displayMode.height = 768; }},
+    {"TnL", [] { displayMode.deviceGuid = IID_IDirect3DTnLHalDevice; }},
+    {"HAL", [] { displayMode.deviceGuid = IID_IDirect3DHALDevice; }},
+    {"RGB", [] { displayMode.deviceGuid = IID_IDirect3DRGBDevice; }},
+    {"Ref", [] { displayMode.deviceGuid = IID_IDirect3DRefDevice; }},
+};
+
+// ASCII letters only, whatever the C locale says.
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+bool SameWord(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (Lower(*a) != Lower(*b)) return false;
+    return *a == *b;
+}
+
+} // namespace
+
+void ParseCommandLine(char* text)
+{
+    const size_t length = strlen(text);
+    size_t position = 0;
+    while (position < length) {
+        // The token runs to the next space, which becomes its terminating zero.
+        char* token = text + position;
+        while (position < length && text[position] != ' ') ++position;
+        if (position < length) text[position++] = '\0';
+        for (const Keyword& keyword : keywords) {
+            if (SameWord(token, keyword.text)) {
+                keyword.apply();
+                break;
+            }
+        }
+        while (position < length && text[position] == ' ') ++position;
+    }
+}

@@ -1,0 +1,36 @@
+// editor_screen.cpp -- the global controls, in construction order, and BuildEditorScreen
+//
+// Every global control of the editor lives in this one file: C++ constructs
+// the objects of one translation unit in the order of their definitions and
+// destroys them in reverse, which gives the SCREEN first and last.
+#include "shell/app.h"
+
+#include "controls/screen.h"
+#include "draw/display.h"
+#include "landscape/heightmap.h"
+#include "landscape/landscape.h"
+
+struct SCREEN SCREEN;
+struct LANDSCAPE LANDSCAPE;
+
+// ---- menu bar, popup menus, brush window and sliders ----
+// Their globals go here, after LANDSCAPE, in the order MenuBar, FileMenu,
+// EditMenu, ViewMenu, OptionsMenu, AboutMenu, BrushWindow, BrushSizeBar,
+// BrushStrengthBar; ComposeEditorMenus() attaches them (see BuildEditorScreen).
+// ---- end of the menu globals ----
+
+int32_t BuildEditorScreen()
+{
+    // The landscape covers the whole display and lies lowest: it is painted
+    // first and takes every press that hits nothing else.
+    LANDSCAPE.width = displayMode.width;
+    LANDSCAPE.height = displayMode.height;
+    LANDSCAPE.visible = 1;
+    ADD(&SCREEN, &LANDSCAPE);
+    SCREEN.defaultFocus = &LANDSCAPE;
+
+    // ---- composition of the menus and the brush window: ComposeEditorMenus() ----
+
+    LoadLevel();
+    return 0;
+}

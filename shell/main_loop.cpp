@@ -1,0 +1,42 @@
+// main_loop.cpp -- the main loop, the device-ready broadcast and the start-up failure exit
+#include "shell/app.h"
+
+#include "controls/screen.h"
+#include "draw/display.h"
+#include "shell/log.h"
+
+int32_t NotifyDeviceReady()
+{
+    BROADCAST(&SCREEN, CM_DEVICEREADY, 0, 0);
+    return 0;
+}
+
+int32_t ExitDirectXFailed(int32_t result)
+{
+    ReleaseDisplay();
+    WriteLog("* DirectX7 Failed!\r\n");
+    MessageBoxA(mainWindow, "DirectX7 Failed!", APP_TITLE, MB_OK | MB_ICONERROR);
+    CloseLog();
+    return result;
+}
+
+int MainLoop()
+{
+    MSG message;
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!GetMessageA(&message, nullptr, 0, 0)) return (int)message.wParam;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else if (active) {
+            int32_t result = UpdateFrame();
+            if (result < 0) {
+                ReportFailure("UpdateFrame", result, "norvask", 84);
+                MessageBoxA(mainWindow, "Fatal Error", APP_TITLE, MB_OK | MB_ICONERROR);
+                PostMessageA(mainWindow, WM_DESTROY, 0, 0);
+            }
+        } else {
+            WaitMessage();
+        }
+    }
+}

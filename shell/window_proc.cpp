@@ -1,0 +1,72 @@
+// window_proc.cpp -- WindowProc: activation, focus, moves, Escape, restore; the rest goes to the SCREEN
+#include "shell/app.h"
+
+#include "controls/screen.h"
+#include "draw/display.h"
+#include "shell/log.h"
+
+// After a restore the device is gone; keep asking until it comes back or the
+// user gives up, which ends the program in order.
+static void RestoreDevice(HWND window)
+{
+    for (;;) {
+        if (RecreateDisplay() >= 0) return;
+        int answer = MessageBoxA(window, "Direct3D7 FAILED!\nTry again?", APP_TITLE,
+                                 MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR);
+        if (answer != IDYES) {
+            PostMessageA(window, WM_DESTROY, 0, 0);
+            return;
+        }
+    }
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        ReleaseDisplay();
+        CloseLog();
+        ClipCursor(nullptr);
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOVE:
+        if (!displayMode.fullScreen) UpdateClientRect();
+        break;
+    case WM_ACTIVATE:
+        // Only minimisation counts; which kind of activation it was does not.
+        active = HIWORD(wParam) == 0 ? 1 : 0;
+        break;
+    case WM_SETFOCUS:
+        active = 1;
+        SetCursor(nullptr);
+        break;
+    case WM_KILLFOCUS:
+        active = 0;
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        break;
+    case WM_PAINT:
+        // While active the main loop draws; otherwise (a message box in front,
+        // another window focused) the system asks for the picture here.
+        if (!active && DDSBackBuffer) {
+            int32_t result = UpdateFrame();
+            if (result < 0) {
+                ReportFailure("UpdateFrame", result, "norvask", 159);
+                MessageBoxA(window, "Fatal Error", APP_TITLE, MB_OK | MB_ICONERROR);
+                PostMessageA(window, WM_DESTROY, 0, 0);
+            }
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_RESTORE) RestoreDevice(window);
+        break;
+    }
+    // No message reaches the controls while there is no device to draw with.
+    if (DDSBackBuffer) SEND(&SCREEN, message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}

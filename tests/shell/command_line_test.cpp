@@ -1,0 +1,77 @@
+// command_line_test.cpp -- the keywords of the command line and how tokens are cut
+#include "draw/display.h"
+#include "shell/app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Expected {
+    uint16_t width, height;
+    uint8_t fullScreen;
+    const GUID* device;
+};
+
+DisplayMode Parse(const std::string& line)
+{
+    displayMode = {640, 480, 16, 1, IID_IDirect3DHALDevice};
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    ParseCommandLine(text.data());
+    return displayMode;
+}
+
+TEST(CommandLine, KeywordTable)
+{
+    struct Case {
+        const char* line;
+        Expected expected;
+    };
+    const Case cases[] = {
+        {"", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"win 800X600 ref", {800, 600, 0, &IID_IDirect3DRefDevice}},
+        {"WIN", {640, 480, 0, &IID_IDirect3DHALDevice}},
+        {"640x400", {640, 400, 1, &IID_IDirect3DHALDevice}},
+        {"640x400 1024x768", {1024, 768, 1, &IID_IDirect3DHALDevice}},
+        {"1024x768 640x480", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"tnl", {640, 480, 1, &IID_IDirect3DTnLHalDevice}},
+        {"rgb", {640, 480, 1, &IID_IDirect3DRGBDevice}},
+        {"Ref HAL", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"RGB TnL", {640, 480, 1, &IID_IDirect3DTnLHalDevice}},
+        // Only the space separates; a keyword must match the whole token.
+        {"  Win  ", {640, 480, 0, &IID_IDirect3DHALDevice}},
+        {"Win  Ref", {640, 480, 0, &IID_IDirect3DRefDevice}},
+        {"Windowed", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"-Win", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"Wi", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"Win\tHAL", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"\"Win\"", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        {"800x600x16", {640, 480, 1, &IID_IDirect3DHALDevice}},
+        // There is no way back to full screen once "Win" has appeared.
+        {"Win 1024x768 HAL", {1024, 768, 0, &IID_IDirect3DHALDevice}},
+    };
+    for (const Case& c : cases) {
+        DisplayMode mode = Parse(c.line);
+        EXPECT_EQ(mode.width, c.expected.width) << '"' << c.line << '"';
+        EXPECT_EQ(mode.height, c.expected.height) << '"' << c.line << '"';
+        EXPECT_EQ(mode.fullScreen, c.expected.fullScreen) << '"' << c.line << '"';
+        EXPECT_TRUE(mode.deviceGuid == *c.expected.device) << '"' << c.line << '"';
+        EXPECT_EQ(mode.depth, 16) << '"' << c.line << '"';
+    }
+}
+
+TEST(CommandLine, TokensAreTerminatedInPlace)
+{
+    char text[] = "Win 800x600  Ref";
+    displayMode = {640, 480, 16, 1, IID_IDirect3DHALDevice};
+    ParseCommandLine(text);
+    EXPECT_STREQ(text, "Win");
+    EXPECT_STREQ(text + 4, "800x600");
+    EXPECT_EQ(text[12], ' ') << "only the space that ends a token is overwritten";
+    EXPECT_STREQ(text + 13, "Ref");
+}
+
+} // namespace
