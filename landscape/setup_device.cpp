@@ -1,6 +1,7 @@
 // setup_device.cpp -- SETUPDEVICE: viewport, projection, vertex fog, the light and the materials of a new device
 #include "landscape/landscape.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "draw/display.h"
