@@ -25,4 +25,9 @@ IDirectDrawSurface7* GetAttachedZBuffer(IDirectDrawSurface7* surface);
 
 bool IsSurfaceLost(IDirectDrawSurface7* surface);
 
+// Every surface of the layer becomes lost at once (the `lose` script command,
+// a full-screen program losing the display). Calls on them return
+// DDERR_SURFACELOST until each is restored; the memory itself stays valid.
+void LoseAllSurfacesNow();
+
 } // namespace w32

@@ -1,0 +1,375 @@
+// surface.cpp -- IDirectDrawSurface7 of the layer: RGB565 or 16-bit z in memory
+//
+// Implemented:
+//   Blt       DDBLT_COLORFILL (dwFillColor is the raw 16-bit pixel) on the whole
+//             surface or a rectangle; copies from another surface of the layer,
+//             stretched (nearest pixel) when the rectangles differ in size;
+//             clipped to the clipper's window when a clipper is attached, else
+//             rectangles must lie inside the surfaces (DDERR_INVALIDRECT).
+//             DDBLT_WAIT / DDBLT_DONOTWAIT / DDBLT_ASYNC are accepted and mean
+//             nothing: every blit finishes before the call returns.
+//   BltFast   plain copies (DDBLTFAST_NOCOLORKEY, WAIT, DONOTWAIT); fails with
+//             DDERR_BLTFASTCANTCLIP when a clipper is attached.
+//   GetDC / ReleaseDC (one DC at a time), Lock / Unlock (one lock at a time),
+//   GetSurfaceDesc, IsLost / Restore, SetClipper / GetClipper,
+//   AddAttachedSurface (one z-buffer of the same size), reference counts.
+//   Writes to the primary surface are shown on the host at once: the window's
+//   client area in a window, the whole display in exclusive mode.
+// Not implemented (DDERR_UNSUPPORTED): colour keys, raster operations, other
+//   Blt effects, attaching anything but a z-buffer.
+#include "ddraw/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/faults.h"
+#include "ddraw/blit.h"
+#include "ddraw/clipper.h"
+#include "ddraw/display_state.h"
+#include "ddraw/say_once.h"
+#include "gdi/surface_dc.h"
+#include "host/host.h"
+
+namespace w32 {
+
+DDPIXELFORMAT Rgb565Format()
+{
+    DDPIXELFORMAT f{};
+    f.dwSize = sizeof(DDPIXELFORMAT);
+    f.dwFlags = DDPF_RGB;
+    f.dwRGBBitCount = 16;
+    f.dwRBitMask = 0xF800;
+    f.dwGBitMask = 0x07E0;
+    f.dwBBitMask = 0x001F;
+    return f;
+}
+
+DDPIXELFORMAT Z16Format()
+{
+    DDPIXELFORMAT f{};
+    f.dwSize = sizeof(DDPIXELFORMAT);
+    f.dwFlags = DDPF_ZBUFFER;
+    f.dwZBufferBitDepth = 16;
+    f.dwZBitMask = 0xFFFF;
+    return f;
+}
+
+std::vector<Surface*>& Surface::Live()
+{
+    static std::vector<Surface*> live;
+    return live;
+}
+
+Surface* Surface::FromInterface(IDirectDrawSurface7* p)
+{
+    if (!p) return nullptr;
+    auto& live = Live();
+    for (Surface* s : live)
+        if (static_cast<IDirectDrawSurface7*>(s) == p) return s;
+    return nullptr;
+}
+
+Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format, uint64_t ownerSerial)
+    : caps_(caps), width_(width), height_(height), pitch_((width + 3) & ~3), format_(format), ownerSerial_(ownerSerial)
+{
+    // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
+    memory_.assign((size_t)pitch_ * height_, 0);
+    Live().push_back(this);
+}
+
+Surface::~Surface()
+{
+    if (dc_) DeleteSurfaceDC(dc_);
+    if (clipper_) clipper_->Release();
+    if (attachedZ_) attachedZ_->Release();
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+HRESULT Surface::QueryInterface(REFIID riid, LPVOID* ppvObj)
+{
+    if (!ppvObj) return E_POINTER;
+    if (riid == IID_IDirectDrawSurface7 || riid == IID_IUnknown) {
+        AddRef();
+        *ppvObj = static_cast<IDirectDrawSurface7*>(this);
+        return S_OK;
+    }
+    *ppvObj = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Surface::AddRef() { return ++refs_; }
+
+ULONG Surface::Release()
+{
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+}
+
+SurfaceMemory Surface::Memory() { return SurfaceMemory{memory_.data(), width_, height_, pitch_}; }
+
+HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface)
+{
+    HRESULT hr;
+    if (FaultDue("AddAttachedSurface", &hr)) return hr;
+    Surface* z = FromInterface(lpDDSAttachedSurface);
+    if (!z || z == this) return DDERR_INVALIDPARAMS;
+    if (lost_ || z->lost_) return DDERR_SURFACELOST;
+    if (!z->IsZBuffer() || IsZBuffer()) {
+        SayUnsupportedOnce("AddAttachedSurface of anything but a z-buffer");
+        return DDERR_CANNOTATTACHSURFACE;
+    }
+    if (attachedZ_) return DDERR_SURFACEALREADYATTACHED;
+    if (z->width_ != width_ || z->height_ != height_) return DDERR_CANNOTATTACHSURFACE;
+    z->AddRef();
+    attachedZ_ = z;
+    return DD_OK;
+}
+
+bool Surface::WindowRect(RECT* rect) const
+{
+    if (Display().exclusiveOwner != 0) return false;
+    HWND window = clipper_ ? clipper_->window() : nullptr;
+    if (!window) window = Display().window;
+    if (!window) return false;
+    RECT client;
+    POINT origin{0, 0};
+    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin)) return false;
+    *rect = RECT{origin.x + client.left, origin.y + client.top, origin.x + client.right, origin.y + client.bottom};
+    return true;
+}
+
+void Surface::PresentIfPrimary()
+{
+    if (!IsPrimary() || lost_) return;
+    RECT r{0, 0, width_, height_};
+    WindowRect(&r);
+    if (IsEmptyRect(r)) return;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const RECT bounds{0, 0, width_, height_};
+    const RECT inside = IntersectRects(r, bounds);
+    if (inside.left == r.left && inside.top == r.top && inside.right == r.right && inside.bottom == r.bottom) {
+        host::Current().Present(memory_.data() + (size_t)r.top * pitch_ + r.left, pitch_, w, h);
+        return;
+    }
+    // The window reaches past the display: what lies outside shows black.
+    presentScratch_.assign((size_t)w * h, 0);
+    for (LONG y = inside.top; y < inside.bottom; ++y)
+        std::memcpy(&presentScratch_[(size_t)(y - r.top) * w + (inside.left - r.left)],
+                    &memory_[(size_t)y * pitch_ + inside.left], sizeof(uint16_t) * (inside.right - inside.left));
+    host::Current().Present(presentScratch_.data(), w, w, h);
+}
+
+namespace {
+
+bool RectInside(const RECT& r, int width, int height)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
+           r.top < r.bottom;
+}
+
+} // namespace
+
+HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                     LPDDBLTFX lpDDBltFx)
+{
+    HRESULT hr;
+    if (FaultDue("Blt", &hr)) return hr;
+    if (lost_) return DDERR_SURFACELOST;
+    const DWORD known = DDBLT_COLORFILL | DDBLT_WAIT | DDBLT_DONOTWAIT | DDBLT_ASYNC;
+    if (dwFlags & ~known) {
+        SayUnsupportedOnce("Blt flags other than DDBLT_COLORFILL and the wait flags");
+        return DDERR_UNSUPPORTED;
+    }
+    if (Busy()) return DDERR_SURFACEBUSY;
+
+    // The destination: the whole surface, or a rectangle that must lie inside
+    // it unless a clipper cuts it down to what is visible.
+    RECT dest{0, 0, width_, height_};
+    if (lpDestRect) dest = *lpDestRect;
+    RECT clip{0, 0, width_, height_};
+    if (clipper_) {
+        if (!clipper_->window()) return DDERR_NOCLIPLIST;
+        RECT windowRect;
+        if (!WindowRect(&windowRect)) {
+            // Exclusive mode: the window covers the display.
+            windowRect = clip;
+        }
+        clip = IntersectRects(clip, windowRect);
+        if (dest.left >= dest.right || dest.top >= dest.bottom) return DDERR_INVALIDRECT;
+    } else if (!RectInside(dest, width_, height_)) {
+        return DDERR_INVALIDRECT;
+    }
+
+    if (dwFlags & DDBLT_COLORFILL) {
+        if (!lpDDBltFx || lpDDBltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+        FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor);
+        PresentIfPrimary();
+        return DD_OK;
+    }
+
+    Surface* src = FromInterface(lpDDSrcSurface);
+    if (!src) return DDERR_INVALIDPARAMS;
+    if (src->lost_) return DDERR_SURFACELOST;
+    if (src != this && src->Busy()) return DDERR_SURFACEBUSY;
+    RECT from{0, 0, src->width_, src->height_};
+    if (lpSrcRect) from = *lpSrcRect;
+    if (!RectInside(from, src->width_, src->height_)) return DDERR_INVALIDRECT;
+    CopyPixels(Memory(), dest, src->Memory(), from, clip);
+    PresentIfPrimary();
+    return DD_OK;
+}
+
+HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans)
+{
+    HRESULT hr;
+    if (FaultDue("BltFast", &hr)) return hr;
+    if (lost_) return DDERR_SURFACELOST;
+    if (dwTrans & (DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY)) {
+        SayUnsupportedOnce("BltFast with colour keys");
+        return DDERR_UNSUPPORTED;
+    }
+    if (clipper_) return DDERR_BLTFASTCANTCLIP;
+    Surface* src = FromInterface(lpDDSrcSurface);
+    if (!src) return DDERR_INVALIDPARAMS;
+    if (src->lost_) return DDERR_SURFACELOST;
+    if (Busy() || (src != this && src->Busy())) return DDERR_SURFACEBUSY;
+    RECT from{0, 0, src->width_, src->height_};
+    if (lpSrcRect) from = *lpSrcRect;
+    if (!RectInside(from, src->width_, src->height_)) return DDERR_INVALIDRECT;
+    const int64_t right = (int64_t)dwX + (from.right - from.left), bottom = (int64_t)dwY + (from.bottom - from.top);
+    if (right > width_ || bottom > height_) return DDERR_INVALIDRECT;
+    const RECT dest{(LONG)dwX, (LONG)dwY, (LONG)right, (LONG)bottom};
+    CopyPixels(Memory(), dest, src->Memory(), from, RECT{0, 0, width_, height_});
+    PresentIfPrimary();
+    return DD_OK;
+}
+
+HRESULT Surface::GetDC(HDC* lphDC)
+{
+    HRESULT hr;
+    if (FaultDue("GetDC", &hr)) return hr;
+    if (!lphDC) return DDERR_INVALIDPARAMS;
+    if (lost_) return DDERR_SURFACELOST;
+    if (dc_) return DDERR_DCALREADYCREATED;
+    if (locked_) return DDERR_SURFACEBUSY;
+    if (IsZBuffer()) return DDERR_CANTCREATEDC;
+    dc_ = CreateSurfaceDC(Memory());
+    if (!dc_) return DDERR_CANTCREATEDC;
+    *lphDC = dc_;
+    return DD_OK;
+}
+
+HRESULT Surface::ReleaseDC(HDC hDC)
+{
+    if (!dc_) return DDERR_NODC;
+    if (hDC != dc_) return DDERR_INVALIDPARAMS;
+    DeleteSurfaceDC(dc_);
+    dc_ = nullptr;
+    PresentIfPrimary();
+    return DD_OK;
+}
+
+HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc)
+{
+    if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    std::memset(lpDDSurfaceDesc, 0, sizeof(DDSURFACEDESC2));
+    lpDDSurfaceDesc->dwSize = sizeof(DDSURFACEDESC2);
+    lpDDSurfaceDesc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    lpDDSurfaceDesc->dwWidth = (DWORD)width_;
+    lpDDSurfaceDesc->dwHeight = (DWORD)height_;
+    lpDDSurfaceDesc->lPitch = pitch_ * (LONG)sizeof(uint16_t);
+    lpDDSurfaceDesc->ddpfPixelFormat = format_;
+    lpDDSurfaceDesc->ddsCaps.dwCaps = caps_;
+    return DD_OK;
+}
+
+HRESULT Surface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
+{
+    (void)dwFlags;
+    (void)hEvent;
+    if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    if (lost_) return DDERR_SURFACELOST;
+    if (Busy()) return DDERR_SURFACEBUSY;
+    RECT r{0, 0, width_, height_};
+    if (lpDestRect) r = *lpDestRect;
+    if (!RectInside(r, width_, height_)) return DDERR_INVALIDRECT;
+    GetSurfaceDesc(lpDDSurfaceDesc);
+    lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
+    lpDDSurfaceDesc->lpSurface = memory_.data() + (size_t)r.top * pitch_ + r.left;
+    locked_ = true;
+    return DD_OK;
+}
+
+HRESULT Surface::Unlock(LPRECT lpRect)
+{
+    (void)lpRect;
+    if (!locked_) return DDERR_NOTLOCKED;
+    locked_ = false;
+    PresentIfPrimary();
+    return DD_OK;
+}
+
+HRESULT Surface::Restore()
+{
+    HRESULT hr;
+    if (FaultDue("Restore", &hr)) return hr;
+    // The memory never went away; what it holds is undefined to the program,
+    // which redraws everything after a restore.
+    lost_ = false;
+    return DD_OK;
+}
+
+HRESULT Surface::SetClipper(LPDIRECTDRAWCLIPPER lpDDClipper)
+{
+    Clipper* c = nullptr;
+    if (lpDDClipper) {
+        c = Clipper::FromInterface(lpDDClipper);
+        if (!c) return DDERR_INVALIDPARAMS;
+        c->AddRef();
+    }
+    if (clipper_) clipper_->Release();
+    clipper_ = c;
+    return DD_OK;
+}
+
+HRESULT Surface::GetClipper(LPDIRECTDRAWCLIPPER* lplpDDClipper)
+{
+    if (!lplpDDClipper) return DDERR_INVALIDPARAMS;
+    if (!clipper_) return DDERR_NOCLIPPERATTACHED;
+    clipper_->AddRef();
+    *lplpDDClipper = clipper_;
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------- surface_memory.h
+
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory)
+{
+    Surface* s = Surface::FromInterface(surface);
+    if (!s || s->lost() || !memory) return false;
+    *memory = s->Memory();
+    return true;
+}
+
+IDirectDrawSurface7* GetAttachedZBuffer(IDirectDrawSurface7* surface)
+{
+    Surface* s = Surface::FromInterface(surface);
+    return s ? s->attachedZBuffer() : nullptr;
+}
+
+bool IsSurfaceLost(IDirectDrawSurface7* surface)
+{
+    Surface* s = Surface::FromInterface(surface);
+    return s ? s->lost() : true;
+}
+
+void LoseAllSurfacesNow()
+{
+    for (Surface* s : Surface::Live()) s->MarkLost();
+}
+
+} // namespace w32

@@ -1,0 +1,83 @@
+// surface.h -- IDirectDrawSurface7 of the layer: RGB565 or 16-bit z in memory
+#pragma once
+
+#include <ddraw.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ddraw/surface_memory.h"
+
+namespace w32 {
+
+class Clipper;
+
+class Surface final : public IDirectDrawSurface7 {
+public:
+    // `caps` as the program asked, with the memory placement filled in.
+    // `ownerSerial` names the DirectDraw object (to find its primary surface).
+    Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format, uint64_t ownerSerial);
+    ~Surface() override;
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, LPVOID* ppvObj) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IDirectDrawSurface7
+    HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface) override;
+    HRESULT Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                LPDDBLTFX lpDDBltFx) override;
+    HRESULT BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect,
+                    DWORD dwTrans) override;
+    HRESULT GetDC(HDC* lphDC) override;
+    HRESULT ReleaseDC(HDC hDC) override;
+    HRESULT GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc) override;
+    HRESULT IsLost() override;
+    HRESULT Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent) override;
+    HRESULT Unlock(LPRECT lpRect) override;
+    HRESULT Restore() override;
+    HRESULT SetClipper(LPDIRECTDRAWCLIPPER lpDDClipper) override;
+    HRESULT GetClipper(LPDIRECTDRAWCLIPPER* lplpDDClipper) override;
+
+    // The layer's view.
+    SurfaceMemory Memory();
+    bool lost() const { return lost_; }
+    void MarkLost() { lost_ = true; }
+    DWORD caps() const { return caps_; }
+    bool IsPrimary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
+    bool IsZBuffer() const { return (caps_ & DDSCAPS_ZBUFFER) != 0; }
+    uint64_t ownerSerial() const { return ownerSerial_; }
+    Surface* attachedZBuffer() const { return attachedZ_; }
+
+    // A live surface of this layer behind `p`, or nullptr (foreign or released objects).
+    static Surface* FromInterface(IDirectDrawSurface7* p);
+    static std::vector<Surface*>& Live();
+
+private:
+    bool Busy() const { return locked_ || dc_ != nullptr; }
+    // Shows the window's part of a primary surface on the host.
+    void PresentIfPrimary();
+    // The rectangle of the primary that belongs to the window (screen coordinates).
+    bool WindowRect(RECT* rect) const;
+
+    ULONG refs_ = 1;
+    DWORD caps_;
+    int width_, height_, pitch_; // pixels; pitch in uint16 elements
+    DDPIXELFORMAT format_;
+    uint64_t ownerSerial_;
+    std::vector<uint16_t> memory_;
+    bool lost_ = false;
+    bool locked_ = false;
+    HDC dc_ = nullptr;
+    Clipper* clipper_ = nullptr;   // one reference held
+    Surface* attachedZ_ = nullptr; // one reference held
+    std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
+};
+
+// The pixel formats of the layer.
+DDPIXELFORMAT Rgb565Format();
+DDPIXELFORMAT Z16Format();
+
+} // namespace w32

@@ -1,0 +1,20 @@
+// surface_dc.h -- device contexts that draw straight into surface memory
+//
+// IDirectDrawSurface7::GetDC makes one, ReleaseDC deletes it. The memory must
+// stay valid while the DC exists (a surface deletes its DC before its memory).
+#pragma once
+
+#include <windows.h>
+
+#include "ddraw/surface_memory.h"
+
+namespace w32 {
+
+// A new DC in its default state (the layer's UI font, black text on white,
+// OPAQUE, black pen, white brush, current position (0, 0)).
+HDC CreateSurfaceDC(const SurfaceMemory& memory);
+
+// False when `dc` is not a live surface DC.
+bool DeleteSurfaceDC(HDC dc);
+
+} // namespace w32
