@@ -1,0 +1,142 @@
+// session.cpp -- end-to-end runs of the editor binary: fork, headless host, script, log, screenshots
+#include "tests/support/session.h"
+
+#include "tests/support/display_fixture.h"
+
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace qmtest {
+
+const char* EditorPath()
+{
+    return QM_EDITOR_PATH;
+}
+
+static void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+Session RunSession(const std::string& arguments, const std::string& script, const SessionOptions& options)
+{
+    Session session;
+    session.dir = MakeTempDir("qmsession");
+    const std::string scriptPath = session.dir + "/session.txt";
+    const std::string errorsPath = session.dir + "/stderr.txt";
+    WriteFile(scriptPath, script);
+    for (const auto& [name, bytes] : options.files) WriteFile(session.dir + "/" + name, bytes);
+
+    // The arguments go through argv, split at spaces: the layer's main joins
+    // them again with single spaces, as Windows would hand them over.
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : arguments) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(session.dir.c_str()) != 0) _exit(126);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0) dup2(errors, 2);
+        int nothing = open("/dev/null", O_RDWR);
+        if (nothing >= 0) {
+            dup2(nothing, 0);
+            dup2(nothing, 1);
+        }
+        setenv("W32_HOST", "headless", 1);
+        setenv("W32_SCRIPT", scriptPath.c_str(), 1);
+        if (!options.desktop.empty()) setenv("W32_DESKTOP", options.desktop.c_str(), 1);
+        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(EditorPath()));
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(EditorPath(), argv.data());
+        _exit(127);
+    }
+
+    // A safety net against a hanging program, not a measurement.
+    int status = 0;
+    const time_t deadline = time(nullptr) + options.timeoutSeconds;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0) break;
+        if (time(nullptr) > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            session.timedOut = true;
+            break;
+        }
+        usleep(2000);
+    }
+    if (WIFEXITED(status)) session.exitCode = (int)(signed char)WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) session.exitCode = 128 + WTERMSIG(status);
+
+    session.errors = ReadFileText(errorsPath);
+    std::ifstream log(session.dir + "/norvask.log", std::ios::binary);
+    session.hasLog = log.good();
+    session.log = ReadFileText(session.dir + "/norvask.log");
+    return session;
+}
+
+COLORREF Image::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+    const uint8_t* p = &rgb[((size_t)y * (size_t)width + (size_t)x) * 3];
+    return RGB(p[0], p[1], p[2]);
+}
+
+Image ReadPng(const std::string& path)
+{
+    Image image;
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return image;
+    }
+    image.width = (int)png.width;
+    image.height = (int)png.height;
+    image.rgb = std::move(pixels);
+    return image;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+} // namespace qmtest

@@ -1,0 +1,60 @@
+// session.h -- runs the real quenmoor-editor on the headless host, for end-to-end tests
+//
+// API (namespace qmtest):
+//   Session s = RunSession("win 800X600 ref", "frames 10\nscreenshot shot.png\n");
+//     runs build/shell/quenmoor-editor in a fresh temporary directory (s.dir) with the
+//     arguments, W32_HOST=headless and the script as W32_SCRIPT; s.exitCode is the process's
+//     exit status (as WinMain's int result: -1 comes back as -1), s.log the text of
+//     "norvask.log" (s.hasLog false when there is none), s.errors its standard error.
+//   SessionOptions: desktop ("WxH" for W32_DESKTOP), files to put into the directory first
+//     (e.g. a "level.dat"), extra environment settings, a timeout (seconds) after which the
+//     program is killed (s.timedOut).
+//   Image img = ReadPng(s.Path("shot.png"));  img.Pixel(x, y) as COLORREF 0x00BBGGRR;
+//     img.width == 0 when the file could not be read.
+//   SplitLines(text): the lines of a CR LF text, without their CR LF.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmtest {
+
+struct SessionOptions {
+    std::string desktop;                                      // W32_DESKTOP, empty: the host's default
+    std::vector<std::pair<std::string, std::string>> files;   // name, bytes
+    std::vector<std::pair<std::string, std::string>> environment;
+    int timeoutSeconds = 120;
+};
+
+struct Session {
+    int exitCode = 0;
+    bool timedOut = false;
+    bool hasLog = false;
+    std::string log;
+    std::string errors;
+    std::string dir;
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+};
+
+Session RunSession(const std::string& arguments, const std::string& script, const SessionOptions& options = {});
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // 3 bytes a pixel, rows top to bottom
+    COLORREF Pixel(int x, int y) const;
+};
+
+Image ReadPng(const std::string& path);
+
+std::vector<std::string> SplitLines(const std::string& text);
+
+// The path of the editor binary this build made.
+const char* EditorPath();
+
+} // namespace qmtest
