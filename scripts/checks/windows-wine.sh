@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# windows-wine.sh -- the Windows build: cross-compiles the program with MinGW-w64
+# and runs it under Wine on a virtual X display, where Wine's DirectDraw 7 and
+# Direct3D 7 (wined3d over Mesa's software OpenGL) are the real API.
+#
+# What must show: started with "Win" the window opens centred with a 640 x 480
+# client area, draws frames (status line, terrain), and Escape ends it with exit
+# code 0 and a complete log; "800x600 Ref Win" runs on the reference device.
+# Environment: QM_WIN_BUILD (build folder, default build-windows),
+# QM_DOCS_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
+set -uo pipefail
+QM_CHECK=windows-wine
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
+
+build="${QM_WIN_BUILD:-$QM_ROOT/build-windows}"
+QM_OUT="$build/wine-check"
+rm -rf "$QM_OUT"
+mkdir -p "$QM_OUT"
+
+qm_need_commands x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump \
+    cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert compare perl
+
+# --- Cross-compile ------------------------------------------------------------
+qm_say "cross-compiling into $build"
+timeout 900 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$QM_ROOT/cmake/mingw-w64.cmake" -DQM_TESTS=OFF \
+    >"$QM_OUT/cmake.log" 2>&1 || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
+timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
+    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the Windows build failed"; }
+exe="$build/shell/quenmoor-editor.exe"
+[[ -f "$exe" ]] || qm_die "no $exe"
+warnings=$(grep -c "warning:" "$QM_OUT/ninja.log" || true)
+qm_expect "the Windows build compiles without warnings ($warnings)" test "$warnings" -eq 0
+[[ "$warnings" -eq 0 ]] || grep "warning:" "$QM_OUT/ninja.log" | head -20 >&2
+
+# Static runtime: the program needs only system DLLs.
+imports="$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')"
+qm_say "imports: $imports"
+qm_expect "no MinGW runtime DLL is imported" \
+    bash -c "! grep -qE 'libstdc|libgcc|libwinpthread' <<<'$imports'"
+qm_expect "the real ddraw.dll is imported" grep -q "ddraw.dll" <<<"$imports"
+qm_expect "icon resource 101 is linked in" \
+    bash -c "x86_64-w64-mingw32-objdump -s -j .rsrc '$exe' | grep -q ."
+
+# --- Wine on Xvfb ---------------------------------------------------------------
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko download dialogs in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_cleanup() { WINEPREFIX="$WINEPREFIX" timeout 20 wineserver -k 2>/dev/null; }
+QM_CLEANUP_HOOK=wine_cleanup
+trap qm_cleanup EXIT
+qm_start_xvfb
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    qm_say "creating the Wine prefix $WINEPREFIX"
+    timeout 300 wineboot -i >"$QM_OUT/wineboot.log" 2>&1 || qm_die "wineboot failed (see $QM_OUT/wineboot.log)"
+fi
+timeout 60 wineserver -w 2>/dev/null
+
+run="$QM_OUT/run"
+mkdir -p "$run"
+qm_make_level "$run/level.dat"
+
+# run_program NAME ARGS W H: one start of the program; checks the window, the
+# frames and the end by Escape, and leaves the log in $run/NAME.log.
+run_program() {
+    local name="$1" args="$2" want_w="$3" want_h="$4"
+    rm -f "$run/norvask.log"
+    qm_start "$name" "$run" timeout 180 wine "$exe" $args
+    local pid=$QM_PID
+    local win
+    if ! win="$(qm_find_window "$pid" 60)"; then
+        qm_fail "$name: no window \"$QM_TITLE\" appeared"
+        cat "$QM_OUT/$name.out" >&2
+        return
+    fi
+    local x y w h
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    qm_say "$name: client area ${w}x${h} at ($x, $y)"
+    qm_expect "$name: the client area is ${want_w} x ${want_h}" test "$w" -eq "$want_w" -a "$h" -eq "$want_h"
+    # Centred: the frame is as wide left and right; the caption makes the
+    # client area sit lower than the middle by half its height.
+    local cx=$((x + w / 2 - QM_DESKTOP_W / 2)) cy=$((y + h / 2 - QM_DESKTOP_H / 2))
+    qm_expect "$name: the window is centred (client centre off by $cx, $cy)" \
+        test "${cx#-}" -le 2 -a "$cy" -ge 0 -a "$cy" -le 20
+
+    # Frames: the status line appears at the bottom left and its figures change.
+    local status_h=20 status_w=$((w < 420 ? w : 420)) shot_a="$QM_OUT/$name-a.png" shot_b="$QM_OUT/$name-b.png"
+    local deadline=$((SECONDS + 60)) yellow=0 green=0
+    while ((SECONDS < deadline)); do
+        qm_shot "$shot_a" "$x" "$y" "$w" "$h"
+        yellow=$(qm_count "$shot_a" 0 $((h - status_h)) "$status_w" "$status_h" '$r > 180 && $g > 180 && $b < 90')
+        green=$(qm_count "$shot_a" 0 0 "$w" $((h - status_h)) '$g > $r + 30 && $g > $b + 30')
+        ((yellow > 40 && green > 2000)) && break
+        sleep 1
+    done
+    qm_expect "$name: the status line shows ($yellow yellow pixels)" test "$yellow" -gt 40
+    qm_expect "$name: the terrain shows ($green green pixels)" test "$green" -gt 2000
+    sleep 2
+    qm_shot "$shot_b" "$x" "$y" "$w" "$h"
+    local changed
+    changed=$(qm_diff "$shot_a" "$shot_b" 0 $((h - status_h)) "$status_w" "$status_h")
+    qm_expect "$name: frames go on (the status line changed in $changed pixels)" test "${changed:-0}" -gt 0
+    qm_expect "$name: the window shows icon resource 101" qm_icon_matches "$win"
+    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+        mkdir -p "$QM_ROOT/docs/screenshots"
+        cp "$shot_b" "$QM_ROOT/docs/screenshots/wine-$name.png"
+    fi
+
+    # Escape, as a user presses it, into the focused window.
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key Escape
+    local rc
+    rc="$(qm_wait_exit "$name" 30)"
+    qm_expect "$name: Escape ends the program with exit code 0 (got $rc)" test "$rc" = 0
+    cp "$run/norvask.log" "$QM_OUT/$name.log" 2>/dev/null || true
+}
+
+# log_has NAME TEXT: the log of that run holds the line exactly (CR LF ended).
+log_has() { grep -qxF -- "$2"$'\r' "$QM_OUT/$1.log" 2>/dev/null; }
+
+run_program hal-windowed "Win" 640 480
+qm_expect "hal-windowed: the log starts with the header" \
+    bash -c "head -1 '$QM_OUT/hal-windowed.log' | grep -qxF -- $'<--- $QM_TITLE --->\r'"
+qm_expect "hal-windowed: the log has the build date and time" \
+    grep -qE $'^Compilation:   [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}\r$' "$QM_OUT/hal-windowed.log"
+qm_expect "hal-windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
+    log_has hal-windowed "Display: 640x480x16 - HAL - Windowed"
+qm_expect "hal-windowed: the log ends with \"Log OK\"" \
+    bash -c "tail -1 '$QM_OUT/hal-windowed.log' | grep -qxF -- $'Log OK\r'"
+
+run_program ref-windowed "800x600 Ref Win" 800 600
+qm_expect "ref-windowed: the log has \"Display: 800x600x16 - REF - Windowed\"" \
+    log_has ref-windowed "Display: 800x600x16 - REF - Windowed"
+qm_expect "ref-windowed: the log ends with \"Log OK\"" \
+    bash -c "tail -1 '$QM_OUT/ref-windowed.log' | grep -qxF -- $'Log OK\r'"
+
+if ((QM_FAILURES > 0)); then
+    qm_say "$QM_FAILURES check(s) failed; screenshots and logs in $QM_OUT"
+    exit 1
+fi
+qm_say "all passed; screenshots and logs in $QM_OUT"

@@ -1,0 +1,204 @@
+# x11-session.bash -- what the real-window checks share: a virtual X display,
+# finding and measuring the program's window, input through xdotool, and
+# screenshots that can be counted pixel by pixel. Sourced, never run.
+#
+# Every wait here is bounded; qm_cleanup (run on exit) ends what was started.
+
+QM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+QM_TITLE="Quenmoor World Editor"
+QM_DESKTOP_W=1024
+QM_DESKTOP_H=768
+QM_FAILURES=0
+QM_PIDS=()          # processes this check started, ended in qm_cleanup
+QM_XVFB_PID=""
+
+qm_say()  { echo "[$QM_CHECK] $*"; }
+qm_fail() { echo "[$QM_CHECK] FAIL: $*" >&2; QM_FAILURES=$((QM_FAILURES + 1)); }
+qm_pass() { echo "[$QM_CHECK] ok: $*"; }
+qm_die()  { echo "[$QM_CHECK] FATAL: $*" >&2; exit 1; }
+
+# qm_expect DESCRIPTION COMMAND...: a check that counts as failed when COMMAND fails.
+qm_expect() {
+    local what="$1"; shift
+    if "$@"; then qm_pass "$what"; else qm_fail "$what"; fi
+}
+
+# Installs the project's packages when one of the given commands is missing.
+qm_need_commands() {
+    local missing=()
+    for c in "$@"; do command -v "$c" >/dev/null 2>&1 || missing+=("$c"); done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    qm_say "missing ${missing[*]}: installing the project's packages"
+    bash "$QM_ROOT/scripts/setup.sh"
+    for c in "${missing[@]}"; do
+        command -v "$c" >/dev/null 2>&1 || qm_die "$c is still missing after setup.sh"
+    done
+}
+
+# Starts Xvfb on the first free display from :90 with a 24-bit desktop of
+# QM_DESKTOP_W x QM_DESKTOP_H, and exports DISPLAY.
+qm_start_xvfb() {
+    local n
+    for n in $(seq 90 130); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
+    done
+    Xvfb ":$n" -screen 0 "${QM_DESKTOP_W}x${QM_DESKTOP_H}x24" -nolisten tcp -noreset \
+        >"$QM_OUT/xvfb.log" 2>&1 &
+    QM_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+        if xdpyinfo >/dev/null 2>&1; then qm_say "Xvfb on $DISPLAY"; return 0; fi
+        kill -0 "$QM_XVFB_PID" 2>/dev/null || break
+        sleep 0.2
+    done
+    qm_die "Xvfb did not start on :$n (see $QM_OUT/xvfb.log)"
+}
+
+qm_cleanup() {
+    local pid
+    for pid in "${QM_PIDS[@]}"; do
+        # The wrapper subshell and what it runs (timeout, which ends its own child).
+        pkill -TERM -P "$pid" 2>/dev/null || true
+        kill "$pid" 2>/dev/null || true
+    done
+    if [[ -n "${QM_CLEANUP_HOOK:-}" ]]; then "$QM_CLEANUP_HOOK" || true; fi
+    if [[ -n "$QM_XVFB_PID" ]]; then
+        kill "$QM_XVFB_PID" 2>/dev/null || true
+        wait "$QM_XVFB_PID" 2>/dev/null || true
+    fi
+}
+
+# A level with hills, valleys and water, so that every screenshot shows
+# terrain: 128 x 128 little-endian 16-bit heights, repeating at the edges.
+qm_make_level() {
+    perl -e '
+        use POSIX qw(floor);
+        my $pi = 4 * atan2(1, 1);
+        my $out = "";
+        for my $y (0 .. 127) {
+            for my $x (0 .. 127) {
+                my $h = 260 * sin(2 * $pi * $x / 64) * cos(2 * $pi * $y / 64)
+                      + 160 * sin(2 * $pi * ($x + 2 * $y) / 128)
+                      + 90 * cos(2 * $pi * (3 * $x - $y) / 128) + 120;
+                $h = 0 if $h < 0;
+                $out .= pack("v", floor($h));
+            }
+        }
+        print $out;' >"$1"
+}
+
+# qm_find_window PID_TO_WATCH TIMEOUT_S: the visible top-level window with the
+# program's title, once it has its final size (not the 0 x 0 of creation).
+qm_find_window() {
+    local pid="$1" deadline=$((SECONDS + $2)) w geometry
+    while ((SECONDS < deadline)); do
+        for w in $(xdotool search --onlyvisible --name "^$QM_TITLE\$" 2>/dev/null); do
+            geometry="$(qm_geometry "$w")"
+            set -- $geometry
+            if [[ $# -eq 4 && $3 -gt 1 && $4 -gt 1 ]]; then echo "$w"; return 0; fi
+        done
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.3
+    done
+    return 1
+}
+
+# qm_geometry WINDOW: "X Y WIDTH HEIGHT" of the X window on the desktop. With
+# no window manager the X window is the client area: nobody adds a frame.
+qm_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
+        END { if (w != "") print x, y, w, h }'
+}
+
+# qm_shot FILE X Y W H: that rectangle of the desktop as a PNG.
+qm_shot() {
+    local file="$1"
+    import -silent -window root -crop "${4}x${5}+${2}+${3}" +repage "$file" 2>/dev/null
+}
+
+# qm_count FILE X Y W H PERL_TEST: how many pixels of the rectangle (in the
+# image's coordinates) pass the test on $r, $g, $b.
+qm_count() {
+    local file="$1" x="$2" y="$3" w="$4" h="$5" test="$6"
+    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- 2>/dev/null | perl -e '
+        local $/; my $d = <STDIN>; my $n = 0;
+        for (my $i = 0; $i + 2 < length($d); $i += 3) {
+            my ($r, $g, $b) = unpack("C3", substr($d, $i, 3));
+            $n++ if ('"$test"');
+        }
+        print "$n\n";'
+}
+
+# qm_diff A B X Y W H: how many pixels of the rectangle differ between two shots
+# by more than 12 in some channel, so that dithering noise does not count.
+qm_diff() {
+    local a b
+    a="$(mktemp)"; b="$(mktemp)"
+    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null
+    convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null
+    perl -e '
+        local $/;
+        open(my $fa, "<:raw", $ARGV[0]) or die; my $da = <$fa>;
+        open(my $fb, "<:raw", $ARGV[1]) or die; my $db = <$fb>;
+        my @a = unpack("C*", $da); my @b = unpack("C*", $db);
+        my $n = @a < @b ? @a : @b; my $changed = abs(@a - @b) / 3;
+        for (my $i = 0; $i + 2 < $n; $i += 3) {
+            $changed++ if abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
+                       || abs($a[$i + 2] - $b[$i + 2]) > 12;
+        }
+        print int($changed), "\n";' "$a" "$b"
+    rm -f "$a" "$b"
+}
+
+# qm_start NAME DIR COMMAND...: starts the program in DIR in the background,
+# with its output in $QM_OUT/NAME.out and its exit code, once it ends, in
+# $QM_OUT/NAME.rc. Sets QM_PID.
+qm_start() {
+    local name="$1" dir="$2"; shift 2
+    rm -f "$QM_OUT/$name.rc"
+    ( cd "$dir" && "$@"; echo $? >"$QM_OUT/$name.rc" ) >"$QM_OUT/$name.out" 2>&1 &
+    QM_PID=$!
+    QM_PIDS+=("$QM_PID")
+}
+
+# qm_wait_exit NAME TIMEOUT_S: waits for the program started as NAME; prints
+# its exit code, or "timeout" when it is still running then.
+qm_wait_exit() {
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        if [[ -s "$QM_OUT/$1.rc" ]]; then cat "$QM_OUT/$1.rc"; return 0; fi
+        sleep 0.2
+    done
+    echo timeout
+}
+
+# qm_icon_matches WINDOW: the window's _NET_WM_ICON holds a 32 x 32 image that
+# is the artwork of res/quenmoor_icon.cpp, pixel for pixel.
+qm_icon_matches() {
+    local values expected
+    values="$(xprop -id "$1" -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON 2>/dev/null \
+        | sed 's/^[^=]*=//' | tr ',' '\n' | tr -d ' ')"
+    expected="$(grep -o '0x[0-9A-F]\{8\}' "$QM_ROOT/res/quenmoor_icon.cpp")"
+    perl -e '
+        my @got = split /\n/, $ARGV[0];
+        my @want = map { hex } split /\n/, $ARGV[1];
+        # The property is a list of images: width, height, then the pixels.
+        while (@got >= 2) {
+            my ($w, $h) = splice(@got, 0, 2);
+            my @pixels = splice(@got, 0, $w * $h);
+            next unless $w == 32 && $h == 32;
+            my $bad = 0;
+            for my $i (0 .. 1023) {
+                my ($a, $b) = ($pixels[$i], $want[$i]);
+                # Transparent pixels only need to be transparent.
+                $bad++ if (($a >> 24) != ($b >> 24)) || (($b >> 24) && $a != $b);
+            }
+            print "icon: 32x32 image, $bad of 1024 pixels differ\n";
+            exit($bad == 0 ? 0 : 1);
+        }
+        print "icon: no 32x32 image in _NET_WM_ICON\n";
+        exit 1;' "$values" "$expected"
+}
