@@ -60,12 +60,18 @@ run="$QM_OUT/run"
 mkdir -p "$run"
 qm_make_level "$run/level.dat"
 
-# run_program NAME ARGS W H: one start of the program; checks the window, the
-# frames and the end by Escape, and leaves the log in $run/NAME.log.
+# run_program NAME ARGS W H [desktop]: one start of the program; checks the
+# window, the frames and the end by Escape, and leaves the log in $QM_OUT/NAME.log.
+# With "desktop" it runs in a Wine virtual desktop, which can change its
+# display mode as full screen asks (bare Xvfb cannot).
 run_program() {
-    local name="$1" args="$2" want_w="$3" want_h="$4"
+    local name="$1" args="$2" want_w="$3" want_h="$4" where="${5:-}"
     rm -f "$run/norvask.log"
-    qm_start "$name" "$run" timeout 180 wine "$exe" $args
+    if [[ "$where" == desktop ]]; then
+        qm_start "$name" "$run" timeout 180 wine explorer "/desktop=quenmoor,${QM_DESKTOP_W}x${QM_DESKTOP_H}" "$exe" $args
+    else
+        qm_start "$name" "$run" timeout 180 wine "$exe" $args
+    fi
     local pid=$QM_PID
     local win
     if ! win="$(qm_find_window "$pid" 60)"; then
@@ -77,11 +83,15 @@ run_program() {
     read -r x y w h <<<"$(qm_geometry "$win")"
     qm_say "$name: client area ${w}x${h} at ($x, $y)"
     qm_expect "$name: the client area is ${want_w} x ${want_h}" test "$w" -eq "$want_w" -a "$h" -eq "$want_h"
-    # Centred: the frame is as wide left and right; the caption makes the
-    # client area sit lower than the middle by half its height.
-    local cx=$((x + w / 2 - QM_DESKTOP_W / 2)) cy=$((y + h / 2 - QM_DESKTOP_H / 2))
-    qm_expect "$name: the window is centred (client centre off by $cx, $cy)" \
-        test "${cx#-}" -le 2 -a "$cy" -ge 0 -a "$cy" -le 20
+    if [[ "$where" == desktop ]]; then
+        qm_expect "$name: the window covers the display from (0, 0)" test "$x" -eq 0 -a "$y" -eq 0
+    else
+        # Centred: the frame is as wide left and right; the caption makes the
+        # client area sit lower than the middle by half its height.
+        local cx=$((x + w / 2 - QM_DESKTOP_W / 2)) cy=$((y + h / 2 - QM_DESKTOP_H / 2))
+        qm_expect "$name: the window is centred (client centre off by $cx, $cy)" \
+            test "${cx#-}" -le 2 -a "$cy" -ge 0 -a "$cy" -le 20
+    fi
 
     # Frames: the status line appears at the bottom left and its figures change.
     local status_h=20 status_w=$((w < 420 ? w : 420)) shot_a="$QM_OUT/$name-a.png" shot_b="$QM_OUT/$name-b.png"
@@ -100,7 +110,7 @@ run_program() {
     local changed
     changed=$(qm_diff "$shot_a" "$shot_b" 0 $((h - status_h)) "$status_w" "$status_h")
     qm_expect "$name: frames go on (the status line changed in $changed pixels)" test "${changed:-0}" -gt 0
-    qm_expect "$name: the window shows icon resource 101" qm_icon_matches "$win"
+    [[ "$where" == desktop ]] || qm_expect "$name: the window shows icon resource 101" qm_icon_matches "$win"
     if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
         mkdir -p "$QM_ROOT/docs/screenshots"
         cp "$shot_b" "$QM_ROOT/docs/screenshots/wine-$name.png"
@@ -133,6 +143,41 @@ qm_expect "ref-windowed: the log has \"Display: 800x600x16 - REF - Windowed\"" \
     log_has ref-windowed "Display: 800x600x16 - REF - Windowed"
 qm_expect "ref-windowed: the log ends with \"Log OK\"" \
     bash -c "tail -1 '$QM_OUT/ref-windowed.log' | grep -qxF -- $'Log OK\r'"
+
+run_program hal-fullscreen "" 640 480 desktop
+qm_expect "hal-fullscreen: the log has \"Display: 640x480x16 - HAL - Full Screen\"" \
+    log_has hal-fullscreen "Display: 640x480x16 - HAL - Full Screen"
+qm_expect "hal-fullscreen: the log ends with \"Log OK\"" \
+    bash -c "tail -1 '$QM_OUT/hal-fullscreen.log' | grep -qxF -- $'Log OK\r'"
+
+# Full screen on bare Xvfb: the X server has one fixed mode, so Wine refuses
+# SetDisplayMode. The program must report it, fall back to the RGB device
+# once, fail again, show "DirectX7 Failed!" and end with the failing result.
+rm -f "$run/norvask.log"
+qm_start no-mode-change "$run" timeout 120 wine "$exe"
+deadline=$((SECONDS + 60))
+until grep -q "DirectX7 Failed" "$run/norvask.log" 2>/dev/null || ((SECONDS > deadline)); do sleep 0.5; done
+box=""
+until [[ -n "$box" ]] || ((SECONDS > deadline)); do
+    for w in $(xdotool search --onlyvisible --name "^$QM_TITLE\$" 2>/dev/null); do
+        read -r bx by bw bh <<<"$(qm_geometry "$w")"
+        if [[ -n "${bw:-}" ]] && ((bw > 1 && bw < 400 && bh < 300)); then box="$w"; fi
+    done
+    [[ -n "$box" ]] || sleep 0.5
+done
+qm_expect "no-mode-change: the message box \"DirectX7 Failed!\" shows" test -n "$box"
+if [[ -n "$box" ]]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+fi
+rc="$(qm_wait_exit no-mode-change 30)"
+qm_expect "no-mode-change: the exit code is the failing result (got $rc)" test "$rc" != 0 -a "$rc" != timeout
+cp "$run/norvask.log" "$QM_OUT/no-mode-change.log" 2>/dev/null || true
+qm_expect "no-mode-change: the log reports SetDisplayMode for HAL and then RGB" \
+    bash -c "tr -d '\r' <'$QM_OUT/no-mode-change.log' | grep -A1 -E '^Display: 640x480x16 - (HAL|RGB) - Full Screen\$' \
+        | grep -cE '^SetDisplayMode FAILED: 0x[0-9a-f]+ - \(draw, 87\)\$' | grep -qx 2"
+qm_expect "no-mode-change: the log ends with \"* DirectX7 Failed!\" and \"Log OK\"" \
+    bash -c "tail -2 '$QM_OUT/no-mode-change.log' | tr -d '\r' | tr '\n' '|' | grep -qxF '* DirectX7 Failed!|Log OK|'"
 
 if ((QM_FAILURES > 0)); then
     qm_say "$QM_FAILURES check(s) failed; screenshots and logs in $QM_OUT"
