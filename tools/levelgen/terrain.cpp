@@ -10,8 +10,11 @@
 namespace qmtools {
 namespace {
 
-// The highest peak; a little below the brush ceiling leaves room to raise it.
+// The height that the highest land approaches; a little below the brush
+// ceiling, to leave room for raising it.
 constexpr double kPeak = 1200.0;
+// Above this share of kPeak, heights are eased toward kPeak.
+constexpr double kKnee = 0.75;
 
 // The editor's first view shows rows and columns 0..35 of the map.
 constexpr int kViewSide = 36;
@@ -74,25 +77,33 @@ Heights GenerateTerrain(const TerrainOptions& options) {
     const double range = top > seaLevel ? top - seaLevel : 1.0;
 
     std::vector<double> land(kCells, 0.0);
-    double highest = 0;
+    std::vector<double> landValues;
     for (int r = 0; r < kSide; ++r) {
         for (int c = 0; c < kSide; ++c) {
             const std::size_t i = CellIndex(r, c);
             if (elevation[i] <= seaLevel) continue;
             const double l = (elevation[i] - seaLevel) / range;  // 0 at the coast, 1 on top
-            // Flat near the water, steeper inland: beaches, then hills.
-            const double rise = l * (0.45 + 0.55 * l);
-            // Ridged detail grows with the height, so the lowlands stay smooth.
+            // Ridged detail grows with the height, so the shores stay smooth.
             const double ridge = 1.0 - std::abs(hills.Fractal(c, r, 8, 3, 0.5));
-            land[i] = rise * (0.6 + 0.4 * ridge * ridge) + 0.02 * ridge * l;
-            highest = std::max(highest, land[i]);
+            land[i] = l * (0.55 + 0.45 * ridge * ridge);
+            landValues.push_back(land[i]);
         }
     }
+    if (landValues.empty()) return Heights{};
+
+    // Scale by a high quantile rather than the single highest point, so that one
+    // lone spike cannot flatten the rest; the few cells above it are eased into
+    // the peak height instead of being cut off flat.
+    const auto q = landValues.begin() + static_cast<std::ptrdiff_t>(0.97 * (landValues.size() - 1));
+    std::nth_element(landValues.begin(), q, landValues.end());
+    const double reference = *q > 0 ? *q : 1.0;
 
     Heights heights{};
     for (std::size_t i = 0; i < kCells; ++i) {
-        if (land[i] <= 0) continue;
-        const long h = std::lround(land[i] / highest * kPeak);
+        if (elevation[i] <= seaLevel) continue;
+        double x = land[i] / reference;
+        if (x > kKnee) x = kKnee + (x - kKnee) / (1.0 + (x - kKnee) / (1.0 - kKnee));
+        const long h = std::lround(x * kPeak);
         // Every land cell stays above water, so the coastline is the noise's.
         heights[i] = static_cast<std::uint16_t>(std::clamp<long>(h, 1, kMaxHeight));
     }
