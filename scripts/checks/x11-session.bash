@@ -132,24 +132,32 @@ qm_count() {
         print "$n\n";'
 }
 
-# qm_diff A B X Y W H: how many pixels of the rectangle differ between two shots
-# by more than 12 in some channel, so that dithering noise does not count.
+# qm_diff A B X Y W H: how many pixels of the rectangle differ between two
+# shots by more than 12 in some channel, so that dithering noise does not count.
 qm_diff() {
+    local counted
+    counted="$(qm_diff_where "$@")"
+    echo "${counted%% *}"
+}
+
+# qm_diff_where A B X Y W H: "COUNT CX CY": how many pixels of the rectangle
+# differ by more than 12 in some channel and their mean position in the rectangle.
+qm_diff_where() {
     local a b
     a="$(mktemp)"; b="$(mktemp)"
     convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null
     convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null
     perl -e '
         local $/;
-        open(my $fa, "<:raw", $ARGV[0]) or die; my $da = <$fa>;
-        open(my $fb, "<:raw", $ARGV[1]) or die; my $db = <$fb>;
-        my @a = unpack("C*", $da); my @b = unpack("C*", $db);
-        my $n = @a < @b ? @a : @b; my $changed = abs(@a - @b) / 3;
-        for (my $i = 0; $i + 2 < $n; $i += 3) {
-            $changed++ if abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
-                       || abs($a[$i + 2] - $b[$i + 2]) > 12;
+        open(my $fa, "<:raw", $ARGV[0]) or die; my @a = unpack("C*", <$fa>);
+        open(my $fb, "<:raw", $ARGV[1]) or die; my @b = unpack("C*", <$fb>);
+        my $w = $ARGV[2]; my ($n, $sx, $sy) = (0, 0, 0);
+        for (my $i = 0; $i + 2 < @a && $i + 2 < @b; $i += 3) {
+            next unless abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
+                     || abs($a[$i + 2] - $b[$i + 2]) > 12;
+            my $p = $i / 3; $n++; $sx += $p % $w; $sy += int($p / $w);
         }
-        print int($changed), "\n";' "$a" "$b"
+        printf "%d %d %d\n", $n, $n ? $sx / $n : -1, $n ? $sy / $n : -1;' "$a" "$b" "$5"
     rm -f "$a" "$b"
 }
 

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# sdl-xvfb.sh -- the Linux build's real window: the program on the sdl host
+# under Xvfb, driven with xdotool as a user would drive it.
+#
+# What must show: with "Win" a captioned window titled "Quenmoor World Editor"
+# with icon resource 101, whose client area is 640 x 480 and centred; frames are
+# drawn; a press on the landscape raises the ground where it was pressed; the
+# wheel and the arrow keys move the view; Escape ends it with exit code 0.
+# Without "Win" the window covers the whole display.
+# Environment: QM_LINUX_BUILD (build folder, default build), QM_DOCS_SCREENSHOTS=1
+# copies the screenshots to docs/screenshots/.
+set -uo pipefail
+QM_CHECK=sdl-xvfb
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
+
+build="${QM_LINUX_BUILD:-$QM_ROOT/build}"
+QM_OUT="$build/sdl-check"
+rm -rf "$QM_OUT"
+mkdir -p "$QM_OUT"
+
+qm_need_commands cmake ninja g++ Xvfb xdotool xdpyinfo xwininfo xprop import convert perl
+
+qm_say "building the program in $build"
+if [[ ! -f "$build/build.ninja" ]]; then
+    timeout 600 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$QM_OUT/cmake.log" 2>&1 \
+        || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
+fi
+timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
+    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the build failed"; }
+exe="$build/shell/quenmoor-editor"
+[[ -x "$exe" ]] || qm_die "no $exe"
+
+trap qm_cleanup EXIT
+qm_start_xvfb
+export W32_HOST=sdl SDL_VIDEODRIVER=x11
+unset SDL_AUDIODRIVER
+run="$QM_OUT/run"
+mkdir -p "$run"
+qm_make_level "$run/level.dat"
+
+# shot NAME: the client area now, as $QM_OUT/NAME.png.
+shot() { qm_shot "$QM_OUT/$1.png" "$x" "$y" "$w" "$h"; }
+
+# wait_for_frames NAME: until the status line and the terrain show (60 s at most).
+wait_for_frames() {
+    local deadline=$((SECONDS + 60))
+    yellow=0 green=0
+    while ((SECONDS < deadline)); do
+        shot "$1"
+        # The status line's rows; the full-screen picture is scaled to the display.
+        local sh=$((h / 24)) sw=$((w * 2 / 3))
+        yellow=$(qm_count "$QM_OUT/$1.png" 0 $((h - sh)) "$sw" "$sh" '$r > 180 && $g > 180 && $b < 90')
+        green=$(qm_count "$QM_OUT/$1.png" 0 0 "$w" $((h - sh)) '$g > $r + 30 && $g > $b + 30')
+        ((yellow > 40 && green > 2000)) && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+
+# end_with_escape NAME: Escape into the focused window; exit code 0 and a log
+# that ends with "Log OK".
+end_with_escape() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key Escape
+    local rc
+    rc="$(qm_wait_exit "$1" 30)"
+    qm_expect "$1: Escape ends the program with exit code 0 (got $rc)" test "$rc" = 0
+    cp "$run/norvask.log" "$QM_OUT/$1.log" 2>/dev/null || true
+    qm_expect "$1: the log ends with \"Log OK\"" \
+        bash -c "tail -1 '$QM_OUT/$1.log' | grep -qxF -- $'Log OK\r'"
+}
+
+# --- A window ---------------------------------------------------------------------
+rm -f "$run/norvask.log"
+qm_start windowed "$run" timeout 180 "$exe" Win
+pid=$QM_PID
+if ! win="$(qm_find_window "$pid" 60)"; then
+    cat "$QM_OUT/windowed.out" >&2
+    qm_die "windowed: no window \"$QM_TITLE\" appeared"
+fi
+read -r x y w h <<<"$(qm_geometry "$win")"
+qm_say "windowed: client area ${w}x${h} at ($x, $y)"
+qm_expect "windowed: the client area is 640 x 480" test "$w" -eq 640 -a "$h" -eq 480
+cx=$((x + w / 2 - QM_DESKTOP_W / 2)) cy=$((y + h / 2 - QM_DESKTOP_H / 2))
+qm_expect "windowed: the window is centred (client centre off by $cx, $cy)" \
+    test "${cx#-}" -le 2 -a "$cy" -ge 0 -a "$cy" -le 20
+# With no window manager on Xvfb nobody draws the caption; the window asks for
+# one through the Motif hints (flags, functions, decorations, ...).
+hints="$(xprop -id "$win" _MOTIF_WM_HINTS 2>/dev/null | sed 's/^[^=]*= *//')"
+qm_say "windowed: _MOTIF_WM_HINTS = $hints"
+qm_expect "windowed: the window asks for a caption and frame" \
+    bash -c "awk -F', *' '{ exit !(\$3 != \"0x0\" && \$3 != \"\") }' <<<'$hints'"
+qm_expect "windowed: the title is \"$QM_TITLE\"" \
+    bash -c "xprop -id '$win' _NET_WM_NAME | grep -qF '\"$QM_TITLE\"'"
+qm_expect "windowed: the window shows icon resource 101" qm_icon_matches "$win"
+
+wait_for_frames windowed-first
+qm_expect "windowed: the status line shows ($yellow yellow pixels)" test "$yellow" -gt 40
+qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 2000
+
+# Input. The cursor rests on the landscape (away from the menu bar at the top
+# and from the edges, which would move the camera) before anything is pressed.
+px=$((w / 2)) py=$((h * 5 / 8))
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool mousemove --sync $((x + px)) $((y + py))
+sleep 1
+shot before-press
+xdotool mousedown 1
+sleep 0.6
+xdotool mouseup 1
+sleep 1
+shot after-press
+read -r changed mx my <<<"$(qm_diff_where "$QM_OUT/before-press.png" "$QM_OUT/after-press.png" 0 24 "$w" $((h - 44)))"
+my=$((my + 24))
+qm_say "press at ($px, $py): $changed pixels changed around ($mx, $my)"
+qm_expect "the press raised the ground ($changed pixels changed)" test "$changed" -gt 300
+# The ground rises from where it was pressed, so it grows upward from there:
+# the change lies around the press horizontally and not below it.
+qm_expect "the change is where the press was (centre ($mx, $my), press ($px, $py))" \
+    test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$my" -le $((py + 30))
+
+shot before-wheel
+xdotool click 5 click 5 click 5
+sleep 1
+shot after-wheel
+changed=$(qm_diff "$QM_OUT/before-wheel.png" "$QM_OUT/after-wheel.png" 0 24 "$w" $((h - 44)))
+qm_expect "the wheel moved the view ($changed pixels changed)" test "$changed" -gt 5000
+
+shot before-keys
+xdotool keydown Left
+sleep 0.8
+xdotool keyup Left
+sleep 1
+shot after-keys
+changed=$(qm_diff "$QM_OUT/before-keys.png" "$QM_OUT/after-keys.png" 0 24 "$w" $((h - 44)))
+qm_expect "the arrow key moved the view ($changed pixels changed)" test "$changed" -gt 5000
+
+if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+    mkdir -p "$QM_ROOT/docs/screenshots"
+    cp "$QM_OUT/after-press.png" "$QM_ROOT/docs/screenshots/sdl-windowed.png"
+fi
+end_with_escape windowed
+qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
+    grep -qxF $'Display: 640x480x16 - HAL - Windowed\r' "$QM_OUT/windowed.log"
+
+# --- Full screen ------------------------------------------------------------------
+rm -f "$run/norvask.log"
+qm_start fullscreen "$run" timeout 180 "$exe"
+pid=$QM_PID
+if win="$(qm_find_window "$pid" 60)"; then
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    qm_say "fullscreen: window ${w}x${h} at ($x, $y)"
+    qm_expect "fullscreen: the window covers the whole display" \
+        test "$x" -eq 0 -a "$y" -eq 0 -a "$w" -eq "$QM_DESKTOP_W" -a "$h" -eq "$QM_DESKTOP_H"
+    wait_for_frames fullscreen
+    qm_expect "fullscreen: the terrain shows ($green green pixels)" test "$green" -gt 2000
+    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+        cp "$QM_OUT/fullscreen.png" "$QM_ROOT/docs/screenshots/sdl-fullscreen.png"
+    fi
+    end_with_escape fullscreen
+    qm_expect "fullscreen: the log has \"Display: 640x480x16 - HAL - Full Screen\"" \
+        grep -qxF $'Display: 640x480x16 - HAL - Full Screen\r' "$QM_OUT/fullscreen.log"
+else
+    qm_fail "fullscreen: no window \"$QM_TITLE\" appeared"
+    cat "$QM_OUT/fullscreen.out" >&2
+fi
+
+if ((QM_FAILURES > 0)); then
+    qm_say "$QM_FAILURES check(s) failed; screenshots and logs in $QM_OUT"
+    exit 1
+fi
+qm_say "all passed; screenshots and logs in $QM_OUT"
