@@ -100,8 +100,10 @@ qm_expect "windowed: the status line shows ($yellow yellow pixels)" test "$yello
 qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 2000
 
 # Input. The cursor rests on the landscape (away from the menu bar at the top
-# and from the edges, which would move the camera) before anything is pressed.
-px=$((w / 2)) py=$((h * 5 / 8))
+# and from the edge bands, which would move the camera) before anything is
+# pressed; on open water if the view has some, which the press turns to land.
+read -r px py <<<"$(qm_find_water "$QM_OUT/windowed-first.png" "$w" "$h")"
+[[ -n "${py:-}" ]] || { px=$((w / 2)) py=$((h * 5 / 8)); }
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove --sync $((x + px)) $((y + py))
 sleep 1
@@ -115,10 +117,10 @@ read -r changed mx my <<<"$(qm_diff_where "$QM_OUT/before-press.png" "$QM_OUT/af
 my=$((my + 24))
 qm_say "press at ($px, $py): $changed pixels changed around ($mx, $my)"
 qm_expect "the press raised the ground ($changed pixels changed)" test "$changed" -gt 300
-# The ground rises from where it was pressed, so it grows upward from there:
-# the change lies around the press horizontally and not below it.
+# The change centres on the press: the ground there rises and its new shore
+# rings it; the rest of the view stays as it was.
 qm_expect "the change is where the press was (centre ($mx, $my), press ($px, $py))" \
-    test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$my" -le $((py + 30))
+    test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$((my - py))" -ge -60 -a "$((my - py))" -le 60
 
 shot before-wheel
 xdotool click 5 click 5 click 5

@@ -161,6 +161,25 @@ qm_diff_where() {
     rm -f "$a" "$b"
 }
 
+# qm_find_water FILE W H: "X Y" of a point well inside open water (blue all
+# around it) in the lower part of a shot, away from the edges and the status
+# line; nothing when there is none. Raising water turns it into land, the
+# clearest change a press can make.
+qm_find_water() {
+    convert "$1" -depth 8 rgb:- 2>/dev/null | perl -e '
+        local $/; my @p = unpack("C*", <STDIN>); my ($w, $h) = @ARGV;
+        my $blue = sub { my $i = 3 * ($_[1] * $w + $_[0]);
+                         $p[$i + 2] > 150 && $p[$i] < 90 && $p[$i + 1] < 90 };
+        for (my $y = int($h / 3); $y < $h - 60; $y += 4) {
+            X: for (my $x = 64; $x < $w - 64; $x += 4) {
+                for my $dy (-12 .. 12) { for my $dx (-12 .. 12) {
+                    next X unless $blue->($x + $dx, $y + $dy);
+                } }
+                print "$x $y\n"; exit 0;
+            }
+        }' "$2" "$3"
+}
+
 # qm_start NAME DIR COMMAND...: starts the program in DIR in the background,
 # with its output in $QM_OUT/NAME.out and its exit code, once it ends, in
 # $QM_OUT/NAME.rc. Sets QM_PID.
