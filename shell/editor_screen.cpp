@@ -9,6 +9,7 @@
 #include "draw/display.h"
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
+#include "shell/editor_menus.h"
 
 struct SCREEN SCREEN;
 struct LANDSCAPE LANDSCAPE;
@@ -17,6 +18,15 @@ struct LANDSCAPE LANDSCAPE;
 // Their globals go here, after LANDSCAPE, in the order MenuBar, FileMenu,
 // EditMenu, ViewMenu, OptionsMenu, AboutMenu, BrushWindow, BrushSizeBar,
 // BrushStrengthBar; ComposeEditorMenus() attaches them (see BuildEditorScreen).
+MAINMENU MenuBar;
+MENU FileMenu;
+MENU EditMenu;
+MENU ViewMenu;
+MENU OptionsMenu;
+MENU AboutMenu;
+WINDOW BrushWindow;
+TRACKBAR BrushSizeBar;
+TRACKBAR BrushStrengthBar;
 // ---- end of the menu globals ----
 
 int32_t BuildEditorScreen()
@@ -30,6 +40,7 @@ int32_t BuildEditorScreen()
     SCREEN.defaultFocus = &LANDSCAPE;
 
     // ---- composition of the menus and the brush window: ComposeEditorMenus() ----
+    ComposeEditorMenus();
 
     LoadLevel();
     return 0;

@@ -1,0 +1,36 @@
+// editor_menus.h -- the editor's menu bar, popup menus and brush window, and their composition
+//
+// The globals are defined in shell/editor_screen.cpp, after the SCREEN and the
+// LANDSCAPE, in this order (construction order; destruction is the reverse).
+#pragma once
+
+#include "controls/mainmenu.h"
+#include "controls/menu.h"
+#include "controls/trackbar.h"
+#include "controls/window.h"
+
+extern MAINMENU MenuBar;
+extern MENU FileMenu;
+extern MENU EditMenu;
+extern MENU ViewMenu;
+extern MENU OptionsMenu;
+extern MENU AboutMenu;
+extern WINDOW BrushWindow;
+extern TRACKBAR BrushSizeBar;
+extern TRACKBAR BrushStrengthBar;
+
+// Ids of the rows the commands act on.
+constexpr int32_t VIEW_MAP = 1;
+constexpr int32_t VIEW_MAPWIRE = 2;
+constexpr int32_t VIEW_WIREFRAME = 3;
+constexpr int32_t VIEW_BRUSH = 5;
+constexpr int32_t OPTIONS_WIREBACK = 1;
+constexpr int32_t OPTIONS_DITHERING = 2;
+
+// The contact row of the About menu (at most 31 characters).
+constexpr const char* ABOUT_CONTACT = "editor@quenmoor.invalid";
+
+// Gives the brush window, its sliders, the popups and the bar their geometry,
+// rows and callbacks and attaches them to the SCREEN above the LANDSCAPE.
+// Called once, from BuildEditorScreen, after the LANDSCAPE is placed.
+void ComposeEditorMenus();

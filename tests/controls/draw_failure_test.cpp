@@ -1,0 +1,79 @@
+// draw_failure_test.cpp -- every control's DRAW reports a failed GetDC in the log and passes the error on
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <w32_layer.h>
+
+#include "controls/button.h"
+#include "controls/mainmenu.h"
+#include "controls/menu.h"
+#include "controls/palette.h"
+#include "controls/trackbar.h"
+#include "controls/window.h"
+#include "shell/log.h"
+#include "toolkit_fixture.h"
+
+using namespace toolkit_test;
+
+namespace {
+
+std::string ReadLog()
+{
+    std::ifstream file("norvask.log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class DrawFailureTest : public ToolkitTest {};
+
+TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
+{
+    BUTTON button;
+    TRACKBAR slider;
+    WINDOW window;
+    MENU menu;
+    MAINMENU bar;
+    for (CONTROL* c : std::initializer_list<CONTROL*>{&button, &slider, &window, &menu, &bar}) {
+        c->x = 620; // a menu's DRAW would move it back on the display
+        c->y = 20;
+        c->width = 84;
+        c->height = 20;
+        c->visible = 1;
+    }
+    struct Case {
+        const char* line;
+        std::function<int32_t()> draw;
+    };
+    const Case cases[] = {
+        {"BUTTON::DRAW GetDC FAILED: 0x887601c2 - (controls, 521)\r\n", [&] { return DRAW(&button); }},
+        {"TRACKBAR::DRAW GetDC FAILED: 0x887601c2 - (controls, 686)\r\n", [&] { return DRAW(&slider); }},
+        {"WINDOW::DRAW GetDC FAILED: 0x887601c2 - (controls, 860)\r\n", [&] { return DRAW(&window); }},
+        {"MENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1253)\r\n", [&] { return DRAW(&menu); }},
+        {"MAINMENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1665)\r\n", [&] { return DRAW(&bar); }},
+    };
+    ASSERT_EQ(OpenLog(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        w32::FailNext("GetDC", (HRESULT)0x887601C2);
+        EXPECT_EQ(c.draw(), (int32_t)0x887601C2);
+    }
+    CloseLog();
+    EXPECT_FALSE(AnyPixel(RECT{0, 0, 640, 480}, FACE_COLOR)); // nothing drawn
+    EXPECT_EQ(menu.x, 620);                                     // nor the menu moved
+    std::string log = ReadLog();
+    size_t at = 0;
+    for (const Case& c : cases) {
+        size_t found = log.find(c.line, at);
+        EXPECT_NE(found, std::string::npos) << c.line;
+        if (found != std::string::npos) at = found;
+    }
+
+    // With the device context back, each draws again and returns ReleaseDC's result.
+    for (const Case& c : cases) EXPECT_EQ(c.draw(), 0);
+    EXPECT_EQ(menu.x, 553);
+}
