@@ -99,48 +99,11 @@ wait_for_frames windowed-first
 qm_expect "windowed: the status line shows ($yellow yellow pixels)" test "$yellow" -gt 40
 qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 2000
 
-# Input. The cursor rests on the landscape (away from the menu bar at the top
-# and from the edge bands, which would move the camera) before anything is
-# pressed; on open water if the view has some, which the press turns to land.
-read -r px py <<<"$(qm_find_water "$QM_OUT/windowed-first.png" "$w" "$h")"
-[[ -n "${py:-}" ]] || { px=$((w / 2)) py=$((h * 5 / 8)); }
-xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool mousemove --sync $((x + px)) $((y + py))
-sleep 1
-shot before-press
-xdotool mousedown 1
-sleep 0.6
-xdotool mouseup 1
-sleep 1
-shot after-press
-read -r changed mx my <<<"$(qm_diff_where "$QM_OUT/before-press.png" "$QM_OUT/after-press.png" 0 24 "$w" $((h - 44)))"
-my=$((my + 24))
-qm_say "press at ($px, $py): $changed pixels changed around ($mx, $my)"
-qm_expect "the press raised the ground ($changed pixels changed)" test "$changed" -gt 300
-# The change centres on the press: the ground there rises and its new shore
-# rings it; the rest of the view stays as it was.
-qm_expect "the change is where the press was (centre ($mx, $my), press ($px, $py))" \
-    test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$((my - py))" -ge -60 -a "$((my - py))" -le 60
-
-shot before-wheel
-xdotool click 5 click 5 click 5
-sleep 1
-shot after-wheel
-changed=$(qm_diff "$QM_OUT/before-wheel.png" "$QM_OUT/after-wheel.png" 0 24 "$w" $((h - 44)))
-qm_expect "the wheel moved the view ($changed pixels changed)" test "$changed" -gt 5000
-
-shot before-keys
-xdotool keydown Left
-sleep 0.8
-xdotool keyup Left
-sleep 1
-shot after-keys
-changed=$(qm_diff "$QM_OUT/before-keys.png" "$QM_OUT/after-keys.png" 0 24 "$w" $((h - 44)))
-qm_expect "the arrow key moved the view ($changed pixels changed)" test "$changed" -gt 5000
+qm_check_input windowed "$QM_OUT/windowed-first.png"
 
 if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
     mkdir -p "$QM_ROOT/docs/screenshots"
-    cp "$QM_OUT/after-press.png" "$QM_ROOT/docs/screenshots/sdl-windowed.png"
+    cp "$QM_OUT/windowed-after-press.png" "$QM_ROOT/docs/screenshots/sdl-windowed.png"
 fi
 end_with_escape windowed
 qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \

@@ -110,6 +110,7 @@ run_program() {
     local changed
     changed=$(qm_diff "$shot_a" "$shot_b" 0 $((h - status_h)) "$status_w" "$status_h")
     qm_expect "$name: frames go on (the status line changed in $changed pixels)" test "${changed:-0}" -gt 0
+    [[ "$name" == hal-windowed ]] && qm_check_input "$name" "$shot_b"
     [[ "$where" == desktop ]] || qm_expect "$name: the window shows icon resource 101" qm_icon_matches "$win"
     if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
         mkdir -p "$QM_ROOT/docs/screenshots"

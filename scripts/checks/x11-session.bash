@@ -180,6 +180,55 @@ qm_find_water() {
         }' "$2" "$3"
 }
 
+# qm_check_input NAME FIRST_SHOT: that a press, the wheel and an arrow key
+# reach the program, whose window is $win with the client area $x $y $w $h;
+# FIRST_SHOT is a screenshot of it. The shots go to $QM_OUT/NAME-*.png.
+qm_check_input() {
+    local name="$1" first="$2" px py changed mx my
+    local shot="qm_shot_client $name"
+    # The cursor rests on the landscape (away from the menu bar at the top and
+    # from the edge bands, which would move the camera) before anything is
+    # pressed; on open water if the view has some, which a press turns to land.
+    read -r px py <<<"$(qm_find_water "$first" "$w" "$h")"
+    [[ -n "${py:-}" ]] || { px=$((w / 2)); py=$((h * 5 / 8)); }
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --sync $((x + px)) $((y + py))
+    sleep 1
+    $shot before-press
+    xdotool mousedown 1
+    sleep 0.6
+    xdotool mouseup 1
+    sleep 1
+    $shot after-press
+    read -r changed mx my <<<"$(qm_diff_where "$QM_OUT/$name-before-press.png" "$QM_OUT/$name-after-press.png" 0 24 "$w" $((h - 44)))"
+    my=$((my + 24))
+    qm_say "$name: press at ($px, $py): $changed pixels changed around ($mx, $my)"
+    qm_expect "$name: the press raised the ground ($changed pixels changed)" test "$changed" -gt 300
+    # The change centres on the press: the ground there rises and its new shore
+    # rings it; the rest of the view stays as it was.
+    qm_expect "$name: the change is where the press was (centre ($mx, $my), press ($px, $py))" \
+        test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$((my - py))" -ge -60 -a "$((my - py))" -le 60
+
+    $shot before-wheel
+    xdotool click 5 click 5 click 5
+    sleep 1
+    $shot after-wheel
+    changed=$(qm_diff "$QM_OUT/$name-before-wheel.png" "$QM_OUT/$name-after-wheel.png" 0 24 "$w" $((h - 44)))
+    qm_expect "$name: the wheel turned the view ($changed pixels changed)" test "$changed" -gt 5000
+
+    $shot before-keys
+    xdotool keydown Left
+    sleep 0.8
+    xdotool keyup Left
+    sleep 1
+    $shot after-keys
+    changed=$(qm_diff "$QM_OUT/$name-before-keys.png" "$QM_OUT/$name-after-keys.png" 0 24 "$w" $((h - 44)))
+    qm_expect "$name: the arrow key turned the view ($changed pixels changed)" test "$changed" -gt 5000
+}
+
+# qm_shot_client NAME WHAT: the client area $x $y $w $h now, as $QM_OUT/NAME-WHAT.png.
+qm_shot_client() { qm_shot "$QM_OUT/$1-$2.png" "$x" "$y" "$w" "$h"; }
+
 # qm_start NAME DIR COMMAND...: starts the program in DIR in the background,
 # with its output in $QM_OUT/NAME.out and its exit code, once it ends, in
 # $QM_OUT/NAME.rc. Sets QM_PID.
