@@ -41,6 +41,7 @@ struct WindowFrame {
     int clientWidth, clientHeight; // pixels
     bool captioned;                // WS_CAPTION: a title bar and frame around the client area
     bool visible;
+    bool minimized;                // shown as an icon; the client fields keep the restored placement
 };
 
 class Host {
@@ -52,7 +53,9 @@ public:
     virtual void DesktopSize(int* width, int* height) = 0;
 
     // The one top-level window. Title and icon come once; the frame changes often.
+    // False when no window can be shown (no display): CreateWindowExA fails then.
     virtual bool OpenWindow(const char* title) = 0;
+    virtual void CloseWindow() = 0;
     virtual void SetWindowFrame(const WindowFrame& frame) = 0;
     virtual void SetIcon(const uint32_t* argb32x32) = 0; // 32 × 32 pixels, 0xAARRGGBB
 
@@ -66,10 +69,17 @@ public:
 
     // Input. With wait set, blocks until an event exists (the headless host
     // reads its script here). Returns false when nothing is pending.
+    // A blocking call may also return false after an idle while (the headless
+    // host counts one frame of a `frames` command); callers look again.
     virtual bool NextEvent(Event* event, bool wait) = 0;
+    // False when nothing is queued and nothing ever will be (the headless host
+    // driven in-process by tests): a blocking wait would never end.
+    virtual bool InputCanArrive() = 0;
 
     // Milliseconds, wrapping at 2^32 (the headless host runs a virtual clock).
     virtual uint32_t Ticks() = 0;
+    // Sleep: the headless host moves its clock on instead of waiting.
+    virtual void Sleep(uint32_t ms) = 0;
 
     // Cursor, desktop coordinates.
     virtual void CursorPos(int* x, int* y) = 0;
@@ -80,9 +90,16 @@ public:
     // A modal box; returns IDOK, IDYES or IDNO. The layer keeps dispatching
     // messages around it; the host only decides the answer.
     virtual int MessageBox(const char* text, const char* caption, unsigned type) = 0;
+
+    // The last presented picture (the client area; in full screen the display)
+    // as an 8-bit RGB PNG. False when it cannot be written.
+    virtual bool SaveScreenshot(const char* pngPath) = 0;
 };
 
 // The host in use; created on first use from W32_HOST.
 Host& Current();
+
+// Replace the host in use (w32::UseHeadlessHost). Takes ownership.
+void Install(Host* host);
 
 } // namespace w32::host

@@ -221,6 +221,17 @@ typedef IUnknown* LPUNKNOWN;
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
+#define HTCLIENT 1
+
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
@@ -287,6 +298,31 @@ typedef struct tagMSG {
     POINT pt;
 } MSG, *LPMSG, *PMSG;
 
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, *LPCREATESTRUCTA;
+
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define CS_DBLCLKS 0x0008
@@ -310,6 +346,7 @@ typedef struct tagMSG {
 #define CW_USEDEFAULT ((int)0x80000000)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
+#define GWL_USERDATA (-21)
 
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
@@ -318,6 +355,9 @@ typedef struct tagMSG {
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_HIDEWINDOW 0x0080
+#define SWP_NOOWNERZORDER 0x0200
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
@@ -329,6 +369,8 @@ typedef struct tagMSG {
 #define SW_SHOWMINNOACTIVE 7
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOWNA 8
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
@@ -339,6 +381,12 @@ typedef struct tagMSG {
 #define SM_CYDLGFRAME 8
 #define SM_CXFIXEDFRAME SM_CXDLGFRAME
 #define SM_CYFIXEDFRAME SM_CYDLGFRAME
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CMOUSEBUTTONS 43
+#define SM_MOUSEWHEELPRESENT 75
 
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
@@ -361,6 +409,14 @@ typedef struct tagMSG {
 #define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_ICONMASK 0x000000F0L
+#define MB_DEFMASK 0x00000F00L
 
 // ---------------------------------------------------------------- files and errors
 #define GENERIC_READ 0x80000000L
@@ -379,6 +435,8 @@ typedef struct tagMSG {
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
@@ -394,6 +452,16 @@ typedef struct tagMSG {
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_DISK_FULL 112L
 #define ERROR_ALREADY_EXISTS 183L
+#define ERROR_TOO_MANY_OPEN_FILES 4L
+#define ERROR_NEGATIVE_SEEK 131L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_CLASS_ALREADY_EXISTS 1410L
+#define ERROR_INVALID_INDEX 1413L
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#define ERROR_NOT_SUPPORTED 50L
+#define ERROR_CALL_NOT_IMPLEMENTED 120L
 
 // ---------------------------------------------------------------- GDI constants
 #define TRANSPARENT 1
@@ -497,6 +565,10 @@ BOOL WINAPI SetCursorPos(int X, int Y);
 BOOL WINAPI ClipCursor(const RECT* lpRect);
 BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+BOOL WINAPI IsWindowVisible(HWND hWnd);
+BOOL WINAPI IsWindowEnabled(HWND hWnd);
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+HWND WINAPI SetActiveWindow(HWND hWnd);
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);

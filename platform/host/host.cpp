@@ -1,0 +1,72 @@
+// host.cpp -- choosing the host (W32_HOST) and the headless host's settings
+//
+// W32_HOST: "sdl" (default) or "headless". The headless host reads
+// W32_DESKTOP=WxH (default 1024x768) and W32_SCRIPT=file. A bad setting stops
+// the program with a message on standard error and exit code 2.
+#include "host.h"
+#include "host_headless.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace w32::host {
+
+Host* CreateSdlHost(); // host_sdl.cpp
+
+namespace {
+
+std::unique_ptr<Host>& Slot()
+{
+    static std::unique_ptr<Host> host;
+    return host;
+}
+
+[[noreturn]] void SettingError(const std::string& what)
+{
+    fprintf(stderr, "w32: %s\n", what.c_str());
+    exit(2);
+}
+
+Host* CreateFromEnvironment()
+{
+    const char* name = getenv("W32_HOST");
+    if (!name || !*name || strcmp(name, "sdl") == 0) return CreateSdlHost();
+    if (strcmp(name, "headless") != 0) SettingError(std::string("W32_HOST must be sdl or headless, not '") + name + "'");
+
+    int width = 1024, height = 768;
+    if (const char* desktop = getenv("W32_DESKTOP")) {
+        char extra;
+        if (sscanf(desktop, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 || width > 16384 ||
+            height > 16384)
+            SettingError(std::string("W32_DESKTOP must be WIDTHxHEIGHT, not '") + desktop + "'");
+    }
+    std::vector<ScriptCommand> script;
+    std::string scriptName = "(no script)";
+    if (const char* path = getenv("W32_SCRIPT"); path && *path) {
+        scriptName = path;
+        std::ifstream file(path);
+        if (!file) SettingError(std::string("cannot read the script '") + path + "'");
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!ParseScript(text.str(), &script, &error)) SettingError(scriptName + ":" + error);
+    }
+    return new HeadlessHost(width, height, true, std::move(script), scriptName);
+}
+
+} // namespace
+
+Host& Current()
+{
+    if (!Slot()) Slot().reset(CreateFromEnvironment());
+    return *Slot();
+}
+
+void Install(Host* host) { Slot().reset(host); }
+
+} // namespace w32::host

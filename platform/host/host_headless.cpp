@@ -1,0 +1,331 @@
+// host_headless.cpp -- the headless host: virtual desktop, cursor, clock and session script
+//
+// Script timing: the script is read whenever the program looks for or waits
+// for messages and its queue is empty. `frames N` then lets N frames pass:
+// each present counts one and moves the clock on by the step; while the
+// program is inactive and presents nothing, each blocking wait counts one
+// instead, so a script never hangs. When the script is over the host brings
+// the window back (restore, focus) and presses Escape; a program that still
+// does not end is stopped with a message and exit code 3.
+#include "host_headless.h"
+
+#include "png_file.h"
+
+#include "common/faults.h"
+#include "ddraw/surface_memory.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+// Provided by DirectDraw when it is linked in; the script's `lose` needs it.
+namespace w32 {
+void LoseAllSurfacesNow() __attribute__((weak));
+}
+
+namespace w32::host {
+namespace {
+
+// How long a program may go on after the script's final Escape.
+constexpr int64_t kIdleAfterEnd = 1000; // waits or frames
+
+std::string Describe(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p) out += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    return out;
+}
+
+const char* AnswerName(int answer)
+{
+    switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+    }
+}
+
+} // namespace
+
+HeadlessHost::HeadlessHost(int desktopWidth, int desktopHeight, bool scripted, std::vector<ScriptCommand> script,
+                           std::string scriptName)
+    : desktopW_(desktopWidth), desktopH_(desktopHeight), cursorX_(desktopWidth / 2), cursorY_(desktopHeight / 2),
+      scripted_(scripted), script_(std::move(script)), scriptName_(std::move(scriptName))
+{
+}
+
+void HeadlessHost::DesktopSize(int* width, int* height)
+{
+    *width = fullScreen_ ? modeW_ : desktopW_;
+    *height = fullScreen_ ? modeH_ : desktopH_;
+}
+
+void HeadlessHost::SetDesktop(int width, int height)
+{
+    desktopW_ = width;
+    desktopH_ = height;
+    Clamp(&cursorX_, &cursorY_);
+}
+
+bool HeadlessHost::OpenWindow(const char*)
+{
+    windowOpen_ = true;
+    return true;
+}
+
+void HeadlessHost::CloseWindow()
+{
+    windowOpen_ = false;
+    frame_.visible = false;
+}
+
+void HeadlessHost::SetWindowFrame(const WindowFrame& frame) { frame_ = frame; }
+
+void HeadlessHost::SetIcon(const uint32_t*) {}
+
+bool HeadlessHost::EnterFullScreen(int width, int height)
+{
+    if (width <= 0 || height <= 0) return false;
+    fullScreen_ = true;
+    modeW_ = width;
+    modeH_ = height;
+    Clamp(&cursorX_, &cursorY_);
+    return true;
+}
+
+void HeadlessHost::LeaveFullScreen()
+{
+    fullScreen_ = false;
+    Clamp(&cursorX_, &cursorY_);
+}
+
+void HeadlessHost::Present(const uint16_t* pixels, int pitch, int width, int height)
+{
+    if (pixels && width > 0 && height > 0) {
+        picture_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width,
+                        picture_.begin() + static_cast<long>(y) * width);
+        pictureW_ = width;
+        pictureH_ = height;
+    }
+    ticks_ += step_;
+    if (framesLeft_ > 0) --framesLeft_;
+    if (escapeSent_ && ++idleAfterEnd_ > kIdleAfterEnd) {
+        fprintf(stderr, "w32: %s: the script is over and the program did not end after Escape\n", scriptName_.c_str());
+        exit(3);
+    }
+}
+
+bool HeadlessHost::InputCanArrive() { return scripted_ || !events_.empty(); }
+
+bool HeadlessHost::NextEvent(Event* event, bool wait)
+{
+    for (;;) {
+        if (!events_.empty()) {
+            *event = events_.front();
+            events_.pop_front();
+            // Buttons happen where the cursor is when they are handed out.
+            if (event->kind == EventKind::MouseMove) {
+                cursorX_ = event->x;
+                cursorY_ = event->y;
+            } else if (event->kind == EventKind::ButtonDown || event->kind == EventKind::ButtonUp) {
+                event->x = cursorX_;
+                event->y = cursorY_;
+            }
+            return true;
+        }
+        if (!scripted_) return false;
+        if (framesLeft_ > 0) {
+            // An inactive program waits instead of drawing: the wait is a frame.
+            if (wait) {
+                ticks_ += step_;
+                --framesLeft_;
+            }
+            return false;
+        }
+        if (next_ < script_.size()) {
+            RunScript();
+            continue;
+        }
+        if (!escapeSent_) {
+            escapeSent_ = true;
+            events_.push_back(Event{EventKind::Restored});
+            events_.push_back(Event{EventKind::FocusGained});
+            Event key{EventKind::KeyDown};
+            key.vk = VK_ESCAPE;
+            events_.push_back(key);
+            key.kind = EventKind::KeyUp;
+            events_.push_back(key);
+            continue;
+        }
+        if (wait && ++idleAfterEnd_ > kIdleAfterEnd) {
+            fprintf(stderr, "w32: %s: the script is over and the program did not end after Escape\n",
+                    scriptName_.c_str());
+            exit(3);
+        }
+        return false;
+    }
+}
+
+void HeadlessHost::RunScript()
+{
+    while (next_ < script_.size() && events_.empty() && framesLeft_ == 0) {
+        const ScriptCommand& c = script_[next_++];
+        Event e{EventKind::MouseMove};
+        switch (c.op) {
+        case ScriptOp::Frames: framesLeft_ = c.a; break;
+        case ScriptOp::Step: step_ = static_cast<uint32_t>(c.a); break;
+        case ScriptOp::Clock: ticks_ = static_cast<uint32_t>(c.a); break;
+        case ScriptOp::Move: {
+            int x = frame_.clientX + static_cast<int>(c.a), y = frame_.clientY + static_cast<int>(c.b);
+            Clamp(&x, &y);
+            e.x = x;
+            e.y = y;
+            events_.push_back(e);
+            break;
+        }
+        case ScriptOp::Press:
+        case ScriptOp::Release:
+            e.kind = c.op == ScriptOp::Press ? EventKind::ButtonDown : EventKind::ButtonUp;
+            e.button = static_cast<int>(c.a);
+            e.x = cursorX_;
+            e.y = cursorY_;
+            events_.push_back(e);
+            break;
+        case ScriptOp::Wheel:
+            // One message a notch, as a wheel with detents sends them.
+            e.kind = EventKind::Wheel;
+            e.delta = c.a > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+            for (int64_t i = 0; i < (c.a > 0 ? c.a : -c.a); ++i) events_.push_back(e);
+            break;
+        case ScriptOp::KeyDown:
+        case ScriptOp::KeyUp:
+            e.kind = c.op == ScriptOp::KeyDown ? EventKind::KeyDown : EventKind::KeyUp;
+            e.vk = static_cast<unsigned>(c.a);
+            events_.push_back(e);
+            break;
+        case ScriptOp::Minimize: events_.push_back(Event{EventKind::Minimized}); break;
+        case ScriptOp::Restore: events_.push_back(Event{EventKind::Restored}); break;
+        case ScriptOp::Blur: events_.push_back(Event{EventKind::FocusLost}); break;
+        case ScriptOp::Focus: events_.push_back(Event{EventKind::FocusGained}); break;
+        case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
+        case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
+        case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b)); break;
+        case ScriptOp::Lose:
+            if (!LoseAllSurfacesNow) ScriptError(c, "'lose' needs DirectDraw, which this program does not use");
+            LoseAllSurfacesNow();
+            break;
+        case ScriptOp::Screenshot:
+            if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");
+            break;
+        }
+    }
+}
+
+void HeadlessHost::ScriptError(const ScriptCommand& c, const std::string& what)
+{
+    fprintf(stderr, "w32: %s:%d: %s\n", scriptName_.c_str(), c.line, what.c_str());
+    exit(2);
+}
+
+void HeadlessHost::Clamp(int* x, int* y) const
+{
+    int w, h;
+    const_cast<HeadlessHost*>(this)->DesktopSize(&w, &h);
+    int l = 0, t = 0, r = w, b = h;
+    if (confined_) {
+        l = std::max(l, clipL_);
+        t = std::max(t, clipT_);
+        r = std::min(r, clipR_);
+        b = std::min(b, clipB_);
+    }
+    // The cursor stays on the desktop (and in its confinement): right and
+    // bottom are outside.
+    *x = std::clamp(*x, l, std::max(l, r - 1));
+    *y = std::clamp(*y, t, std::max(t, b - 1));
+}
+
+void HeadlessHost::CursorPos(int* x, int* y)
+{
+    *x = cursorX_;
+    *y = cursorY_;
+}
+
+void HeadlessHost::SetCursorPos(int x, int y)
+{
+    Clamp(&x, &y);
+    // The system tells the window under the cursor that it moved.
+    Event e{EventKind::MouseMove};
+    e.x = x;
+    e.y = y;
+    cursorX_ = x;
+    cursorY_ = y;
+    events_.push_back(e);
+}
+
+void HeadlessHost::ConfineCursor(bool confine, int left, int top, int right, int bottom)
+{
+    confined_ = confine;
+    clipL_ = left;
+    clipT_ = top;
+    clipR_ = right;
+    clipB_ = bottom;
+    Clamp(&cursorX_, &cursorY_);
+}
+
+int HeadlessHost::MessageBox(const char* text, const char* caption, unsigned type)
+{
+    // The buttons of each set, in order; the default button picks one.
+    static const int sets[][3] = {
+        {IDOK, 0, 0}, {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},
+        {IDRETRY, IDCANCEL, 0},
+    };
+    const int* buttons = sets[std::min<unsigned>(type & MB_TYPEMASK, 5)];
+    unsigned def = (type & MB_DEFMASK) >> 8;
+    if (def > 2 || !buttons[def]) def = 0;
+    int answer = buttons[def];
+    if (answer_) {
+        for (int i = 0; i < 3; ++i)
+            if (buttons[i] == answer_) answer = answer_;
+        answer_ = 0;
+    }
+    fprintf(stderr, "w32: message box \"%s\": \"%s\" -> %s\n", Describe(caption).c_str(), Describe(text).c_str(),
+            AnswerName(answer));
+    return answer;
+}
+
+bool HeadlessHost::SaveScreenshot(const char* pngPath)
+{
+    if (pictureW_ > 0) return WritePng565(pngPath, picture_.data(), pictureW_, pictureW_, pictureH_);
+    // Nothing presented yet: the window shows black.
+    int w = fullScreen_ ? modeW_ : frame_.clientWidth, h = fullScreen_ ? modeH_ : frame_.clientHeight;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint16_t> black(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    return WritePng565(pngPath, black.data(), w, w, h);
+}
+
+void HeadlessHost::Reset()
+{
+    fullScreen_ = false;
+    ticks_ = kStartTicks;
+    step_ = 16;
+    cursorX_ = desktopW_ / 2;
+    cursorY_ = desktopH_ / 2;
+    confined_ = false;
+    cursorVisible_ = true;
+    events_.clear();
+    answer_ = 0;
+    picture_.clear();
+    pictureW_ = pictureH_ = 0;
+}
+
+} // namespace w32::host

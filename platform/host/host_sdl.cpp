@@ -1,0 +1,423 @@
+// host_sdl.cpp -- the sdl host: a real window through SDL2
+//
+// Implemented features:
+// - One window: title, icon, client size and position, captioned or popup,
+//   shown, hidden, minimised and restored as the layer says.
+// - Present: an RGB565 streaming texture, drawn at the display's refresh rate
+//   (vsync; W32_VSYNC=0 turns it off). A damaged window (exposed) is drawn
+//   again from the last picture.
+// - Full screen: the window covers the monitor (SDL's desktop full screen, so
+//   the monitor's real mode never changes); the picture of the chosen mode is
+//   scaled with its aspect kept (letterboxed) and the mouse is mapped back to
+//   the mode's pixels. The layer's desktop is then the mode.
+// - Input: mouse motion, the three buttons, the wheel, keys as virtual-key
+//   codes, focus lost and regained, minimised, restored, the close box.
+// - Cursor: shown or hidden, moved (warped), confined to a rectangle.
+// - Message boxes with SDL_ShowMessageBox.
+// Without a display OpenWindow says so on standard error and fails, so
+// CreateWindowExA returns NULL.
+//
+// Desktop coordinates of this host are the layer's own: the client area's
+// origin is where the layer placed it, whatever the window manager did with
+// the frame, so that ScreenToClient of the cursor always gives the pixel under
+// it.
+#include "host.h"
+#include "png_file.h"
+
+#include <windows.h>
+
+#include <SDL.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace w32::host {
+namespace {
+
+unsigned VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<unsigned>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<unsigned>(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<unsigned>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+class SdlHost : public Host {
+public:
+    ~SdlHost() override
+    {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    const char* Name() const override { return "sdl"; }
+
+    void DesktopSize(int* width, int* height) override
+    {
+        *width = 1024;
+        *height = 768;
+        if (fullScreen_) {
+            *width = modeW_;
+            *height = modeH_;
+            return;
+        }
+        SDL_DisplayMode mode;
+        if (InitVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *width = mode.w;
+            *height = mode.h;
+        }
+    }
+
+    bool OpenWindow(const char* title) override
+    {
+        if (!InitVideo()) {
+            fprintf(stderr, "w32: no display: the window cannot be created (%s)\n", SDL_GetError());
+            return false;
+        }
+        if (!window_) {
+            window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+            if (!window_) {
+                fprintf(stderr, "w32: the window cannot be created (%s)\n", SDL_GetError());
+                return false;
+            }
+            const char* vsync = getenv("W32_VSYNC");
+            const bool wantVsync = !(vsync && strcmp(vsync, "0") == 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) {
+                fprintf(stderr, "w32: no renderer for the window (%s)\n", SDL_GetError());
+                SDL_DestroyWindow(window_);
+                window_ = nullptr;
+                return false;
+            }
+        } else {
+            SDL_SetWindowTitle(window_, title);
+        }
+        return true;
+    }
+
+    void CloseWindow() override
+    {
+        if (window_) SDL_HideWindow(window_);
+        shown_ = false;
+    }
+
+    void SetWindowFrame(const WindowFrame& frame) override
+    {
+        const WindowFrame old = frame_;
+        frame_ = frame;
+        if (!window_) return;
+        if (!fullScreen_) ApplyWindowedFrame();
+        if (frame.visible && !shown_ && frame.clientWidth > 0 && frame.clientHeight > 0) {
+            SDL_ShowWindow(window_);
+            shown_ = true;
+        } else if (!frame.visible && shown_) {
+            SDL_HideWindow(window_);
+            shown_ = false;
+        }
+        // Only the layer's changes are passed on: a minimise the user made has
+        // already happened on the screen.
+        const bool sdlMinimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+        if (frame.minimized && !old.minimized && !sdlMinimized) SDL_MinimizeWindow(window_);
+        if (!frame.minimized && old.minimized && sdlMinimized) SDL_RestoreWindow(window_);
+    }
+
+    void SetIcon(const uint32_t* argb32x32) override
+    {
+        if (!window_ || !argb32x32) return;
+        SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(argb32x32), 32, 32, 32, 32 * 4, 0x00FF0000,
+                                                     0x0000FF00, 0x000000FF, 0xFF000000);
+        if (!icon) return;
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    bool EnterFullScreen(int width, int height) override
+    {
+        if (width <= 0 || height <= 0) return false;
+        fullScreen_ = true;
+        modeW_ = width;
+        modeH_ = height;
+        if (window_) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_RenderSetLogicalSize(renderer_, width, height);
+        }
+        return true;
+    }
+
+    void LeaveFullScreen() override
+    {
+        if (!fullScreen_) return;
+        fullScreen_ = false;
+        if (window_) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_RenderSetLogicalSize(renderer_, 0, 0);
+            ApplyWindowedFrame();
+        }
+    }
+
+    void Present(const uint16_t* pixels, int pitch, int width, int height) override
+    {
+        if (!pixels || width <= 0 || height <= 0) return;
+        picture_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width,
+                        picture_.begin() + static_cast<long>(y) * width);
+        pictureW_ = width;
+        pictureH_ = height;
+        Draw();
+    }
+
+    bool NextEvent(Event* event, bool wait) override
+    {
+        SDL_Event e;
+        for (;;) {
+            if (!videoReady_) return false;
+            int got = wait ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+            if (!got) return false;
+            if (Translate(e, event)) return true;
+        }
+    }
+
+    bool InputCanArrive() override { return true; }
+
+    uint32_t Ticks() override
+    {
+        // Milliseconds since the system started, as GetTickCount counts them.
+        struct timespec ts;
+        clock_gettime(CLOCK_BOOTTIME, &ts);
+        return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    }
+
+    void Sleep(uint32_t ms) override
+    {
+        struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+        while (nanosleep(&ts, &ts) != 0) {
+        }
+    }
+
+    void CursorPos(int* x, int* y) override
+    {
+        *x = cursorX_;
+        *y = cursorY_;
+    }
+
+    void SetCursorPos(int x, int y) override
+    {
+        cursorX_ = x;
+        cursorY_ = y;
+        if (!window_) return;
+        int wx, wy;
+        ToWindow(x - OriginX(), y - OriginY(), &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
+    void ShowCursor(bool visible) override
+    {
+        if (InitVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void ConfineCursor(bool confine, int left, int top, int right, int bottom) override
+    {
+        if (!window_) return;
+        if (!confine) {
+            SDL_SetWindowMouseRect(window_, nullptr);
+            return;
+        }
+        int l, t, r, b;
+        ToWindow(left - OriginX(), top - OriginY(), &l, &t);
+        ToWindow(right - OriginX(), bottom - OriginY(), &r, &b);
+        SDL_Rect rect{l, t, std::max(1, r - l), std::max(1, b - t)};
+        SDL_SetWindowMouseRect(window_, &rect);
+    }
+
+    int MessageBox(const char* text, const char* caption, unsigned type) override
+    {
+        static const struct { int count; int ids[3]; const char* names[3]; } sets[] = {
+            {1, {IDOK}, {"OK"}},
+            {2, {IDOK, IDCANCEL}, {"OK", "Cancel"}},
+            {3, {IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}},
+            {3, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}},
+            {2, {IDYES, IDNO}, {"Yes", "No"}},
+            {2, {IDRETRY, IDCANCEL}, {"Retry", "Cancel"}},
+        };
+        const auto& set = sets[std::min<unsigned>(type & MB_TYPEMASK, 5)];
+        int def = static_cast<int>((type & MB_DEFMASK) >> 8);
+        if (def >= set.count) def = 0;
+        SDL_MessageBoxButtonData buttons[3];
+        for (int i = 0; i < set.count; ++i) {
+            buttons[i].flags = i == def ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+            buttons[i].buttonid = set.ids[i];
+            buttons[i].text = set.names[i];
+        }
+        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+        const unsigned icon = type & MB_ICONMASK;
+        if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+        if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+        SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, caption, text, set.count, buttons, nullptr};
+        int chosen = 0;
+        if (!InitVideo() || SDL_ShowMessageBox(&data, &chosen) != 0 || chosen <= 0) {
+            fprintf(stderr, "w32: message box \"%s\": \"%s\" (not shown: the default button)\n", caption, text);
+            return set.ids[def];
+        }
+        return chosen;
+    }
+
+    bool SaveScreenshot(const char* pngPath) override
+    {
+        if (pictureW_ <= 0) return false;
+        return WritePng565(pngPath, picture_.data(), pictureW_, pictureW_, pictureH_);
+    }
+
+private:
+    bool InitVideo()
+    {
+        if (videoReady_) return true;
+        if (videoFailed_) return false;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            videoFailed_ = true;
+            return false;
+        }
+        videoReady_ = true;
+        return true;
+    }
+
+    int OriginX() const { return fullScreen_ ? 0 : frame_.clientX; }
+    int OriginY() const { return fullScreen_ ? 0 : frame_.clientY; }
+
+    // Client (logical) pixels to the window's pixels; in full screen the
+    // picture is scaled and letterboxed.
+    void ToWindow(int x, int y, int* wx, int* wy)
+    {
+        if (fullScreen_ && renderer_) {
+            SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), wx, wy);
+            return;
+        }
+        *wx = x;
+        *wy = y;
+    }
+
+    void ApplyWindowedFrame()
+    {
+        SDL_SetWindowBordered(window_, frame_.captioned ? SDL_TRUE : SDL_FALSE);
+        if (frame_.clientWidth > 0 && frame_.clientHeight > 0)
+            SDL_SetWindowSize(window_, frame_.clientWidth, frame_.clientHeight);
+        SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
+    }
+
+    void Draw()
+    {
+        if (!renderer_ || !shown_ || pictureW_ <= 0) return;
+        if (!texture_ || textureW_ != pictureW_ || textureH_ != pictureH_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, pictureW_,
+                                         pictureH_);
+            textureW_ = pictureW_;
+            textureH_ = pictureH_;
+            if (!texture_) return;
+        }
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(), pictureW_ * 2);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool Translate(const SDL_Event& e, Event* out)
+    {
+        *out = Event{EventKind::MouseMove};
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            // With a logical size set, SDL has already mapped the position
+            // back to the mode's pixels.
+            cursorX_ = out->x = OriginX() + e.motion.x;
+            cursorY_ = out->y = OriginY() + e.motion.y;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) out->button = ButtonLeft;
+            else if (e.button.button == SDL_BUTTON_RIGHT) out->button = ButtonRight;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) out->button = ButtonMiddle;
+            else return false;
+            out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
+            cursorX_ = out->x = OriginX() + e.button.x;
+            cursorY_ = out->y = OriginY() + e.button.y;
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) return false;
+            out->kind = EventKind::Wheel;
+            out->delta = notches * WHEEL_DELTA;
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            out->vk = VirtualKey(e.key.keysym.sym);
+            if (!out->vk) return false;
+            out->kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; return true;
+            case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
+            case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
+            case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequested; return true;
+            case SDL_WINDOWEVENT_EXPOSED: Draw(); return false;
+            default: return false;
+            }
+        default: return false;
+        }
+    }
+
+    bool videoReady_ = false, videoFailed_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    bool shown_ = false;
+    WindowFrame frame_{0, 0, 0, 0, false, false, false};
+    bool fullScreen_ = false;
+    int modeW_ = 0, modeH_ = 0;
+    int cursorX_ = 0, cursorY_ = 0;
+    std::vector<uint16_t> picture_;
+    int pictureW_ = 0, pictureH_ = 0;
+};
+
+} // namespace
+
+Host* CreateSdlHost() { return new SdlHost; }
+
+} // namespace w32::host

@@ -1,0 +1,327 @@
+// files.cpp -- CreateFileA, ReadFile, WriteFile, SetFilePointer, GetFileSize, CloseHandle
+//
+// Implemented features:
+// - CreateFileA with GENERIC_READ / GENERIC_WRITE, the share modes FILE_SHARE_READ
+//   and FILE_SHARE_WRITE (checked against every open handle of this and every
+//   other process that uses the layer, see share_mode.h), the five creation
+//   dispositions, FILE_ATTRIBUTE_READONLY on creation. Paths may use '\' or '/'.
+// - Synchronous ReadFile / WriteFile of whole buffers (short only at end of file).
+// - SetFilePointer (FILE_BEGIN, FILE_CURRENT, FILE_END, 64-bit with the high part),
+//   GetFileSize, CloseHandle.
+// - Fault injection: `fail CreateFileA CODE` makes CreateFileA return
+//   INVALID_HANDLE_VALUE with that Win32 error (an HRESULT 0x8007xxxx gives xxxx).
+// Not supported (the call fails with ERROR_INVALID_PARAMETER and says so on
+// standard error): overlapped I/O, template files, security attributes that ask
+// for handle inheritance, FILE_SHARE_DELETE semantics (accepted, not enforced).
+//
+// The read-only attribute of Windows is a file without any write permission
+// bit here; it refuses write access to everyone, root included, as the
+// attribute does on Windows.
+#include "share_mode.h"
+#include "window_state.h"
+
+#include "common/faults.h"
+
+#include <windows.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+namespace w32 {
+namespace {
+
+struct OpenFile {
+    int fd;
+    DWORD access; // GENERIC_READ | GENERIC_WRITE as asked for
+};
+
+// Handles are small multiples of 4 from 0x100 on, as kernel handles look; a
+// closed handle's number is not reused while others stay open.
+std::map<uintptr_t, OpenFile>& Files()
+{
+    static std::map<uintptr_t, OpenFile> files;
+    return files;
+}
+
+uintptr_t& NextHandle()
+{
+    static uintptr_t next = 0x100;
+    return next;
+}
+
+OpenFile* Lookup(HANDLE h)
+{
+    auto it = Files().find(reinterpret_cast<uintptr_t>(h));
+    return it == Files().end() ? nullptr : &it->second;
+}
+
+DWORD ErrorFromErrno(int e)
+{
+    switch (e) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+// A Win32 error code from an injected fault's HRESULT.
+DWORD ErrorFromFault(int32_t result)
+{
+    uint32_t r = static_cast<uint32_t>(result);
+    if ((r & 0xFFFF0000u) == 0x80070000u) return r & 0xFFFFu;
+    return r;
+}
+
+std::string NativePath(const char* name)
+{
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+} // namespace
+} // namespace w32
+
+using namespace w32;
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    int32_t fault;
+    if (FaultDue("CreateFileA", &fault)) {
+        SetLastError(ErrorFromFault(fault));
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!lpFileName || !*lpFileName || dwCreationDisposition < CREATE_NEW ||
+        dwCreationDisposition > TRUNCATE_EXISTING) {
+        SetLastError(dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING
+                         ? ERROR_INVALID_PARAMETER
+                         : ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (hTemplateFile || (lpSecurityAttributes && lpSecurityAttributes->bInheritHandle)) {
+        ReportUnsupported("CreateFileA: template files and inheritable handles are not supported");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const DWORD access = dwDesiredAccess & (GENERIC_READ | GENERIC_WRITE);
+    const bool wantWrite = (access & GENERIC_WRITE) != 0 || dwCreationDisposition == CREATE_ALWAYS ||
+                           dwCreationDisposition == TRUNCATE_EXISTING;
+    const std::string path = NativePath(lpFileName);
+
+    struct stat st;
+    const bool existed = stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (existed && dwCreationDisposition == CREATE_NEW) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!existed && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    // The read-only attribute: no write bit at all.
+    if (existed && wantWrite && (st.st_mode & 0222) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    // The descriptor is opened read-write whenever the file allows it, so
+    // that the share-mode locks can be placed whatever access was asked for.
+    int flags = O_CLOEXEC;
+    if (dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING) flags |= O_CREAT;
+    if (dwCreationDisposition == CREATE_NEW) flags |= O_EXCL;
+    const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    int fd = open(path.c_str(), flags | O_RDWR, mode);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !wantWrite)
+        fd = open(path.c_str(), flags | O_RDONLY, mode);
+    if (fd < 0) {
+        DWORD error = ErrorFromErrno(errno);
+        if (errno == ENOENT && (flags & O_CREAT)) error = ERROR_PATH_NOT_FOUND;
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!AcquireShareMode(fd, access, dwShareMode)) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Truncation only once the share check has passed: a file held by someone
+    // else is left alone.
+    if ((dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING) &&
+        ftruncate(fd, 0) != 0) {
+        DWORD error = ErrorFromErrno(errno);
+        close(fd);
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    uintptr_t handle = NextHandle();
+    NextHandle() += 4;
+    Files()[handle] = OpenFile{fd, access};
+    // Windows reports an existing file for the two "always" dispositions.
+    SetLastError(existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                     LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+    OpenFile* file = Lookup(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (lpOverlapped) {
+        ReportUnsupported("ReadFile: overlapped reads are not supported");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!(file->access & GENERIC_READ)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (nNumberOfBytesToRead && !lpBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < nNumberOfBytesToRead) {
+        ssize_t n = read(file->fd, static_cast<char*>(lpBuffer) + done, nNumberOfBytesToRead - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+            SetLastError(ERROR_READ_FAULT);
+            return FALSE;
+        }
+        if (n == 0) break; // end of file: success with fewer bytes
+        done += static_cast<DWORD>(n);
+    }
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+    OpenFile* file = Lookup(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (lpOverlapped) {
+        ReportUnsupported("WriteFile: overlapped writes are not supported");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!(file->access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (nNumberOfBytesToWrite && !lpBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < nNumberOfBytesToWrite) {
+        ssize_t n = write(file->fd, static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+            SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+    return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanceToMoveHigh, DWORD dwMoveMethod)
+{
+    OpenFile* file = Lookup(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high part the distance is a signed 32-bit number; with one,
+    // the two halves form a signed 64-bit distance.
+    int64_t distance = lpDistanceToMoveHigh
+                           ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                                  static_cast<uint32_t>(lDistanceToMove))
+                           : static_cast<int64_t>(lDistanceToMove);
+    int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                                                    : dwMoveMethod == FILE_END       ? SEEK_END
+                                                                                     : -1;
+    if (whence < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t base = whence == SEEK_SET ? 0 : lseek(file->fd, 0, whence);
+    if (base + distance < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t pos = lseek(file->fd, static_cast<off_t>(distance), whence);
+    if (pos < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(pos) >> 32);
+    SetLastError(ERROR_SUCCESS); // a low part of 0xFFFFFFFF is then told apart from failure
+    return static_cast<DWORD>(pos);
+}
+
+DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+{
+    OpenFile* file = Lookup(hFile);
+    struct stat st;
+    if (!file || fstat(file->fd, &st) != 0) {
+        SetLastError(file ? ErrorFromErrno(errno) : ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(st.st_size);
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject)
+{
+    auto it = Files().find(reinterpret_cast<uintptr_t>(hObject));
+    if (it == Files().end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Closing the descriptor drops its share-mode locks.
+    int result = close(it->second.fd);
+    Files().erase(it);
+    if (result != 0 && errno != EINTR) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,141 @@
+// layer_controls.cpp -- w32_layer.h: the layer's own controls for tests, benchmarks and tools
+//
+// The input functions queue host events on the headless host, exactly as a
+// script would; the messages arrive through the message queue. On another
+// host they say so on standard error and do nothing.
+#include "window_state.h"
+
+#include "common/faults.h"
+#include "ddraw/surface_memory.h"
+#include "host/host_headless.h"
+#include "host/png_file.h"
+
+#include <w32_layer.h>
+
+#include <stdio.h>
+
+// Provided by DirectDraw when it is linked in.
+namespace w32 {
+void LoseAllSurfacesNow() __attribute__((weak));
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory) __attribute__((weak));
+} // namespace w32
+
+namespace w32 {
+namespace {
+
+host::HeadlessHost* Headless(const char* what)
+{
+    auto* headless = dynamic_cast<host::HeadlessHost*>(&host::Current());
+    if (!headless) fprintf(stderr, "w32: %s needs the headless host\n", what);
+    return headless;
+}
+
+void QueueMouse(host::EventKind kind, int button)
+{
+    host::HeadlessHost* h = Headless("mouse input");
+    if (!h) return;
+    host::Event e{kind};
+    e.button = button;
+    h->CursorPos(&e.x, &e.y);
+    h->Queue(e);
+}
+
+void QueueKey(host::EventKind kind, unsigned vk)
+{
+    host::HeadlessHost* h = Headless("key input");
+    if (!h) return;
+    host::Event e{kind};
+    e.vk = vk;
+    h->Queue(e);
+}
+
+} // namespace
+
+void UseHeadlessHost(int desktopWidth, int desktopHeight)
+{
+    auto* current = dynamic_cast<host::HeadlessHost*>(&host::Current());
+    // A scripted headless host (the program's own) is replaced too: in-process
+    // callers drive the host themselves.
+    if (current && !current->InputCanArrive()) {
+        current->SetDesktop(desktopWidth, desktopHeight);
+        return;
+    }
+    host::Install(new host::HeadlessHost(desktopWidth, desktopHeight, false, {}, "(tests)"));
+}
+
+void SetTicks(uint32_t ms)
+{
+    if (host::HeadlessHost* h = Headless("SetTicks")) h->SetTicks(ms);
+}
+
+void AdvanceTicks(uint32_t ms)
+{
+    if (host::HeadlessHost* h = Headless("AdvanceTicks")) h->SetTicks(h->Ticks() + ms);
+}
+
+void MoveCursorTo(int clientX, int clientY)
+{
+    host::HeadlessHost* h = Headless("MoveCursorTo");
+    if (!h) return;
+    POINT p{clientX, clientY};
+    if (Window* w = HostWindow()) {
+        RECT r = ClientRectOnDesktop(w);
+        p.x += r.left;
+        p.y += r.top;
+    }
+    host::Event e{host::EventKind::MouseMove};
+    e.x = p.x;
+    e.y = p.y;
+    h->Queue(e);
+}
+
+void PressButton(int button) { QueueMouse(host::EventKind::ButtonDown, button); }
+void ReleaseButton(int button) { QueueMouse(host::EventKind::ButtonUp, button); }
+
+void TurnWheel(int notches)
+{
+    host::HeadlessHost* h = Headless("TurnWheel");
+    if (!h) return;
+    host::Event e{host::EventKind::Wheel};
+    e.delta = notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) h->Queue(e);
+}
+
+void PressKey(unsigned vk) { QueueKey(host::EventKind::KeyDown, vk); }
+void ReleaseKey(unsigned vk) { QueueKey(host::EventKind::KeyUp, vk); }
+
+void AnswerNextMessageBox(int answer)
+{
+    if (host::HeadlessHost* h = Headless("AnswerNextMessageBox")) h->AnswerNext(answer);
+}
+
+void FailNext(const char* operation, HRESULT result, int count) { ArmFault(operation, result, count); }
+
+void ClearFailures() { ClearFaults(); }
+
+void LoseAllSurfaces()
+{
+    if (LoseAllSurfacesNow)
+        LoseAllSurfacesNow();
+    else
+        fprintf(stderr, "w32: LoseAllSurfaces: DirectDraw is not linked in\n");
+}
+
+bool SaveScreenshot(const char* pngPath) { return host::Current().SaveScreenshot(pngPath); }
+
+bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
+{
+    SurfaceMemory memory;
+    if (!GetSurfaceMemory || !surface || !GetSurfaceMemory(surface, &memory)) return false;
+    return WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
+}
+
+void ResetLayer()
+{
+    ResetWindows();
+    ClearFaults();
+    if (auto* h = dynamic_cast<host::HeadlessHost*>(&host::Current())) h->Reset();
+    ResetCursor();
+}
+
+} // namespace w32

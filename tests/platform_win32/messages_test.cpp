@@ -1,0 +1,236 @@
+// messages_test.cpp -- the message queue, input messages, message boxes and the clock
+#include "recorder.h"
+
+namespace {
+
+class QueueTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_NE(CreateRecordedWindow(WS_POPUP, 100, 50, 640, 480), nullptr);
+        SetFocus(window);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        Drain();
+        Log().clear();
+    }
+
+    std::vector<Received> Only(UINT message)
+    {
+        std::vector<Received> out;
+        for (const Received& r : Log())
+            if (r.message == message) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(QueueTest, PeekWithoutRemovingThenGetTakesTheSameMessage)
+{
+    PostMessageA(window, WM_USER + 1, 11, 0);
+    PostMessageA(window, WM_USER + 2, 22, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
+    // Already seen by Peek, still it does not make WaitMessage stall.
+    EXPECT_TRUE(WaitMessage());
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
+    EXPECT_EQ(msg.wParam, (WPARAM)11);
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 2);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(QueueTest, QuitComesAfterPostedMessagesAndEndsGetMessage)
+{
+    PostQuitMessage(3);
+    PostMessageA(window, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, (UINT)WM_USER);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ(msg.wParam, (WPARAM)3);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)); // taken once
+    // Nothing queued and no script: waiting would never end, so it fails.
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
+}
+
+TEST_F(QueueTest, FiltersSelectByWindowAndRange)
+{
+    PostMessageA(nullptr, WM_USER + 5, 0, 0); // a thread message
+    PostMessageA(window, WM_USER + 6, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, window, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 6);
+    ASSERT_TRUE(PeekMessageA(&msg, (HWND)-1, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 5);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER + 6, WM_USER + 6, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 6);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 5);
+}
+
+TEST_F(QueueTest, MouseMessagesCarryClientCoordinatesAndButtonFlags)
+{
+    w32::MoveCursorTo(10, 20);
+    w32::PressButton(0);
+    w32::PressButton(1);
+    w32::ReleaseButton(0);
+    w32::TurnWheel(-2);
+    Drain();
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 110);
+    EXPECT_EQ(p.y, 70);
+
+    auto moves = Only(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(LOWORD(moves[0].lParam), 10);
+    EXPECT_EQ(HIWORD(moves[0].lParam), 20);
+    auto down = Only(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].wParam, (WPARAM)MK_LBUTTON);
+    auto right = Only(WM_RBUTTONDOWN);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].wParam, (WPARAM)(MK_LBUTTON | MK_RBUTTON));
+    auto up = Only(WM_LBUTTONUP);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].wParam, (WPARAM)MK_RBUTTON); // the released button is no longer down
+    // The wheel: one message a notch, the delta in the high word, desktop
+    // coordinates in lParam.
+    auto wheel = Only(WM_MOUSEWHEEL);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(LOWORD(wheel[0].wParam), MK_RBUTTON);
+    EXPECT_EQ((short)LOWORD(wheel[0].lParam), 110);
+    EXPECT_EQ((short)HIWORD(wheel[0].lParam), 70);
+}
+
+TEST_F(QueueTest, CursorOutsideTheClientAreaSendsNothing)
+{
+    w32::MoveCursorTo(-5, 10);
+    w32::PressButton(0);
+    w32::MoveCursorTo(640, 10); // right edge is outside
+    Drain();
+    EXPECT_TRUE(Only(WM_MOUSEMOVE).empty());
+    EXPECT_TRUE(Only(WM_LBUTTONDOWN).empty());
+}
+
+TEST_F(QueueTest, QuickSecondClickIsADoubleClickWithCsDblclks)
+{
+    w32::MoveCursorTo(30, 30);
+    w32::PressButton(0);
+    w32::ReleaseButton(0);
+    Drain();
+    w32::AdvanceTicks(400);
+    w32::PressButton(0); // within 500 ms and in place: a double click
+    w32::ReleaseButton(0);
+    Drain();
+    w32::AdvanceTicks(600);
+    w32::PressButton(0); // too late: a plain press
+    Drain();
+    EXPECT_EQ(Only(WM_LBUTTONDOWN).size(), 2u);
+    EXPECT_EQ(Only(WM_LBUTTONDBLCLK).size(), 1u);
+}
+
+TEST_F(QueueTest, KeysGoToTheFocusWindowOnly)
+{
+    w32::PressKey(VK_ESCAPE);
+    w32::PressKey(VK_ESCAPE); // held: a repeat
+    w32::ReleaseKey(VK_ESCAPE);
+    Drain();
+    auto down = Only(WM_KEYDOWN);
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_EQ(down[0].wParam, (WPARAM)VK_ESCAPE);
+    EXPECT_EQ(down[0].lParam & (1 << 30), 0);
+    EXPECT_NE(down[1].lParam & (1 << 30), 0); // previous state: down
+    EXPECT_EQ(Only(WM_KEYUP).size(), 1u);
+    EXPECT_EQ(Only(WM_CHAR).size(), 2u); // TranslateMessage made the characters
+
+    Log().clear();
+    SetFocus(nullptr);
+    w32::PressKey(VK_LEFT);
+    Drain();
+    EXPECT_TRUE(Only(WM_KEYDOWN).empty());
+}
+
+TEST_F(QueueTest, MessageBoxIsModalAndDispatchesWhileUp)
+{
+    PostMessageA(window, WM_USER + 9, 0, 0);
+    w32::AnswerNextMessageBox(0);
+    const int answer = MessageBoxA(window, "Direct3D7 FAILED!\nTry again?", "Quenmoor World Editor",
+                                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR);
+    EXPECT_EQ(answer, IDNO); // the default button
+    // The posted message ran inside the box, after the owner lost the focus
+    // and before it came back; the owner is painted once the box is gone.
+    EXPECT_EQ(Trace({WM_ENABLE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
+              "NCACTIVATE(0) ACTIVATE(0,0) KILLFOCUS ENABLE(0) ENABLE(1) NCACTIVATE(1) ACTIVATE(1,0) SETFOCUS");
+    size_t user = 0, kill = 0, set = 0;
+    for (size_t i = 0; i < Log().size(); ++i) {
+        if (Log()[i].message == WM_USER + 9) user = i;
+        if (Log()[i].message == WM_KILLFOCUS) kill = i;
+        if (Log()[i].message == WM_SETFOCUS) set = i;
+    }
+    EXPECT_LT(kill, user);
+    EXPECT_LT(user, set);
+    EXPECT_EQ(active, 1);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_PAINT);
+
+    struct { int armed; UINT type; int expected; } cases[] = {
+        {IDYES, MB_YESNO | MB_DEFBUTTON2, IDYES},
+        {IDNO, MB_YESNO, IDNO},
+        {0, MB_YESNO, IDYES},
+        {IDYES, MB_OK, IDOK}, // an answer the box does not have: its default
+        {0, MB_OK | MB_ICONERROR, IDOK},
+    };
+    for (const auto& c : cases) {
+        w32::AnswerNextMessageBox(c.armed);
+        EXPECT_EQ(MessageBoxA(window, "text", "caption", c.type), c.expected) << c.armed << " " << c.type;
+    }
+}
+
+TEST_F(QueueTest, QuitInsideAMessageBoxReachesTheCallersLoop)
+{
+    PostQuitMessage(4);
+    EXPECT_EQ(MessageBoxA(nullptr, "Fatal Error", "Quenmoor World Editor", MB_OK | MB_ICONERROR), IDOK);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, (WPARAM)4);
+}
+
+TEST(Clock, TicksWrapAndUnsignedDifferencesStayTrue)
+{
+    w32::UseHeadlessHost();
+    w32::ResetLayer();
+    const DWORD start = GetTickCount();
+    Sleep(25); // the virtual clock moves instead of waiting
+    EXPECT_EQ(GetTickCount() - start, 25u);
+    w32::SetTicks(0xFFFFFFF6u);
+    const DWORD before = GetTickCount();
+    w32::AdvanceTicks(30);
+    EXPECT_EQ(GetTickCount(), 20u);
+    EXPECT_EQ(GetTickCount() - before, 30u);
+}
+
+TEST(Clock, LocalTimeIsADate)
+{
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    EXPECT_GE(t.wYear, 2020);
+    EXPECT_GE(t.wMonth, 1);
+    EXPECT_LE(t.wMonth, 12);
+    EXPECT_GE(t.wDay, 1);
+    EXPECT_LE(t.wDay, 31);
+    EXPECT_LE(t.wHour, 23);
+    EXPECT_LE(t.wDayOfWeek, 6);
+}
+
+} // namespace
