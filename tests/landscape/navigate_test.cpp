@@ -144,6 +144,7 @@ TEST_F(Navigate, OnlyTheKeyPressedLastIsHeld) {
     EXPECT_EQ(land->heldKey, 0);
     StepAfter(100);
     EXPECT_NEAR(land->yaw, 130.0f, 1e-3f);
+    land->yaw = 90.0f;
 
     // Up held, Left pressed and released: the camera stops although Up is down.
     Send(WM_KEYDOWN, VK_UP);

@@ -103,7 +103,7 @@ TEST_F(Rebuild, ColoursWaterAndLandByHeight) {
         D3DCOLOR color;
     } cases[] = {{0, 0x000000FF},    {1, 0x00005000},    {9, 0x00005000},    {10, 0x00005100},
                  {100, 0x00005A00},  {1280, 0x0000D000}, {1759, 0x0000FF00}, {1760, 0x00010000},
-                 {2559, 0x00014F00}, {2560, 0x00005000}, {65535, 0x00012100}};
+                 {2559, 0x00014F00}, {2560, 0x00005000}, {65535, 0x0000E900}};
     // Every other cell at 1 so the test cell is never a shore.
     for (auto& h : HeightMap) h = 1;
     for (const auto& c : cases) {
