@@ -1,0 +1,162 @@
+// present_test.cpp -- what reaches the screen: clipped window blits, full screen, lost surfaces
+#include "ddraw_fixture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t* p = &rgb[((size_t)y * width + x) * 3];
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    }
+};
+
+// The screen as the host last showed it.
+bool Screenshot(Image* image)
+{
+    const std::string path = testing::TempDir() + "ddraw_present.png";
+    if (!w32::SaveScreenshot(path.c_str())) return false;
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    image->width = (int)png.width;
+    image->height = (int)png.height;
+    image->rgb.resize(PNG_IMAGE_SIZE(png));
+    const bool ok = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+    std::remove(path.c_str());
+    return ok;
+}
+
+} // namespace
+
+// Windowed: a blit to the primary is cut to the window's client area, and the
+// host is shown exactly that area.
+TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
+{
+    HWND window = MakeWindow(100, 50, 200, 150);
+    ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(window, DDSCL_NORMAL | DDSCL_FPUSETUP));
+    IDirectDrawSurface7* primary = MakePrimary();
+    IDirectDrawSurface7* back = MakeSurface(0x6040, 200, 150);
+    Fill(primary, 0x07E0); // green desktop, before any clipper
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
+    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window));
+    ASSERT_EQ(DD_OK, primary->SetClipper(clipper));
+    EXPECT_EQ(1u, clipper->Release());
+
+    const RECT client = ClientRectOnScreen(window);
+    ASSERT_EQ(200, client.right - client.left);
+    ASSERT_EQ(150, client.bottom - client.top);
+    Fill(back, 0xF800);
+    const uint16_t mark = 0x001F;
+    {
+        const w32::SurfaceMemory m = Memory(back);
+        m.pixels[0] = mark;                                     // top-left of the picture
+        m.pixels[(ptrdiff_t)149 * m.pitch + 199] = mark;        // bottom-right
+    }
+
+    // A destination twice the client area: the stretch is computed on the whole
+    // rectangle, only its visible part is written.
+    RECT wide{client.left, client.top, client.left + 400, client.top + 300};
+    ASSERT_EQ(DD_OK, primary->Blt(&wide, back, nullptr, 0, nullptr));
+    const w32::SurfaceMemory p = Memory(primary);
+    auto at = [&](LONG x, LONG y) { return p.pixels[(ptrdiff_t)y * p.pitch + x]; };
+    EXPECT_EQ(mark, at(client.left, client.top));
+    EXPECT_EQ(mark, at(client.left + 1, client.top + 1)); // stretched ×2
+    EXPECT_EQ(0xF800, at(client.right - 1, client.bottom - 1));
+    EXPECT_EQ(0x07E0, at(client.right, client.top));
+    EXPECT_EQ(0x07E0, at(client.left, client.bottom));
+    EXPECT_EQ(0x07E0, at(client.left - 1, client.top));
+    EXPECT_EQ(0x07E0, at(client.left, client.top - 1));
+
+    // The usual present: the whole back buffer onto the client rectangle.
+    RECT exact = client;
+    ASSERT_EQ(DD_OK, primary->Blt(&exact, back, nullptr, 0, nullptr));
+    EXPECT_EQ(mark, at(client.right - 1, client.bottom - 1));
+    EXPECT_EQ(0x07E0, at(client.right, client.bottom));
+    Image shot;
+    ASSERT_TRUE(Screenshot(&shot));
+    ASSERT_EQ(200, shot.width);
+    ASSERT_EQ(150, shot.height);
+    EXPECT_EQ(0x0000FFu, shot.At(0, 0));
+    EXPECT_EQ(0x0000FFu, shot.At(199, 149));
+    EXPECT_EQ(0xFF0000u, shot.At(100, 75));
+
+    EXPECT_EQ(0u, back->Release());
+    EXPECT_EQ(0u, primary->Release()); // takes the clipper with it
+}
+
+TEST_F(DDrawTest, FullScreenBltFastShowsTheWholeMode)
+{
+    HWND window = MakeWindow(0, 0, 640, 480);
+    ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(window, 0x13));
+    ASSERT_EQ(DD_OK, dd->SetDisplayMode(640, 480, 16, 0, 0));
+    IDirectDrawSurface7* primary = MakePrimary();
+    IDirectDrawSurface7* back = MakeSurface(0x6040, 640, 480);
+    Fill(back, 0xFFE0); // yellow
+    RECT corner{630, 470, 640, 480};
+    Fill(back, 0x001F, &corner);
+    ASSERT_EQ(DD_OK, primary->BltFast(0, 0, back, nullptr, 0));
+    Image shot;
+    ASSERT_TRUE(Screenshot(&shot));
+    ASSERT_EQ(640, shot.width);
+    ASSERT_EQ(480, shot.height);
+    EXPECT_EQ(0xFFFF00u, shot.At(0, 0));
+    EXPECT_EQ(0x0000FFu, shot.At(639, 479));
+    EXPECT_EQ(0u, back->Release());
+    EXPECT_EQ(0u, primary->Release());
+}
+
+// Lost surfaces refuse the calls the frame makes until each is restored.
+TEST_F(DDrawTest, LostSurfacesFailUntilRestored)
+{
+    ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL));
+    IDirectDrawSurface7* primary = MakePrimary();
+    IDirectDrawSurface7* back = MakeSurface(0x2840, 16, 16);
+    w32::LoseAllSurfacesNow();
+
+    DDBLTFX fx;
+    std::memset(&fx, 0, sizeof(fx));
+    fx.dwSize = sizeof(fx);
+    HDC dc = nullptr;
+    DDSURFACEDESC2 desc = Desc(0, 0);
+    w32::SurfaceMemory m;
+    EXPECT_EQ(DDERR_SURFACELOST, back->IsLost());
+    EXPECT_EQ(DDERR_SURFACELOST, back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(DDERR_SURFACELOST, back->GetDC(&dc));
+    EXPECT_EQ(DDERR_SURFACELOST, back->Lock(nullptr, &desc, 0, nullptr));
+    EXPECT_EQ(DDERR_SURFACELOST, primary->BltFast(0, 0, back, nullptr, 0));
+    EXPECT_FALSE(w32::GetSurfaceMemory(back, &m));
+    EXPECT_TRUE(w32::IsSurfaceLost(back));
+
+    // Restoring the primary alone leaves the back buffer lost: a copy from it still fails.
+    EXPECT_EQ(DD_OK, primary->Restore());
+    EXPECT_EQ(DD_OK, primary->IsLost());
+    EXPECT_EQ(DDERR_SURFACELOST, primary->BltFast(0, 0, back, nullptr, 0));
+    EXPECT_EQ(DD_OK, back->Restore());
+    EXPECT_EQ(DD_OK, back->Restore()); // restoring a surface that is not lost is fine
+    EXPECT_EQ(DD_OK, back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(DD_OK, primary->BltFast(0, 0, back, nullptr, 0));
+    EXPECT_EQ(DD_OK, back->GetDC(&dc));
+    EXPECT_EQ(DD_OK, back->ReleaseDC(dc));
+
+    // The `lose` hook of the layer reaches the same surfaces.
+    w32::LoseAllSurfaces();
+    EXPECT_EQ(DDERR_SURFACELOST, back->IsLost());
+    EXPECT_EQ(DD_OK, dd->RestoreAllSurfaces());
+    EXPECT_EQ(DD_OK, back->IsLost());
+    EXPECT_EQ(DD_OK, primary->IsLost());
+    EXPECT_EQ(0u, back->Release());
+    EXPECT_EQ(0u, primary->Release());
+}
