@@ -1,0 +1,44 @@
+// terrain_scene.h -- the editor's terrain frame rebuilt from its figures, for benchmarks and tests
+//
+// A 36 × 36 vertex patch (0x152 vertices, 7350 indices) over a synthetic
+// height map, the camera's view and world matrices, the device set-up (viewport,
+// projection, linear fog 45..55 toward 0x00007CF0, one point light at
+// (0, 5, 0)) and the drawing passes of the three drawing modes with the wire
+// overlay and the red brush outline. Nothing here depends on the landscape code.
+#pragma once
+
+#include <d3d.h>
+
+#include <vector>
+
+struct TerrainVertex {
+    float x, y, z, nx, ny, nz;
+    DWORD color;
+    float tu, tv;
+};
+
+struct OutlineVertex {
+    float x, y, z, nx, ny, nz, tu, tv;
+};
+
+struct TerrainScene {
+    // camX/camZ in height-map cells, yaw in degrees.
+    explicit TerrainScene(float camX = 20.0f, float camZ = 30.0f, float yaw = 90.0f);
+
+    // Viewport, projection, fog, light, lighting: what the device keeps.
+    void SetUpDevice(IDirect3DDevice7* device, int width, int height) const;
+
+    // One frame of the terrain: clear, scene, passes of `drawMode` (1 solid,
+    // 2 solid + wire overlay, 3 wireframe), the brush outline around patch vertex
+    // (18, 12) with brush size 2 when `outline` is set.
+    HRESULT Draw(IDirect3DDevice7* device, int drawMode, bool dither, bool wireBack, bool outline = true) const;
+
+    // Only the solid terrain pass with its clear (the rasteriser's main load).
+    HRESULT DrawSolid(IDirect3DDevice7* device) const;
+
+    std::vector<TerrainVertex> vertices;
+    std::vector<WORD> indices;
+    D3DMATRIX view, world;
+    D3DLIGHT7 light;
+    D3DMATERIAL7 groundMaterial, wireMaterial, brushMaterial;
+};

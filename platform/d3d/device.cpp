@@ -1,0 +1,383 @@
+// device.cpp -- IDirect3DDevice7 methods: validate, store, draw
+//
+// Implemented features:
+//   BeginScene / EndScene (nesting and drawing outside a scene are errors);
+//   Clear of target and depth, whole viewport or rectangles clipped to it;
+//   Set/GetTransform (world, view, projection), Set/GetViewport,
+//   Set/GetMaterial, Set/GetLight (point, spot, directional; indices 0..31),
+//   LightEnable / GetLightEnable (at most 8 lights light at once);
+//   Set/GetRenderState for every state below 256; the picture follows ZENABLE,
+//   ZWRITEENABLE, ZFUNC, FILLMODE, SHADEMODE (flat, Gouraud), CULLMODE,
+//   ALPHABLENDENABLE, SRCBLEND, DESTBLEND, DITHERENABLE, FOGENABLE, FOGCOLOR,
+//   FOGVERTEXMODE, FOGSTART, FOGEND, FOGDENSITY, RANGEFOGENABLE, LIGHTING,
+//   AMBIENT, COLORVERTEX, NORMALIZENORMALS and the material sources;
+//   DrawPrimitive / DrawIndexedPrimitive for every primitive type and any
+//   flexible vertex format with an untransformed position.
+// Not implemented (reported once on standard error, drawn without it):
+//   textures, specular highlights, alpha test, stencil, W-buffering, pixel fog
+//   (table fog is computed per vertex), anti-aliasing, z-bias, user clip planes,
+//   vertex blending. Pre-transformed vertices (XYZRHW) answer
+//   D3DERR_INVALIDVERTEXTYPE. LASTPIXEL is ignored: lines always include both ends.
+#include "device.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bitset>
+#include <cmath>
+
+#include "../common/faults.h"
+#include "../common/rgb565.h"
+#include "../ddraw/surface_memory.h"
+#include "clear.h"
+#include "vertex_stage.h"
+
+namespace w32::d3d {
+namespace {
+
+std::atomic<bool> g_scalarSpans{false};
+
+void ReportUnsupported(DWORD type, DWORD value)
+{
+    static std::bitset<kRenderStateCount> reported;
+    if (reported[type]) return;
+    reported[type] = true;
+    fprintf(stderr, "w32 d3d: render state %u = %u is not implemented; drawing without it\n", (unsigned)type,
+            (unsigned)value);
+}
+
+D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
+{
+    switch (type) {
+    case D3DTRANSFORMSTATE_WORLD: return &s.world;
+    case D3DTRANSFORMSTATE_VIEW: return &s.view;
+    case D3DTRANSFORMSTATE_PROJECTION: return &s.projection;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool ScalarSpansRequested() { return g_scalarSpans.load(std::memory_order_relaxed); }
+void UseScalarSpans(bool scalar) { g_scalarSpans.store(scalar, std::memory_order_relaxed); }
+bool VectorSpansAvailable() { return VectorSpanSupported(); }
+
+Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
+{
+    surface_->AddRef();
+    SurfaceMemory m{};
+    GetSurfaceMemory(surface_, &m);
+    SetDefaultState(&state_, m.width, m.height, GetAttachedZBuffer(surface_) != nullptr);
+}
+
+Device::Device(const RenderTarget& memory) : memory_(memory)
+{
+    SetDefaultState(&state_, memory.width, memory.height, memory.depth != nullptr);
+}
+
+Device::~Device()
+{
+    if (surface_) surface_->Release();
+}
+
+HRESULT Device::QueryInterface(REFIID, LPVOID* object)
+{
+    if (object) *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Device::AddRef() { return ++refs_; }
+
+ULONG Device::Release()
+{
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+}
+
+// The memory to draw into now: a surface's memory can move when it is restored.
+HRESULT Device::AcquireTarget(RenderTarget* t)
+{
+    if (!surface_) {
+        *t = memory_;
+        return D3D_OK;
+    }
+    SurfaceMemory m;
+    if (IsSurfaceLost(surface_) || !GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
+    t->color = m.pixels;
+    t->pitch = m.pitch;
+    t->width = m.width;
+    t->height = m.height;
+    t->depth = nullptr;
+    t->depthPitch = 0;
+    if (IDirectDrawSurface7* z = GetAttachedZBuffer(surface_)) {
+        SurfaceMemory zm;
+        if (IsSurfaceLost(z) || !GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
+        t->depth = zm.pixels;
+        t->depthPitch = zm.pitch;
+        t->width = std::min(t->width, zm.width);
+        t->height = std::min(t->height, zm.height);
+    }
+    return D3D_OK;
+}
+
+void Device::Resolve(const RenderTarget& t)
+{
+    bool depth = t.depth != nullptr;
+    bool scalar = ScalarSpansRequested();
+    if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_ &&
+        scalar == resolvedScalar_)
+        return;
+    ResolveState(state_, t.width, t.height, depth, &resolved_);
+    span_ = SelectSpan(resolved_.pixel, scalar);
+    line_ = SelectLine(resolved_.pixel);
+    resolvedWidth_ = t.width;
+    resolvedHeight_ = t.height;
+    resolvedDepth_ = depth;
+    resolvedScalar_ = scalar;
+    dirty_ = false;
+}
+
+HRESULT Device::BeginScene()
+{
+    HRESULT fault;
+    if (FaultDue("BeginScene", &fault)) return fault;
+    if (inScene_) return D3DERR_SCENE_IN_SCENE;
+    if (surface_ && IsSurfaceLost(surface_)) return DDERR_SURFACELOST;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene()
+{
+    HRESULT fault;
+    if (FaultDue("EndScene", &fault)) {
+        inScene_ = false;
+        return fault;
+    }
+    if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD)
+{
+    if (flags == 0 || (flags & ~(DWORD)(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
+        return DDERR_INVALIDPARAMS;
+    if (count > 0 && !rects) return DDERR_INVALIDPARAMS;
+    if (flags & D3DCLEAR_STENCIL) return DDERR_INVALIDPARAMS; // no stencil buffer exists
+    RenderTarget t;
+    if (HRESULT hr = AcquireTarget(&t); hr != D3D_OK) return hr;
+    if ((flags & D3DCLEAR_ZBUFFER) && !t.depth) return D3DERR_ZBUFFER_NOTPRESENT;
+    if (std::isnan(z)) return DDERR_INVALIDPARAMS;
+
+    const D3DVIEWPORT7& vp = state_.viewport;
+    int vl = (int)std::min<DWORD>(vp.dwX, (DWORD)t.width), vt = (int)std::min<DWORD>(vp.dwY, (DWORD)t.height);
+    int vr = (int)std::min<int64_t>((int64_t)vp.dwX + vp.dwWidth, t.width);
+    int vb = (int)std::min<int64_t>((int64_t)vp.dwY + vp.dwHeight, t.height);
+    uint16_t pixel = D3DColorTo565(color);
+    uint16_t depth = (uint16_t)std::lround(std::clamp(z, 0.0f, 1.0f) * 65535.0f);
+    bool target = flags & D3DCLEAR_TARGET, zb = flags & D3DCLEAR_ZBUFFER;
+    if (count == 0) {
+        ClearRect(t, vl, vt, vr, vb, target, pixel, zb, depth);
+        return D3D_OK;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const D3DRECT& r = rects[i];
+        ClearRect(t, std::max<LONG>(r.x1, vl), std::max<LONG>(r.y1, vt), std::min<LONG>(r.x2, vr),
+                  std::min<LONG>(r.y2, vb), target, pixel, zb, depth);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix)
+{
+    D3DMATRIX* slot = TransformSlot(state_, type);
+    if (!slot || !matrix) return DDERR_INVALIDPARAMS;
+    *slot = *matrix;
+    dirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix)
+{
+    D3DMATRIX* slot = TransformSlot(state_, type);
+    if (!slot || !matrix) return DDERR_INVALIDPARAMS;
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(LPD3DVIEWPORT7 v)
+{
+    if (!v) return DDERR_INVALIDPARAMS;
+    if (v->dwWidth == 0 || v->dwHeight == 0) return DDERR_INVALIDPARAMS;
+    if (!(v->dvMinZ >= 0.0f && v->dvMinZ <= 1.0f && v->dvMaxZ >= 0.0f && v->dvMaxZ <= 1.0f))
+        return DDERR_INVALIDPARAMS;
+    RenderTarget t;
+    if (AcquireTarget(&t) == D3D_OK &&
+        ((uint64_t)v->dwX + v->dwWidth > (uint64_t)t.width || (uint64_t)v->dwY + v->dwHeight > (uint64_t)t.height))
+        return DDERR_INVALIDPARAMS; // the viewport must lie inside the render target
+    state_.viewport = *v;
+    dirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(LPD3DVIEWPORT7 v)
+{
+    if (!v) return DDERR_INVALIDPARAMS;
+    *v = state_.viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetMaterial(LPD3DMATERIAL7 m)
+{
+    if (!m) return DDERR_INVALIDPARAMS;
+    state_.material = *m;
+    dirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetMaterial(LPD3DMATERIAL7 m)
+{
+    if (!m) return DDERR_INVALIDPARAMS;
+    *m = state_.material;
+    return D3D_OK;
+}
+
+HRESULT Device::SetLight(DWORD index, LPD3DLIGHT7 l)
+{
+    if (!l || index >= (DWORD)kMaxLights) return DDERR_INVALIDPARAMS;
+    if (l->dltType != D3DLIGHT_POINT && l->dltType != D3DLIGHT_SPOT && l->dltType != D3DLIGHT_DIRECTIONAL)
+        return DDERR_INVALIDPARAMS;
+    if (l->dltType != D3DLIGHT_DIRECTIONAL && !(l->dvRange >= 0.0f)) return DDERR_INVALIDPARAMS;
+    if (l->dvAttenuation0 < 0 || l->dvAttenuation1 < 0 || l->dvAttenuation2 < 0) return DDERR_INVALIDPARAMS;
+    state_.lights[index].light = *l;
+    state_.lights[index].defined = true;
+    dirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLight(DWORD index, LPD3DLIGHT7 l)
+{
+    if (!l || index >= (DWORD)kMaxLights || !state_.lights[index].defined) return DDERR_INVALIDPARAMS;
+    *l = state_.lights[index].light;
+    return D3D_OK;
+}
+
+HRESULT Device::LightEnable(DWORD index, BOOL enable)
+{
+    if (index >= (DWORD)kMaxLights) return DDERR_INVALIDPARAMS;
+    LightSlot& slot = state_.lights[index];
+    if (!slot.defined) {
+        slot.light = DefaultLight();
+        slot.defined = true;
+    }
+    slot.enabled = enable != FALSE;
+    dirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLightEnable(DWORD index, BOOL* enable)
+{
+    if (!enable || index >= (DWORD)kMaxLights || !state_.lights[index].defined) return DDERR_INVALIDPARAMS;
+    *enable = state_.lights[index].enabled ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE type, DWORD value)
+{
+    if ((DWORD)type >= (DWORD)kRenderStateCount || type == 0) return DDERR_INVALIDPARAMS;
+    if (!RenderStateValueValid(type, value)) return DDERR_INVALIDPARAMS;
+    if (RenderStateUnsupported(type, value)) ReportUnsupported(type, value);
+    if (state_.renderState[type] != value) {
+        state_.renderState[type] = value;
+        dirty_ = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE type, LPDWORD value)
+{
+    if ((DWORD)type >= (DWORD)kRenderStateCount || type == 0 || !value) return DDERR_INVALIDPARAMS;
+    *value = state_.renderState[type];
+    return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, DWORD)
+{
+    return Draw(type, fvf, vertices, vertexCount, nullptr, vertexCount);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
+                                     LPWORD indices, DWORD indexCount, DWORD)
+{
+    if (!indices && indexCount > 0) return DDERR_INVALIDPARAMS;
+    return Draw(type, fvf, vertices, vertexCount, indices, indexCount);
+}
+
+HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
+                     DWORD count)
+{
+    if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
+    if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
+    VertexFormat format;
+    if (!ParseVertexFormat(fvf, &format)) return D3DERR_INVALIDVERTEXTYPE;
+    if (!vertices || vertexCount == 0 || vertexCount > 0xFFFF) return DDERR_INVALIDPARAMS;
+    int primitives = PrimitiveCount(type, count);
+    if (primitives < 0) return DDERR_INVALIDPARAMS;
+    if (indices) // an index past the vertices would read outside the caller's array
+        for (DWORD i = 0; i < count; ++i)
+            if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
+
+    RenderTarget t;
+    if (HRESULT hr = AcquireTarget(&t); hr != D3D_OK) return hr;
+    Resolve(t);
+    const ViewportState& vp = resolved_.viewport;
+    if (vp.clipLeft >= vp.clipRight || vp.clipTop >= vp.clipBottom) return D3D_OK;
+
+    scratch_.clip.resize(vertexCount);
+    scratch_.screen.resize(vertexCount);
+    ProcessVertices(resolved_.vertex, format, (const uint8_t*)vertices, (int)vertexCount, scratch_.clip.data());
+    for (DWORD i = 0; i < vertexCount; ++i)
+        if (!scratch_.clip[i].clip) scratch_.screen[i] = ToScreen(scratch_.clip[i], vp);
+
+    RasterContext ctx{t, &resolved_.viewport, &resolved_.pixel, span_, line_};
+    AssemblePrimitives(ctx, resolved_, type, scratch_, indices, primitives);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(LPDIRECTDRAWSURFACE7* target)
+{
+    if (!target) return DDERR_INVALIDPARAMS;
+    *target = surface_;
+    if (!surface_) return DDERR_NOTFOUND;
+    surface_->AddRef();
+    return D3D_OK;
+}
+
+HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device)
+{
+    if (!device) return DDERR_INVALIDPARAMS;
+    *device = nullptr;
+    if (!target.color || target.width <= 0 || target.height <= 0 || target.pitch < target.width ||
+        (target.depth && target.depthPitch < target.width))
+        return DDERR_INVALIDPARAMS;
+    *device = new Device(target);
+    return D3D_OK;
+}
+
+} // namespace w32::d3d
+
+HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** device)
+{
+    if (!device) return DDERR_INVALIDPARAMS;
+    *device = nullptr;
+    if (!renderTarget) return DDERR_INVALIDPARAMS;
+    w32::SurfaceMemory m;
+    if (w32::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
+    if (!w32::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
+    *device = new w32::d3d::Device(renderTarget);
+    return D3D_OK;
+}

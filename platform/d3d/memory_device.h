@@ -1,0 +1,22 @@
+// memory_device.h -- a device over plain memory, for tests and benchmarks
+//
+// The same IDirect3DDevice7 as the one CreateDevice makes, but drawing into
+// memory the caller owns (it must outlive the device). GetRenderTarget answers
+// DDERR_NOTFOUND because there is no surface.
+#pragma once
+
+#include <d3d.h>
+
+#include "render_target.h"
+
+namespace w32::d3d {
+
+HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device);
+
+// Which span routines fill triangles: the vectorised ones where the processor
+// has them (the default), or the scalar reference. The results are identical;
+// tests draw with both.
+void UseScalarSpans(bool scalar);
+bool VectorSpansAvailable();
+
+} // namespace w32::d3d

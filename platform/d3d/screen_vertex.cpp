@@ -1,0 +1,61 @@
+// screen_vertex.cpp -- viewport mapping and triangle plane set-up
+//
+// Plane gradients from three vertices (positions taken from the snapped
+// fixed-point values, so that the planes match the coverage):
+//   d  = (x1 − x0)(y2 − y0) − (x2 − x0)(y1 − y0)
+//   ax = ((A1 − A0)(y2 − y0) − (A2 − A0)(y1 − y0)) / d
+//   ay = ((A2 − A0)(x1 − x0) − (A1 − A0)(x2 − x0)) / d
+#include "screen_vertex.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+namespace w32::d3d {
+
+ScreenVertex ToScreen(const ClipVertex& v, const ViewportState& vp)
+{
+    ScreenVertex s;
+    float iw = 1.0f / v.w;
+    float sx = vp.x + (1.0f + v.x * iw) * vp.width * 0.5f;
+    float sy = vp.y + (1.0f - v.y * iw) * vp.height * 0.5f;
+    float zs = vp.minZ + v.z * iw * (vp.maxZ - vp.minZ);
+    s.x = (int32_t)lrintf(sx * kSubPixels);
+    s.y = (int32_t)lrintf(sy * kSubPixels);
+    s.z = std::clamp(zs, 0.0f, 1.0f) * 65535.0f;
+    for (int i = 0; i < kAttributeCount; ++i) s.attr[i] = v.attr[i];
+    return s;
+}
+
+bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* p)
+{
+    double x0 = v0.x / (double)kSubPixels, y0 = v0.y / (double)kSubPixels;
+    double dx1 = (v1.x - v0.x) / (double)kSubPixels, dy1 = (v1.y - v0.y) / (double)kSubPixels;
+    double dx2 = (v2.x - v0.x) / (double)kSubPixels, dy2 = (v2.y - v0.y) / (double)kSubPixels;
+    double d = dx1 * dy2 - dx2 * dy1;
+    if (d == 0) return false;
+    double inv = 1.0 / d;
+    p->ox = (float)x0;
+    p->oy = (float)y0;
+    for (int i = 0; i < kAttributeCount; ++i) {
+        double a0 = v0.attr[i], d1 = v1.attr[i] - a0, d2 = v2.attr[i] - a0;
+        p->a0[i] = (float)a0;
+        p->ax[i] = (float)((d1 * dy2 - d2 * dy1) * inv);
+        p->ay[i] = (float)((d2 * dx1 - d1 * dx2) * inv);
+        p->minA[i] = std::min({v0.attr[i], v1.attr[i], v2.attr[i]});
+        p->maxA[i] = std::max({v0.attr[i], v1.attr[i], v2.attr[i]});
+    }
+    const double q = (double)(1 << kDepthFractionBits);
+    double z1 = v1.z - v0.z, z2 = v2.z - v0.z;
+    double zx = (z1 * dy2 - z2 * dy1) * inv, zy = (z2 * dx1 - z1 * dx2) * inv;
+    p->refX = (int32_t)floor(x0);
+    p->refY = (int32_t)floor(y0);
+    p->zx = llround(zx * q);
+    p->zy = llround(zy * q);
+    p->z0 = llround((v0.z + zx * (p->refX - x0) + zy * (p->refY - y0)) * q);
+    p->minZ = llround(std::min({v0.z, v1.z, v2.z}) * q);
+    p->maxZ = llround(std::max({v0.z, v1.z, v2.z}) * q);
+    return true;
+}
+
+} // namespace w32::d3d

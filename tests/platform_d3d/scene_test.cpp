@@ -1,0 +1,89 @@
+// scene_test.cpp -- the editor's terrain frame: vector and scalar spans agree, and the picture holds
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../platform/common/rgb565.h"
+#include "d3d/memory_device.h"
+#include "terrain_scene.h"
+
+namespace {
+
+struct Frame {
+    Frame(int w, int h) : width(w), height(h), color((size_t)w * h), depth((size_t)w * h)
+    {
+        w32::d3d::RenderTarget t{color.data(), w, depth.data(), w, w, h};
+        EXPECT_EQ(w32::d3d::CreateMemoryDevice(t, &device), D3D_OK);
+    }
+    ~Frame() { device->Release(); }
+    int width, height;
+    std::vector<uint16_t> color, depth;
+    IDirect3DDevice7* device = nullptr;
+};
+
+std::vector<uint16_t> Render(bool scalar, int mode, bool dither, bool wireBack, float yaw)
+{
+    w32::d3d::UseScalarSpans(scalar);
+    Frame f(160, 120);
+    TerrainScene scene(20, 30, yaw);
+    scene.SetUpDevice(f.device, f.width, f.height);
+    EXPECT_EQ(scene.Draw(f.device, mode, dither, wireBack), D3D_OK);
+    w32::d3d::UseScalarSpans(false);
+    return f.color;
+}
+
+TEST(TerrainScene, VectorSpansMatchTheScalarReference)
+{
+    if (!w32::d3d::VectorSpansAvailable()) GTEST_SKIP() << "no vector spans on this processor";
+    for (int mode : {1, 2, 3})
+        for (float yaw : {90.0f, 215.0f})
+            EXPECT_EQ(Render(false, mode, true, mode == 2, yaw), Render(true, mode, true, mode == 2, yaw))
+                << "mode " << mode << " yaw " << yaw;
+}
+
+// The picture the user sees in drawing mode 1: sky colour above the horizon,
+// lit ground with fog reaching the sky colour toward the far edge, the red
+// outline, and no pixel of the ground left at the clear colour near the camera.
+TEST(TerrainScene, SolidFramePicture)
+{
+    std::vector<uint16_t> c = Render(false, 1, false, false, 90);
+    const uint16_t sky = w32::D3DColorTo565(0x00007CF0);
+    EXPECT_EQ(c[5 * 160 + 80], sky) << "top: sky";
+    int ground = 0, red = 0;
+    for (int y = 90; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) ground += c[(size_t)y * 160 + x] != sky;
+    EXPECT_EQ(ground, 30 * 160) << "the near ground covers the bottom rows";
+    for (uint16_t p : c) red += (p >> 11) >= 20 && ((p >> 5) & 63) < 8; // the brush outline
+    EXPECT_GT(red, 8);
+    // Fog: the far ground blends toward the sky colour, so just below the
+    // horizon the pixels are close to it.
+    int nearSky = 0, farRow = -1;
+    for (int y = 0; y < 120 && farRow < 0; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (c[(size_t)y * 160 + x] != sky) {
+                farRow = y;
+                break;
+            }
+    ASSERT_GE(farRow, 0);
+    for (int x = 0; x < 160; ++x) {
+        uint16_t p = c[(size_t)(farRow + 1) * 160 + x];
+        nearSky += std::abs((int)w32::Blue8(p) - 0xF0) < 40;
+    }
+    EXPECT_GT(nearSky, 100);
+}
+
+// Drawing mode 2 darkens the mesh lines of mode 1 by the overlay and nothing else.
+TEST(TerrainScene, WireOverlayOnlyDarkens)
+{
+    std::vector<uint16_t> solid = Render(false, 1, false, false, 90);
+    std::vector<uint16_t> both = Render(false, 2, false, false, 90);
+    int darker = 0;
+    for (size_t i = 0; i < solid.size(); ++i) {
+        if (solid[i] == both[i]) continue;
+        ++darker;
+        EXPECT_LE(w32::Green8(both[i]), w32::Green8(solid[i]) + 4) << "pixel " << i;
+    }
+    EXPECT_GT(darker, 1000);
+}
+
+} // namespace

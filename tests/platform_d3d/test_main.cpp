@@ -1,0 +1,11 @@
+// test_main.cpp -- runs the Direct3D device tests on the headless host
+#include <gtest/gtest.h>
+
+#include <w32_layer.h>
+
+int main(int argc, char** argv)
+{
+    w32::UseHeadlessHost(1024, 768);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
