@@ -1,0 +1,384 @@
+// landscape_frames_test.cpp -- the editor in-process on the headless host: the real tree, the real device and
+// UpdateFrame, input through the window's queue; drawing modes, the brush under the cursor, flying.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <string.h>
+
+#include "controls/screen.h"
+#include "draw/display.h"
+#include "landscape/heightmap.h"
+#include "landscape/landscape.h"
+#include "pixels.h"
+#include "shell/app.h"
+#include "test_level.h"
+#include "tests/support/display_fixture.h"
+#include "w32_layer.h"
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 480;
+constexpr int STATUS_ROWS = 20; // the status line's corner, left out of colour counts
+
+// The editor as start-up leaves it, in a directory holding the test level.
+class EditorFrames : public ::testing::Test {
+protected:
+    std::string previousDir;
+    std::string dir;
+
+    void SetUp() override {
+        previousDir = std::filesystem::current_path();
+        dir = qmtest::MakeTempDir("qmland");
+        std::filesystem::current_path(dir);
+        std::ofstream("level.dat", std::ios::binary) << TestLevelBytes();
+        ASSERT_EQ(qmtest::OpenTestDisplay(W, H), 0);
+        // The globals outlive a test: put the landscape back to its start.
+        LANDSCAPE.camX = 0.0f;
+        LANDSCAPE.camZ = 0.0f;
+        LANDSCAPE.yaw = 90.0f;
+        LANDSCAPE.drawMode = 1;
+        LANDSCAPE.dither = 1;
+        LANDSCAPE.wireBack = 0;
+        LANDSCAPE.brushSize = 2;
+        LANDSCAPE.brushStrength = 5;
+        LANDSCAPE.mouseState = 0;
+        LANDSCAPE.heldKey = 0;
+        SCREEN.focus = nullptr;
+        BuildEditorScreen();
+        NotifyDeviceReady();
+        active = 1; // as the focused window: the main loop draws, WM_PAINT does not
+        w32::SetTicks(100000);
+        Move(W / 2, H / 2);
+        Frames(1); // the first step measures from the last one: let it pass idle
+    }
+    void TearDown() override {
+        qmtest::CloseTestDisplay();
+        std::filesystem::current_path(previousDir);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    static void Pump() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    // n frames with the queued input delivered first. Every present moves
+    // the headless clock on by its step (16 ms); `extraMs` adds to that.
+    static void Frames(int n, uint32_t extraMs = 0) {
+        for (int i = 0; i < n; ++i) {
+            Pump();
+            if (extraMs != 0) w32::AdvanceTicks(extraMs);
+            ASSERT_EQ(UpdateFrame(), 0);
+        }
+    }
+    static void Move(int x, int y) {
+        w32::MoveCursorTo(x, y);
+        Pump();
+    }
+    static COLORREF Pixel(int x, int y) { return qmtest::BackBufferPixel(x, y); }
+    static PixelBox Find(const std::function<bool(COLORREF)>& match) {
+        return FindPixels(W, H, Pixel, match, 0, H - STATUS_ROWS);
+    }
+    // Keep a picture for the documentation when asked to.
+    static void Keep(const char* name) {
+        const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
+        if (docs == nullptr || *docs == '\0') return;
+        const std::string path = std::string(docs) + "/landscape-" + name + ".png";
+        EXPECT_TRUE(w32::SaveScreenshot(path.c_str())) << path;
+    }
+    // How many pixels differ between now and a copy taken before.
+    struct Picture {
+        std::vector<COLORREF> pixels;
+    };
+    static Picture Take() {
+        Picture p;
+        for (int y = 0; y < H - STATUS_ROWS; ++y)
+            for (int x = 0; x < W; ++x) p.pixels.push_back(Pixel(x, y));
+        return p;
+    }
+};
+
+int Brightness(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky) {
+    Move(320, 10); // over the sky: no outline in this picture
+    Frames(2);
+    Keep("map");
+    const PixelBox sky = Find(IsSky);
+    const PixelBox water = Find(IsWater);
+    const PixelBox shore = Find(IsShore);
+    const PixelBox land = Find(IsLand);
+    EXPECT_GT(water.count, W * H / 5) << "mostly water";
+    EXPECT_GT(shore.count, 200) << "a yellow ring around the island";
+    EXPECT_GT(land.count, 5000) << "a green island";
+    EXPECT_EQ(Find(IsRed).count, 0);
+    // The island stands ahead, so it is around the middle of the screen.
+    EXPECT_NEAR(land.CentreX(), W / 2, 60);
+    EXPECT_LT(land.top, H / 2);
+    // Sky across the top; the far terrain melts into it: going down the
+    // middle column the colour leaves the sky colour gradually, not at once.
+    EXPECT_TRUE(IsSky(Pixel(5, 2)));
+    EXPECT_TRUE(IsSky(Pixel(W - 5, 2)));
+    EXPECT_GT(sky.count, 0);
+    int firstNonSky = -1;
+    for (int y = 0; y < H && firstNonSky < 0; ++y)
+        if (!IsSky(Pixel(20, y))) firstNonSky = y;
+    ASSERT_GT(firstNonSky, 0);
+    int between = 0;
+    for (int y = firstNonSky; y < firstNonSky + 60 && y < H; ++y) {
+        const COLORREF c = Pixel(20, y);
+        between += !IsSky(c) && !IsWater(c);
+    }
+    EXPECT_GT(between, 3) << "fogged rows between sky and water";
+}
+
+TEST_F(EditorFrames, GroundIsBrightestUnderTheLight) {
+    // Flat water: the light stands above the patch centre, which the middle
+    // of the screen shows; the near corners lie farther from it.
+    memset(HeightMap, 0, sizeof(HeightMap));
+    LANDSCAPE.REBUILD();
+    Move(320, 10);
+    Frames(1);
+    const int centre = GetBValue(Pixel(W / 2, H / 2));
+    EXPECT_GT(centre, 235);
+    EXPECT_LT(GetBValue(Pixel(3, H - STATUS_ROWS - 3)), centre - 25);
+    EXPECT_LT(GetBValue(Pixel(W - 3, H - 3)), centre - 25);
+}
+
+TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges) {
+    Move(320, 10);
+    LANDSCAPE.drawMode = 3;
+    Frames(2);
+    Keep("wireframe");
+    const PixelBox sky = Find(IsSky);
+    EXPECT_GT(sky.count, W * (H - STATUS_ROWS) / 2) << "between the lines the sky colour stays";
+    EXPECT_GT(Find(IsWater).count, 2000) << "blue water lines";
+    EXPECT_GT(Find(IsLand).count, 200) << "green island lines";
+}
+
+TEST_F(EditorFrames, MapWireframeDarkensTheEdgesFaintly) {
+    Move(320, 10);
+    Frames(1);
+    const Picture map = Take();
+    LANDSCAPE.drawMode = 2;
+    Frames(1);
+    Keep("mapwire");
+    const Picture wire = Take();
+    LANDSCAPE.wireBack = 1;
+    Frames(1);
+    Keep("mapwire-back");
+    const Picture back = Take();
+
+    int changed = 0, darker = 0, changedBack = 0;
+    for (size_t i = 0; i < map.pixels.size(); ++i) {
+        if (wire.pixels[i] != map.pixels[i]) {
+            ++changed;
+            darker += Brightness(wire.pixels[i]) <= Brightness(map.pixels[i]) + 12;
+        }
+        changedBack += back.pixels[i] != map.pixels[i];
+    }
+    EXPECT_GT(changed, 2000);
+    EXPECT_LT(changed, static_cast<int>(map.pixels.size()) * 3 / 4) << "faint lines, not a new picture";
+    EXPECT_GT(darker, changed * 9 / 10);
+    EXPECT_GT(changedBack, changed) << "wire-back adds the lines hidden behind the island";
+}
+
+TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes) {
+    Move(320, 10);
+    for (int16_t mode : {1, 3}) {
+        LANDSCAPE.drawMode = mode;
+        LANDSCAPE.wireBack = 0;
+        Frames(1);
+        const Picture without = Take();
+        LANDSCAPE.wireBack = 1;
+        Frames(1);
+        EXPECT_EQ(Take().pixels, without.pixels) << "mode " << mode;
+    }
+}
+
+TEST_F(EditorFrames, DitheringChangesThePicture) {
+    Move(320, 10);
+    Frames(1);
+    const Picture dithered = Take();
+    LANDSCAPE.dither = 0;
+    Frames(1);
+    Keep("map-nodither");
+    const Picture plain = Take();
+    int differ = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i) differ += plain.pixels[i] != dithered.pixels[i];
+    EXPECT_GT(differ, 1000);
+    // Without dithering a flat stretch of water has runs of equal pixels.
+    int equalNeighbours = 0;
+    for (int x = W / 2; x < W / 2 + 20; ++x) equalNeighbours += Pixel(x, H - 60) == Pixel(x + 1, H - 60);
+    EXPECT_GT(equalNeighbours, 10);
+}
+
+TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain) {
+    Move(320, 300);
+    Frames(1);
+    Keep("brush");
+    const PixelBox first = Find(IsRed);
+    ASSERT_GT(first.count, 20);
+    // The pick may lie up to one unit beside the cursor ray.
+    EXPECT_NEAR(first.CentreX(), 320, 40);
+    EXPECT_NEAR(first.CentreY(), 300, 40);
+    Move(180, 380);
+    Frames(1);
+    const PixelBox second = Find(IsRed);
+    ASSERT_GT(second.count, 20);
+    EXPECT_NEAR(second.CentreX(), 180, 40);
+    EXPECT_NEAR(second.CentreY(), 380, 40);
+    // A larger brush draws a larger outline around the same place.
+    LANDSCAPE.brushSize = 5;
+    Frames(1);
+    const PixelBox large = Find(IsRed);
+    EXPECT_GT(large.right - large.left, (second.right - second.left) * 3 / 2);
+    // Over the sky there is nothing to pick.
+    Move(320, 10);
+    Frames(1);
+    EXPECT_EQ(Find(IsRed).count, 0);
+}
+
+// The cells that differ from the test level, and by how much in total.
+struct Edit {
+    int cells = 0;
+    long total = 0;
+    int minRow = 1 << 30, maxRow = -1, minColumn = 1 << 30, maxColumn = -1;
+};
+
+Edit EditSoFar() {
+    Edit e;
+    for (int r = 0; r < 128; ++r) {
+        for (int c = 0; c < 128; ++c) {
+            const int d = GetHeight(r, c) - TestLevelHeight(r, c);
+            if (d != 0) {
+                ++e.cells;
+                e.total += d;
+                e.minRow = std::min(e.minRow, r);
+                e.maxRow = std::max(e.maxRow, r);
+                e.minColumn = std::min(e.minColumn, c);
+                e.maxColumn = std::max(e.maxColumn, c);
+            }
+        }
+    }
+    return e;
+}
+
+TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
+    // Open water below the middle of the screen.
+    Move(320, 380);
+    Frames(1);
+    EXPECT_EQ(EditSoFar().cells, 0) << "the cursor alone edits nothing";
+    w32::PressButton(0);
+    Frames(12);
+    w32::ReleaseButton(0);
+    Frames(3);
+    const Edit raised = EditSoFar();
+    EXPECT_GE(raised.cells, 9);
+    EXPECT_LE(raised.maxRow - raised.minRow, 4) << "a brush-sized patch";
+    EXPECT_LE(raised.maxColumn - raised.minColumn, 4);
+    EXPECT_GT(raised.total, 9 * 5 * 8) << "one step of strength 5 a frame while held";
+    EXPECT_LE(raised.total, 9 * 5 * 12);
+    Keep("raised");
+    // The raised ground shows as land with a shore around it.
+    EXPECT_GT(FindPixels(
+                  W, H, Pixel, [](COLORREF c) { return IsLand(c) || IsShore(c); }, 330, 430)
+                  .count,
+              50);
+
+    // The right button takes it down again, never below water.
+    w32::PressButton(1);
+    Frames(30);
+    w32::ReleaseButton(1);
+    Frames(1);
+    const Edit lowered = EditSoFar();
+    EXPECT_LT(lowered.total, raised.total / 5) << "what was raised went back down to the water";
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c) ASSERT_LE(GetHeight(r, c), 1000);
+}
+
+TEST_F(EditorFrames, RaisingStopsAtTheCeiling) {
+    // A wide plateau just under the ceiling below the cursor: wherever on it
+    // the brush lands, one step of 15 reaches 1280 and later steps stay there.
+    Move(320, 380);
+    Frames(1);
+    PICK pick{};
+    ASSERT_EQ(LANDSCAPE.PICKVERTEX(&pick), 0);
+    const int row = static_cast<int>(LANDSCAPE.camZ) + pick.row;
+    const int column = static_cast<int>(LANDSCAPE.camX) + pick.column;
+    for (int r = row - 10; r <= row + 10; ++r)
+        for (int c = column - 10; c <= column + 10; ++c) SetHeight(r, c, 1270);
+    LANDSCAPE.REBUILD();
+    LANDSCAPE.brushStrength = 15;
+    w32::PressButton(0);
+    Frames(6);
+    w32::ReleaseButton(0);
+    Frames(1);
+    int atCeiling = 0;
+    for (int r = 0; r < 128; ++r) {
+        for (int c = 0; c < 128; ++c) {
+            ASSERT_LE(GetHeight(r, c), HEIGHT_CEILING) << r << "," << c;
+            if (GetHeight(r, c) == HEIGHT_CEILING) {
+                ++atCeiling;
+                EXPECT_LE(abs(r - row), 10);
+                EXPECT_LE(abs(c - column), 10);
+            }
+        }
+    }
+    EXPECT_GE(atCeiling, 9);
+}
+
+TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
+    const Picture start = Take();
+    // Up arrow for 10 frames of 16 ms: 160 ms at 0.03 cells/ms toward lower columns.
+    w32::PressKey(VK_UP);
+    Frames(10);
+    w32::ReleaseKey(VK_UP);
+    Frames(2);
+    EXPECT_NEAR(LANDSCAPE.camX, 128.0f - 4.8f, 0.05f);
+    EXPECT_NEAR(LANDSCAPE.camZ, 0.0f, 0.05f);
+    int differ = 0;
+    const Picture flown = Take();
+    for (size_t i = 0; i < start.pixels.size(); ++i) differ += flown.pixels[i] != start.pixels[i];
+    EXPECT_GT(differ, 1000) << "the view moved";
+
+    // The Left arrow turns at 0.2 degrees/ms.
+    w32::PressKey(VK_LEFT);
+    Frames(5, 4); // 5 frames of 20 ms
+    w32::ReleaseKey(VK_LEFT);
+    Frames(1);
+    EXPECT_NEAR(LANDSCAPE.yaw, 110.0f, 0.1f);
+
+    // The wheel: 7 degrees a notch, either way.
+    w32::TurnWheel(1);
+    Frames(1);
+    EXPECT_NEAR(LANDSCAPE.yaw, 117.0f, 0.1f);
+    w32::TurnWheel(-1);
+    w32::TurnWheel(-1);
+    Frames(1);
+    EXPECT_NEAR(LANDSCAPE.yaw, 103.0f, 0.1f);
+
+    // The bottom edge band moves backward whatever holds the focus.
+    LANDSCAPE.yaw = 90.0f;
+    const float x0 = LANDSCAPE.camX;
+    Move(320, H - 2);
+    Frames(5, 4);
+    Move(320, H / 2);
+    Frames(1);
+    EXPECT_NEAR(LANDSCAPE.camX, x0 + 3.0f, 0.05f);
+    Keep("flown");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// landscape_sessions_test.cpp -- the real editor binary with a level of our own, driven by a session script
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pixels.h"
+#include "test_level.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using qmtest::Image;
+using qmtest::ReadPng;
+using qmtest::RunSession;
+using qmtest::Session;
+
+constexpr int STATUS_ROWS = 20;
+
+std::string Describe(const Session& s) {
+    return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nstderr:\n" + s.errors;
+}
+
+PixelBox Find(const Image& image, const std::function<bool(COLORREF)>& match, int y0 = 0, int y1 = -1) {
+    if (y1 < 0) y1 = image.height - STATUS_ROWS;
+    return FindPixels(
+        image.width, image.height, [&](int x, int y) { return image.Pixel(x, y); }, match, y0, y1);
+}
+
+// Pixels of `match` inside the square of half-size `r` around (cx, cy).
+int CountNear(const Image& image, int cx, int cy, int r, const std::function<bool(COLORREF)>& match) {
+    int n = 0;
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) n += match(image.Pixel(x, y));
+    return n;
+}
+
+void KeepForDocs(const Session& s, const char* file, const char* name) {
+    const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
+    if (docs == nullptr || *docs == '\0') return;
+    std::error_code ignored;
+    std::filesystem::copy_file(s.Path(file), std::string(docs) + "/landscape-" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+bool LandOrShore(COLORREF c) {
+    return IsLand(c) || IsShore(c);
+}
+
+TEST(LandscapeSession, HeldButtonsRaiseAndLowerTheGroundUnderTheOutline) {
+    qmtest::SessionOptions options;
+    const std::string level = TestLevelBytes() + std::string("tail bytes stay as they are");
+    options.files.push_back({"level.dat", level});
+    const Session s = RunSession("win", R"(# water below the middle of the screen
+move 320 380
+frames 3
+screenshot before.png
+press left
+frames 15
+release left
+frames 2
+screenshot raised.png
+press right
+frames 40
+release right
+frames 2
+screenshot lowered.png
+)",
+                                 options);
+    ASSERT_EQ(s.exitCode, 0) << Describe(s);
+    const Image before = ReadPng(s.Path("before.png"));
+    const Image raised = ReadPng(s.Path("raised.png"));
+    const Image lowered = ReadPng(s.Path("lowered.png"));
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(raised.width, 640);
+    ASSERT_EQ(lowered.width, 640);
+    KeepForDocs(s, "raised.png", "session-raised");
+
+    // Before: the red outline sits around the cursor over open water.
+    const PixelBox outline = Find(before, IsRed);
+    ASSERT_GT(outline.count, 20);
+    // The pick may lie up to one unit beside the cursor ray.
+    EXPECT_NEAR(outline.CentreX(), 320, 40);
+    EXPECT_NEAR(outline.CentreY(), 380, 40);
+    EXPECT_EQ(CountNear(before, 320, 380, 40, LandOrShore), 0);
+    EXPECT_GT(CountNear(before, 320, 380, 40, IsWater), 1000);
+    // Held left: land with its shore where the water was.
+    EXPECT_GT(CountNear(raised, 320, 380, 40, LandOrShore), 100);
+    // Held right long enough: water again.
+    EXPECT_LT(CountNear(lowered, 320, 380, 40, LandOrShore), CountNear(raised, 320, 380, 40, LandOrShore) / 4);
+    // Nothing is saved at exit: the file is as it was, tail included.
+    EXPECT_EQ(qmtest::ReadFileText(s.Path("level.dat")), level);
+}
+
+TEST(LandscapeSession, FlyingMovesAndTurnsTheView) {
+    qmtest::SessionOptions options;
+    options.files.push_back({"level.dat", TestLevelBytes()});
+    const Session s = RunSession("win", R"(move 320 10
+frames 2
+screenshot start.png
+wheel 3
+frames 1
+screenshot turned.png
+keydown Up
+frames 12
+keyup Up
+frames 1
+screenshot forward.png
+move 320 476
+frames 20
+move 320 10
+frames 1
+screenshot back.png
+)",
+                                 options);
+    ASSERT_EQ(s.exitCode, 0) << Describe(s);
+    const Image start = ReadPng(s.Path("start.png"));
+    const Image forward = ReadPng(s.Path("forward.png"));
+    const Image turned = ReadPng(s.Path("turned.png"));
+    const Image back = ReadPng(s.Path("back.png"));
+    ASSERT_EQ(start.width, 640);
+    ASSERT_EQ(back.width, 640);
+    KeepForDocs(s, "start.png", "session-start");
+    KeepForDocs(s, "turned.png", "session-turned");
+
+    const PixelBox island0 = Find(start, IsLand);
+    const PixelBox island1 = Find(turned, IsLand);
+    const PixelBox island2 = Find(forward, IsLand);
+    const PixelBox island3 = Find(back, IsLand);
+    ASSERT_GT(island0.count, 1000);
+    // The wheel turns the camera left: the island ahead moves to the right.
+    EXPECT_GT(island1.CentreX(), island0.CentreX() + 20);
+    // Flying toward the island brings it nearer: larger, lower on the screen.
+    EXPECT_GT(island2.count, island1.count * 5 / 4);
+    EXPECT_GT(island2.CentreY(), island1.CentreY() + 10);
+    // The bottom band moves backward: the island gets smaller again.
+    EXPECT_LT(island3.count, island2.count);
+}
+
+} // namespace
