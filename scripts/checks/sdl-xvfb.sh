@@ -2,11 +2,12 @@
 # sdl-xvfb.sh -- the Linux build's real window: the program on the sdl host
 # under Xvfb, driven with xdotool as a user would drive it.
 #
+# The desktop is Xvfb with openbox, a window manager as a user's desktop has one.
 # What must show: with "Win" a captioned window titled "Quenmoor World Editor"
-# with icon resource 101, whose client area is 640 x 480 and centred; frames are
-# drawn; a press on the landscape raises the ground where it was pressed; the
-# wheel and the arrow keys move the view; Escape ends it with exit code 0.
-# Without "Win" the window covers the whole display.
+# with icon resource 101, whose client area is 640 x 480 and which stands
+# centred on the desktop; frames are drawn; a press on the landscape raises the
+# ground where it was pressed; the wheel and the arrow keys move the view;
+# Escape ends it with exit code 0. Without "Win" the window covers the display.
 # Environment: QM_LINUX_BUILD (build folder, default build), QM_DOCS_SCREENSHOTS=1
 # copies the screenshots to docs/screenshots/.
 set -uo pipefail
@@ -18,7 +19,7 @@ QM_OUT="$build/sdl-check"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands cmake ninja g++ Xvfb xdotool xdpyinfo xwininfo xprop import convert perl
+qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop import convert perl
 
 qm_say "building the program in $build"
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -32,6 +33,7 @@ exe="$build/shell/quenmoor-editor"
 
 trap qm_cleanup EXIT
 qm_start_xvfb
+qm_start_wm
 export W32_HOST=sdl SDL_VIDEODRIVER=x11
 unset SDL_AUDIODRIVER
 run="$QM_OUT/run"
@@ -82,15 +84,15 @@ fi
 read -r x y w h <<<"$(qm_geometry "$win")"
 qm_say "windowed: client area ${w}x${h} at ($x, $y)"
 qm_expect "windowed: the client area is 640 x 480" test "$w" -eq 640 -a "$h" -eq 480
-cx=$((x + w / 2 - QM_DESKTOP_W / 2)) cy=$((y + h / 2 - QM_DESKTOP_H / 2))
-qm_expect "windowed: the window is centred (client centre off by $cx, $cy)" \
-    test "${cx#-}" -le 2 -a "$cy" -ge 0 -a "$cy" -le 20
-# With no window manager on Xvfb nobody draws the caption; the window asks for
-# one through the Motif hints (flags, functions, decorations, ...).
-hints="$(xprop -id "$win" _MOTIF_WM_HINTS 2>/dev/null | sed 's/^[^=]*= *//')"
-qm_say "windowed: _MOTIF_WM_HINTS = $hints"
-qm_expect "windowed: the window asks for a caption and frame" \
-    bash -c "awk -F', *' '{ exit !(\$3 != \"0x0\" && \$3 != \"\") }' <<<'$hints'"
+# The window manager framed the window: a caption above the client area.
+read -r fl fr ft fb <<<"$(qm_frame_extents "$win")"
+qm_say "windowed: frame left $fl, right $fr, top $ft, bottom $fb"
+qm_expect "windowed: the window has a caption (frame top ${ft:-none})" test "${ft:-0}" -ge 10
+# Centred: the whole window, caption and frame included, in the middle of the desktop.
+cx=$(((2 * (x - ${fl:-0}) + w + ${fl:-0} + ${fr:-0} - QM_DESKTOP_W) / 2))
+cy=$(((2 * (y - ${ft:-0}) + h + ${ft:-0} + ${fb:-0} - QM_DESKTOP_H) / 2))
+qm_expect "windowed: the window is centred on the desktop (off by $cx, $cy)" \
+    test "${cx#-}" -le 2 -a "${cy#-}" -le 2
 qm_expect "windowed: the title is \"$QM_TITLE\"" \
     bash -c "xprop -id '$win' _NET_WM_NAME | grep -qF '\"$QM_TITLE\"'"
 qm_expect "windowed: the window shows icon resource 101" qm_icon_matches "$win"
@@ -118,6 +120,8 @@ if win="$(qm_find_window "$pid" 60)"; then
     qm_say "fullscreen: window ${w}x${h} at ($x, $y)"
     qm_expect "fullscreen: the window covers the whole display" \
         test "$x" -eq 0 -a "$y" -eq 0 -a "$w" -eq "$QM_DESKTOP_W" -a "$h" -eq "$QM_DESKTOP_H"
+    qm_expect "fullscreen: the window manager holds it full screen" \
+        bash -c "xprop -id '$win' _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN"
     wait_for_frames fullscreen
     qm_expect "fullscreen: the terrain shows ($green green pixels)" test "$green" -gt 2000
     if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then

@@ -55,6 +55,26 @@ qm_start_xvfb() {
     qm_die "Xvfb did not start on :$n (see $QM_OUT/xvfb.log)"
 }
 
+# Starts openbox on $DISPLAY, so that windows get what a desktop gives them:
+# a caption and frame drawn by the window manager, and full screen through
+# _NET_WM_STATE. Waits until it has taken over the display.
+qm_start_wm() {
+    openbox --sm-disable >"$QM_OUT/openbox.log" 2>&1 &
+    QM_PIDS+=("$!")
+    local i
+    for i in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.2
+    done
+    qm_die "openbox did not start (see $QM_OUT/openbox.log)"
+}
+
+# qm_frame_extents WINDOW: "LEFT RIGHT TOP BOTTOM" of the frame the window
+# manager put around the window (nothing when there is no window manager).
+qm_frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^[^=]*= *//p' | tr -d ','
+}
+
 qm_cleanup() {
     local pid
     for pid in "${QM_PIDS[@]}"; do
