@@ -335,6 +335,19 @@ private:
         if (frame_.clientWidth > 0 && frame_.clientHeight > 0)
             SDL_SetWindowSize(window_, frame_.clientWidth, frame_.clientHeight);
         SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
+        placeAfterFrame_ = true;
+    }
+
+    // A window manager frames the window only once it is mapped, and puts the
+    // frame where the client area was asked to be; once the frame's size is
+    // known, the client area goes back where the layer placed it.
+    void PlaceAfterFrame()
+    {
+        if (!placeAfterFrame_ || fullScreen_ || !window_ || !shown_) return;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0)) return;
+        placeAfterFrame_ = false;
+        SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
     }
 
     void Draw()
@@ -395,7 +408,9 @@ private:
             case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
             case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
             case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequested; return true;
-            case SDL_WINDOWEVENT_EXPOSED: Draw(); return false;
+            case SDL_WINDOWEVENT_EXPOSED: PlaceAfterFrame(); Draw(); return false;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MOVED: PlaceAfterFrame(); return false;
             default: return false;
             }
         default: return false;
@@ -408,6 +423,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     bool shown_ = false;
+    bool placeAfterFrame_ = false; // the frame's size was unknown when the window was placed
     WindowFrame frame_{0, 0, 0, 0, false, false, false};
     bool fullScreen_ = false;
     int modeW_ = 0, modeH_ = 0;
