@@ -204,7 +204,7 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas) {
         {"grey + alpha", UniformPng(Layout(128, 128, 8, kPngGreyAlpha), 1), "greyscale with alpha"},
         {"4-bit grey", UniformPng(Layout(128, 128, 4, kPngGrey), 1), "4-bit"},
         {"cut in the image data", damaged([&](auto& p) { p.resize(ChunkData(p, "IDAT") + 20); }), "damaged"},
-        {"no end chunk", damaged([](auto& p) { p.resize(p.size() - 12); }), "damaged"},
+        {"no end chunk", damaged([](auto& p) { p.erase(p.end() - 12, p.end()); }), "damaged"},
         {"flipped image byte", damaged([&](auto& p) { p[ChunkData(p, "IDAT") + 10] ^= 0x40; }), "damaged"},
         {"flipped header byte", damaged([](auto& p) { p[17] ^= 0x01; }), "damaged"},
     };
