@@ -310,6 +310,17 @@ private:
             videoFailed_ = true;
             return false;
         }
+        // SDL falls back to drawing into memory when there is no display;
+        // that is no display for a person, unless asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = getenv("SDL_VIDEODRIVER");
+        if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
+            !(asked && strcmp(asked, driver) == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no video display is available");
+            videoFailed_ = true;
+            return false;
+        }
         videoReady_ = true;
         return true;
     }

@@ -1,0 +1,183 @@
+// script_test.cpp -- the headless host's session script, through a small Win32 program
+#include "common/rgb565.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string out, err;
+    bool Has(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/w32scriptXXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        folder = dir;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + folder + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    Outcome Session(const std::string& script, const std::string& args = "win",
+                    const std::string& env = "W32_HOST=headless W32_SCRIPT=session.txt W32_DESKTOP=800x600")
+    {
+        std::ofstream(folder + "/session.txt") << script;
+        std::string cmd = "cd '" + folder + "' && timeout 60 env " + env + " '" W32_SESSION_PROGRAM "' " + args +
+                          " >out.txt 2>err.txt";
+        int status = system(cmd.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder + "/out.txt"),
+                   Slurp(folder + "/err.txt")};
+    }
+    // The tick counts that the frames saw, in order.
+    static std::vector<unsigned> FrameTicks(const Outcome& run)
+    {
+        std::vector<unsigned> ticks;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            unsigned n, t;
+            if (sscanf(line.c_str(), "frame %u ticks %u", &n, &t) == 2) ticks.push_back(t);
+        }
+        return ticks;
+    }
+    std::string folder;
+};
+
+TEST_F(ScriptTest, FramesAdvanceTheClockAndInputArrivesInClientCoordinates)
+{
+    Outcome run = Session("step 20\nframes 3\nmove 10 20 # the cursor\npress left\nrelease left\nwheel -1\n"
+                      "keydown Escape\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto ticks = FrameTicks(run);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks[1] - ticks[0], 20u);
+    EXPECT_EQ(ticks[2] - ticks[1], 20u);
+    EXPECT_TRUE(run.Has("MOUSEMOVE 10 20\nLBUTTONDOWN 10 20\nLBUTTONUP\n")) << run.out;
+    EXPECT_TRUE(run.Has("MOUSEWHEEL -120"));
+    EXPECT_TRUE(run.Has("KEYDOWN 27\nCLOSE\nACTIVATE 0 0\nKILLFOCUS\nDESTROY\nexit 0")) << run.out;
+    // Exactly three frames were let through before the input.
+    EXPECT_EQ(run.out.find("frame 4 "), std::string::npos) << run.out;
+}
+
+TEST_F(ScriptTest, ClockCommandLetsTheTickCountWrap)
+{
+    Outcome run = Session("clock 4294967290\nstep 4\nframes 3\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto ticks = FrameTicks(run);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0], 4294967290u);
+    EXPECT_EQ(ticks[1], 4294967294u);
+    EXPECT_EQ(ticks[2], 2u);
+}
+
+TEST_F(ScriptTest, InactiveProgramStillLetsFramesPass)
+{
+    // Blurred, the program waits instead of drawing; the script must go on
+    // and the waits count as frames of the clock.
+    Outcome run = Session("frames 1\nblur\nframes 5\nfocus\nframes 1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto ticks = FrameTicks(run);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks[1] - ticks[0], 16u * 6);
+    EXPECT_TRUE(run.Has("ACTIVATE 0 0\nKILLFOCUS\n"));
+    EXPECT_TRUE(run.Has("ACTIVATE 1 0\nSETFOCUS\nframe 2 "));
+}
+
+TEST_F(ScriptTest, MinimiseAndRestoreSendTheSystemCommands)
+{
+    Outcome run = Session("frames 1\nminimize\nframes 2\nrestore\nframes 1\nclose\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.Has("SYSCOMMAND 0xf020\nACTIVATE 0 1\nKILLFOCUS\n")) << run.out;
+    EXPECT_TRUE(run.Has("SYSCOMMAND 0xf120\nACTIVATE 1 1\nSETFOCUS\n")) << run.out;
+    EXPECT_TRUE(run.Has("SYSCOMMAND 0xf060\nCLOSE\n")) << run.out;
+}
+
+TEST_F(ScriptTest, AnswersFailuresAndScreenshots)
+{
+    std::ofstream(folder + "/probe.dat") << "x";
+    Outcome run = Session("answer yes\nkeydown 77\nkeyup 77\nkeydown 77\nfail CreateFileA 0x80070020\nkeydown 70\n"
+                      "frames 2\nscreenshot shot.png\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The first box takes the scripted answer, the second its default (No).
+    EXPECT_TRUE(run.Has("answer 6\n")) << run.out;
+    EXPECT_TRUE(run.Has("answer 7\n")) << run.out;
+    EXPECT_NE(run.err.find("\"Probe\": \"Probe?\" -> Yes"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.Has("open failed 32\n"));
+
+    // The screenshot is the last presented picture: 320 x 240, every pixel
+    // the number of the last frame before it as an RGB565 value.
+    FILE* file = fopen((folder + "/shot.png").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    EXPECT_EQ(png_get_image_width(png, info), 320u);
+    EXPECT_EQ(png_get_image_height(png, info), 240u);
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png_get_bit_depth(png, info), 8);
+    std::vector<png_byte> row(320 * 3);
+    png_read_row(png, row.data(), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    const uint16_t pixel = static_cast<uint16_t>(FrameTicks(run).size()); // no frame after the screenshot
+    EXPECT_EQ(row[0], w32::Red8(pixel));
+    EXPECT_EQ(row[1], w32::Green8(pixel));
+    EXPECT_EQ(row[2], w32::Blue8(pixel));
+}
+
+TEST_F(ScriptTest, ScriptEndSendsEscape)
+{
+    Outcome run = Session("frames 2\n", "");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.Has("KEYDOWN 27\n"));
+    EXPECT_TRUE(run.Has("exit 0"));
+}
+
+TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
+{
+    struct { const char* script; const char* message; } cases[] = {
+        {"frames 1\n\n# fine\nframes x\n", "session.txt:4: 'frames' wants one non-negative number"},
+        {"jump 3\n", "session.txt:1: unknown command 'jump'"},
+        {"press thumb\n", "session.txt:1: 'press' wants left, right or middle"},
+        {"keydown F13\n", "session.txt:1: 'keydown' wants"},
+        {"frames 1\nscreenshot /no/such/dir/x.png\n", "session.txt:2: cannot write the screenshot"},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Session(c.script);
+        EXPECT_NE(run.exitCode, 0) << c.script;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << run.err;
+    }
+}
+
+TEST_F(ScriptTest, WithoutADisplayTheWindowCannotBeCreated)
+{
+    Outcome run = Session("", "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER W32_HOST=sdl");
+    EXPECT_EQ(run.exitCode, 255); // WinMain's -1
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+} // namespace
