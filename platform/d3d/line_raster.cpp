@@ -18,7 +18,7 @@ namespace w32::d3d {
 namespace {
 
 template <int Func, bool Blend, bool Fog>
-inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float* c)
+inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float* a)
 {
     const RenderTarget& t = ctx.target;
     const PixelState& ps = *ctx.pixel;
@@ -28,6 +28,8 @@ inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float*
         if (!DepthPasses<Func>(zi, *d)) return;
         if (ps.depthWrite) *d = (uint16_t)zi;
     }
+    int c[kAttributeCount];
+    ToFixed(a, c);
     WriteColor<Blend, Fog>(ps, t.color + (ptrdiff_t)y * t.pitch + x, c, ps.threshold[y & 3][x & 3]);
 }
 

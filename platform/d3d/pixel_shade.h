@@ -1,25 +1,51 @@
 // pixel_shade.h -- the per-pixel steps every written pixel goes through, scalar form
 //
+// Pixels are computed in 16-bit fixed point, so that the vectorised spans can
+// hold sixteen pixels in one register and still give bit-identical results:
+//   colour channels 8.7 (0..32640 = 0..255), alpha and fog factor Q15 (0..32767).
 // Order: depth test (incoming <func> stored; a failed test writes nothing),
-// depth write, colour clamped to 0..255, fog C = Cfog + f·(C − Cfog), blend
-// C = Src·SrcFactor + Dst·DestFactor with Dst expanded from RGB565 by bit
-// replication, then RGB565 by truncating C·(2ⁿ − 1)/255 + t, where t is 0.5
-// (rounding) or the ordered-dither threshold of the pixel.
-// The vectorised spans compute the same expressions in the same order, so
-// both give identical pixels.
+// depth write, colour clamped, fog C = C − (1 − f)·(C − Cfog), blend
+// C = Src·SrcFactor + Dst·DestFactor (Dst expanded from RGB565 by bit
+// replication), then RGB565: n-bit level = floor(C·(2ⁿ − 1)/255 + t) with t
+// 0.5 (rounding) or the ordered-dither threshold of the pixel. Products of
+// two fixed-point values round as (a·b + 2¹⁴) >> 15.
 #pragma once
 
 #include <stdint.h>
 
 #include <algorithm>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#else
+#include <math.h>
+#endif
+
 #include "resolved_state.h"
 #include "screen_vertex.h"
 
 namespace w32::d3d {
 
-constexpr float kScale5 = 31.0f / 255.0f;
-constexpr float kScale6 = 63.0f / 255.0f;
+constexpr int kColorOne = 255 * 128; // 8.7 fixed point
+constexpr int kQ15One = 32767;
+constexpr float kColorScale = 128.0f;
+constexpr float kAlphaScale = 32767.0f / 255.0f;
+constexpr float kFogScale = 32767.0f;
+constexpr int kLevel5 = 15934; // 31·256/32640 in Q16: 8.7 colour to 5-bit level, 8 fraction bits
+constexpr int kLevel6 = 32382; // 63·256/32640 in Q16
+
+// The scale from an attribute's float value to its fixed-point value.
+inline float AttributeScale(int k) { return k == kFog ? kFogScale : (k == kAlpha ? kAlphaScale : kColorScale); }
+
+// Nearest integer, ties to even (the processor's rounding), as the vector code does.
+inline int RoundToInt(float v)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
+    return (int)lrintf(v);
+#endif
+}
 
 template <int Func>
 inline bool DepthPasses(int incoming, int stored)
@@ -43,56 +69,60 @@ inline int QuantizeDepth(int64_t z)
     return (int)std::clamp<int64_t>(v, 0, 65535);
 }
 
-inline float Clamp255(float v) { return std::min(std::max(v, 0.0f), 255.0f); }
-inline float Clamp1(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+inline int MulQ15(int a, int b) { return (a * b + 0x4000) >> 15; }
 
-// One blend factor for one channel; `s`, `d` 0..255, `as` 0..1. The target has
-// no alpha channel, so its alpha reads as 1.
-inline float BlendFactor(int factor, float s, float d, float as)
+// Source or destination term of the blend: x · factor, factors in Q15; ONE
+// and the alpha of the target (which has none, so 1) keep x exactly.
+inline int BlendTerm(int factor, int x, int s, int d, int as)
 {
     switch (factor) {
-    case D3DBLEND_ZERO: return 0.0f;
-    case D3DBLEND_ONE: return 1.0f;
-    case D3DBLEND_SRCCOLOR: return s * (1.0f / 255.0f);
-    case D3DBLEND_INVSRCCOLOR: return 1.0f - s * (1.0f / 255.0f);
-    case D3DBLEND_SRCALPHA: return as;
-    case D3DBLEND_INVSRCALPHA: return 1.0f - as;
-    case D3DBLEND_DESTALPHA: return 1.0f;
-    case D3DBLEND_INVDESTALPHA: return 0.0f;
-    case D3DBLEND_DESTCOLOR: return d * (1.0f / 255.0f);
-    case D3DBLEND_INVDESTCOLOR: return 1.0f - d * (1.0f / 255.0f);
-    case D3DBLEND_SRCALPHASAT: return 0.0f; // min(As, 1 − Ad) with Ad = 1
-    default: return 0.0f;
+    case D3DBLEND_ONE:
+    case D3DBLEND_DESTALPHA: return x;
+    case D3DBLEND_SRCCOLOR: return MulQ15(x, s + (s >> 8));
+    case D3DBLEND_INVSRCCOLOR: return MulQ15(x, kQ15One - (s + (s >> 8)));
+    case D3DBLEND_SRCALPHA: return MulQ15(x, as);
+    case D3DBLEND_INVSRCALPHA: return MulQ15(x, kQ15One - as);
+    case D3DBLEND_DESTCOLOR: return MulQ15(x, d + (d >> 8));
+    case D3DBLEND_INVDESTCOLOR: return MulQ15(x, kQ15One - (d + (d >> 8)));
+    default: return 0; // ZERO, INVDESTALPHA, SRCALPHASAT (min(As, 1 − Ad) = 0)
     }
 }
 
-inline float Expand5(unsigned v) { return (float)((v << 3) | (v >> 2)); }
-inline float Expand6(unsigned v) { return (float)((v << 2) | (v >> 4)); }
+inline int Expand5(unsigned v) { return (int)((v << 3) | (v >> 2)) << 7; }
+inline int Expand6(unsigned v) { return (int)((v << 2) | (v >> 4)) << 7; }
 
-// Shades and writes one pixel whose depth test (if any) has passed.
-// `c` holds r, g, b, alpha (0..255) and fog (0..1), not yet clamped.
+// Shades and writes one pixel whose depth test (if any) has passed. `c` holds
+// the fixed-point attributes (colour 8.7, alpha and fog Q15), not yet
+// clamped; `threshold` is t·256.
 template <bool Blend, bool Fog>
-inline void WriteColor(const PixelState& ps, uint16_t* pixel, const float* c, float threshold)
+inline void WriteColor(const PixelState& ps, uint16_t* pixel, const int* c, int threshold)
 {
-    float r = Clamp255(c[kRed]), g = Clamp255(c[kGreen]), b = Clamp255(c[kBlue]);
-    if (Fog) {
-        float f = Clamp1(c[kFog]);
-        r = ps.fogColor[0] + f * (r - ps.fogColor[0]);
-        g = ps.fogColor[1] + f * (g - ps.fogColor[1]);
-        b = ps.fogColor[2] + f * (b - ps.fogColor[2]);
+    int r = std::clamp(c[kRed], 0, kColorOne), g = std::clamp(c[kGreen], 0, kColorOne),
+        b = std::clamp(c[kBlue], 0, kColorOne);
+    if (Fog) { // with the fog amount 1 − f, so that f = 1 leaves the colour exactly
+        int fog = kQ15One - std::clamp(c[kFog], 0, kQ15One);
+        r -= MulQ15(r - ps.fogFixed[0], fog);
+        g -= MulQ15(g - ps.fogFixed[1], fog);
+        b -= MulQ15(b - ps.fogFixed[2], fog);
     }
     if (Blend) {
-        float as = Clamp255(c[kAlpha]) * (1.0f / 255.0f);
+        int as = std::clamp(c[kAlpha], 0, kQ15One);
         uint16_t old = *pixel;
-        float dr = Expand5(old >> 11), dg = Expand6((old >> 5) & 63), db = Expand5(old & 31);
-        r = Clamp255(r * BlendFactor(ps.srcBlend, r, dr, as) + dr * BlendFactor(ps.dstBlend, r, dr, as));
-        g = Clamp255(g * BlendFactor(ps.srcBlend, g, dg, as) + dg * BlendFactor(ps.dstBlend, g, dg, as));
-        b = Clamp255(b * BlendFactor(ps.srcBlend, b, db, as) + db * BlendFactor(ps.dstBlend, b, db, as));
+        int dr = Expand5(old >> 11), dg = Expand6((old >> 5) & 63), db = Expand5(old & 31);
+        r = std::clamp(BlendTerm(ps.srcBlend, r, r, dr, as) + BlendTerm(ps.dstBlend, dr, r, dr, as), 0, kColorOne);
+        g = std::clamp(BlendTerm(ps.srcBlend, g, g, dg, as) + BlendTerm(ps.dstBlend, dg, g, dg, as), 0, kColorOne);
+        b = std::clamp(BlendTerm(ps.srcBlend, b, b, db, as) + BlendTerm(ps.dstBlend, db, b, db, as), 0, kColorOne);
     }
-    int R = (int)(r * kScale5 + threshold);
-    int G = (int)(g * kScale6 + threshold);
-    int B = (int)(b * kScale5 + threshold);
+    int R = (((r * kLevel5) >> 16) + threshold) >> 8;
+    int G = (((g * kLevel6) >> 16) + threshold) >> 8;
+    int B = (((b * kLevel5) >> 16) + threshold) >> 8;
     *pixel = (uint16_t)((R << 11) | (G << 5) | B);
+}
+
+// Float attributes (colour 0..255, fog 0..1) to the fixed-point ones.
+inline void ToFixed(const float* a, int* c)
+{
+    for (int k = 0; k < kAttributeCount; ++k) c[k] = RoundToInt(a[k] * AttributeScale(k));
 }
 
 } // namespace w32::d3d

@@ -9,11 +9,11 @@
 namespace w32::d3d {
 
 // Bayer 4 x 4: every threshold level once per 4 x 4 block, neighbours far apart.
-const float kBayerThreshold[4][4] = {
-    {0.5f / 16, 8.5f / 16, 2.5f / 16, 10.5f / 16},
-    {12.5f / 16, 4.5f / 16, 14.5f / 16, 6.5f / 16},
-    {3.5f / 16, 11.5f / 16, 1.5f / 16, 9.5f / 16},
-    {15.5f / 16, 7.5f / 16, 13.5f / 16, 5.5f / 16},
+const int kBayerThreshold[4][4] = {
+    {8, 136, 40, 168},
+    {200, 72, 232, 104},
+    {56, 184, 24, 152},
+    {248, 120, 216, 88},
 };
 
 namespace {
@@ -187,7 +187,10 @@ void ResolveState(const DeviceState& s, int targetWidth, int targetHeight, bool 
     if (p.blend && p.srcBlend == D3DBLEND_ONE && p.dstBlend == D3DBLEND_ZERO) p.blend = false;
     bool dither = rs[D3DRENDERSTATE_DITHERENABLE] != 0;
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) p.threshold[y][x] = dither ? kBayerThreshold[y][x] : 0.5f;
+        for (int x = 0; x < 4; ++x) p.threshold[y][x] = dither ? kBayerThreshold[y][x] : 128;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x) p.thresholdRow[y][x] = (uint16_t)p.threshold[y][x & 3];
+    for (int i = 0; i < 3; ++i) p.fogFixed[i] = (int)p.fogColor[i] * 128;
 
     out->primitive.fillMode = (int)rs[D3DRENDERSTATE_FILLMODE];
     out->primitive.cullMode = (int)rs[D3DRENDERSTATE_CULLMODE];

@@ -64,9 +64,11 @@ struct PixelState {
     int depthFunc;    // D3DCMP_*
     bool fog;
     float fogColor[3]; // 0..255
+    int fogFixed[3];        // fog colour in 8.7 fixed point
     bool blend;
     int srcBlend, dstBlend; // D3DBLEND_*, BOTHSRCALPHA forms already expanded
-    float threshold[4][4];  // added before truncation to RGB565: 0.5 everywhere, or the Bayer pattern
+    int threshold[4][4];    // t·256 added before truncation to RGB565: 128 everywhere, or the Bayer pattern
+    uint16_t thresholdRow[4][20]; // threshold[y][x & 3] for x = 0..19, so that 16 in a row load at once
 };
 
 struct PrimitiveState {
@@ -85,7 +87,7 @@ struct ResolvedState {
 void ResolveState(const DeviceState& state, int targetWidth, int targetHeight, bool hasDepthBuffer,
                   ResolvedState* out);
 
-// 4 x 4 ordered dither thresholds in (0, 1): (Bayer value + 0.5) / 16.
-extern const float kBayerThreshold[4][4];
+// 4 x 4 ordered dither thresholds t·256, t = (Bayer value + 0.5) / 16.
+extern const int kBayerThreshold[4][4];
 
 } // namespace w32::d3d

@@ -1,27 +1,68 @@
 // span.h -- the routines that fill one row of a triangle
 //
-// The traversal (triangle_raster.cpp) cuts a triangle into spans and hands
-// each to the routine chosen for the current pixel state; the routine is picked
-// when the state changes, never per pixel.
+// The traversal (triangle_raster.cpp) cuts a triangle into rows and hands them
+// all at once to the routine chosen for the current pixel state (picked when
+// the state changes, never per pixel), so that a routine sets up its
+// constants once per triangle.
 #pragma once
 
 #include <stdint.h>
 
 #include "pixel_shade.h"
+#include "render_target.h"
 
 namespace w32::d3d {
 
-struct Span {
-    uint16_t* color;  // first pixel of the span
-    uint16_t* depth;  // its depth value, or null without a depth test
-    int count;        // pixels, > 0
-    int x, y;         // position of the first pixel (dither phase)
-    int64_t z, zx;    // 16.12 depth at the first pixel and its step per pixel
-    float a[kAttributeCount];  // attributes at the first pixel
-    float ax[kAttributeCount]; // their step per pixel
+// One row of a triangle: pixels [x0, x1) of row y, already cut to the viewport.
+struct RowSpan {
+    int y, x0, x1;
 };
 
-using SpanFn = void (*)(const PixelState& state, const Span& span);
+// The rows of one triangle and where they go.
+struct SpanBatch {
+    const TrianglePlanes* planes;
+    RenderTarget target;
+    const RowSpan* rows;
+    int count;
+};
+
+// The attributes at pixel (x, y); every span routine starts its rows with
+// this very expression so that all of them see the same values.
+inline void RowStart(const TrianglePlanes& p, int x, int y, float a[kAttributeCount])
+{
+    float fx = (float)x - p.ox, fy = (float)y - p.oy;
+    for (int k = 0; k < kAttributeCount; ++k) a[k] = p.a0[k] + p.ax[k] * fx + p.ay[k] * fy;
+}
+
+// Attributes along a row in fixed point: every 16 pixels (counted from the
+// row's first pixel) a base value is rounded from the float plane, and the
+// pixels in between add a rounded per-pixel step in 16-bit arithmetic. The
+// vector routines hold those 16 pixels in one register; the scalar one
+// computes the same numbers.
+struct RowStepper {
+    float start[kAttributeCount]; // fixed-point scale, at the row's first pixel
+    float slope[kAttributeCount]; // fixed-point scale, per pixel
+    int16_t step[kAttributeCount];
+
+    void Triangle(const TrianglePlanes& p)
+    {
+        for (int k = 0; k < kAttributeCount; ++k) {
+            slope[k] = p.ax[k] * AttributeScale(k);
+            step[k] = (int16_t)RoundToInt(slope[k]);
+        }
+    }
+    void Row(const TrianglePlanes& p, int x, int y)
+    {
+        float a[kAttributeCount];
+        RowStart(p, x, y, a);
+        for (int k = 0; k < kAttributeCount; ++k) start[k] = a[k] * AttributeScale(k);
+    }
+    // Base value of the group of 16 starting at pixel i (a multiple of 16).
+    int Base(int k, int i) const { return std::clamp(RoundToInt(start[k] + slope[k] * (float)i), -32768, 32767); }
+    int At(int k, int i) const { return (int16_t)(Base(k, i & ~15) + step[k] * (i & 15)); }
+};
+
+using SpanFn = void (*)(const PixelState& state, const SpanBatch& batch);
 
 // The routine for `state`; the scalar reference when `scalar` is set or the
 // processor lacks the vector instructions.

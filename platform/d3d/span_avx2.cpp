@@ -1,13 +1,15 @@
-// span_avx2.cpp -- span routines for processors with AVX2, eight pixels per step
+// span_avx2.cpp -- span routines for processors with AVX2, sixteen pixels per step
 //
-// The same expressions as the scalar reference (pixel_shade.h), evaluated in
-// the same order on eight lanes, so the pixels are identical: attributes
-// a + ax·i in float, depth as 16.12 integers, fog, blend, then truncation of
-// C·(2ⁿ − 1)/255 + t. A span whose depth values do not fit 32-bit lanes (only
-// needle-thin triangles) is handed to the scalar routine.
+// The same integer steps as the scalar reference (pixel_shade.h, RowStepper)
+// on sixteen 16-bit lanes, so the pixels are identical: fixed-point colour,
+// fog and alpha, depth as 16.12 integers in two 32-bit halves. A row whose depth values do not fit 32-bit lanes (only
+// needle-thin triangles) is handed to the scalar routine. Constants are set
+// up once per triangle, not per row.
 #include "span.h"
 
 #include <string.h>
+
+#include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -22,140 +24,180 @@ namespace {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-inline __m256 Clamp(__m256 v, __m256 hi) { return _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), hi); }
+inline __m256i Clamp16(__m256i v, __m256i hi) { return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), hi); }
 
-inline __m256 Factor(int factor, __m256 s, __m256 d, __m256 as)
+// x · factor for sixteen 16-bit lanes, the same integer steps as BlendTerm.
+inline __m256i Term(int factor, __m256i x, __m256i s, __m256i d, __m256i as)
 {
-    const __m256 one = _mm256_set1_ps(1.0f), inv255 = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256i one = _mm256_set1_epi16(kQ15One);
     switch (factor) {
     case D3DBLEND_ONE:
-    case D3DBLEND_DESTALPHA: return one;
-    case D3DBLEND_SRCCOLOR: return _mm256_mul_ps(s, inv255);
-    case D3DBLEND_INVSRCCOLOR: return _mm256_sub_ps(one, _mm256_mul_ps(s, inv255));
-    case D3DBLEND_SRCALPHA: return as;
-    case D3DBLEND_INVSRCALPHA: return _mm256_sub_ps(one, as);
-    case D3DBLEND_DESTCOLOR: return _mm256_mul_ps(d, inv255);
-    case D3DBLEND_INVDESTCOLOR: return _mm256_sub_ps(one, _mm256_mul_ps(d, inv255));
-    default: return _mm256_setzero_ps();
+    case D3DBLEND_DESTALPHA: return x;
+    case D3DBLEND_SRCCOLOR: return _mm256_mulhrs_epi16(x, _mm256_add_epi16(s, _mm256_srli_epi16(s, 8)));
+    case D3DBLEND_INVSRCCOLOR:
+        return _mm256_mulhrs_epi16(x, _mm256_sub_epi16(one, _mm256_add_epi16(s, _mm256_srli_epi16(s, 8))));
+    case D3DBLEND_SRCALPHA: return _mm256_mulhrs_epi16(x, as);
+    case D3DBLEND_INVSRCALPHA: return _mm256_mulhrs_epi16(x, _mm256_sub_epi16(one, as));
+    case D3DBLEND_DESTCOLOR: return _mm256_mulhrs_epi16(x, _mm256_add_epi16(d, _mm256_srli_epi16(d, 8)));
+    case D3DBLEND_INVDESTCOLOR:
+        return _mm256_mulhrs_epi16(x, _mm256_sub_epi16(one, _mm256_add_epi16(d, _mm256_srli_epi16(d, 8))));
+    default: return _mm256_setzero_si256();
     }
 }
 
+// incoming <func> stored on unsigned 16-bit lanes.
 template <int Func>
 inline __m256i DepthMask(__m256i in, __m256i stored)
 {
-    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i all = _mm256_set1_epi16(-1);
     switch (Func) {
     case D3DCMP_NEVER: return _mm256_setzero_si256();
-    case D3DCMP_LESS: return _mm256_cmpgt_epi32(stored, in);
-    case D3DCMP_EQUAL: return _mm256_cmpeq_epi32(in, stored);
-    case D3DCMP_LESSEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(in, stored), all);
-    case D3DCMP_GREATER: return _mm256_cmpgt_epi32(in, stored);
-    case D3DCMP_NOTEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(in, stored), all);
-    case D3DCMP_GREATEREQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(stored, in), all);
+    case D3DCMP_LESS: return _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(in, stored), in), all);
+    case D3DCMP_EQUAL: return _mm256_cmpeq_epi16(in, stored);
+    case D3DCMP_LESSEQUAL: return _mm256_cmpeq_epi16(_mm256_max_epu16(in, stored), stored);
+    case D3DCMP_GREATER: return _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(in, stored), stored), all);
+    case D3DCMP_NOTEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi16(in, stored), all);
+    case D3DCMP_GREATEREQUAL: return _mm256_cmpeq_epi16(_mm256_max_epu16(in, stored), in);
     default: return all;
     }
 }
 
-inline __m256i Load8(const uint16_t* p, int n)
+// Sixteen pixels at `p`. Where the row has room for all sixteen they are read
+// (and later written back) whole, the lanes beyond the span keeping their old
+// values; only at the right edge of the buffer are the last pixels copied one
+// by one.
+inline __m256i Load16(const uint16_t* p, int n, bool whole)
 {
-    if (n >= 8) return _mm256_cvtepu16_epi32(_mm_loadu_si128((const __m128i*)p));
-    uint16_t tmp[8] = {};
-    memcpy(tmp, p, (size_t)n * 2);
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128((const __m128i*)tmp));
+    if (whole) return _mm256_loadu_si256((const __m256i*)p);
+    alignas(32) uint16_t tmp[16] = {};
+    for (int i = 0; i < n && i < 16; ++i) tmp[i] = p[i];
+    return _mm256_load_si256((const __m256i*)tmp);
 }
 
-inline void Store8(uint16_t* p, __m256i v, int n)
+inline void Store16(uint16_t* p, __m256i v, int n, bool whole)
 {
-    __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    if (n >= 8) {
-        _mm_storeu_si128((__m128i*)p, packed);
+    if (whole) {
+        _mm256_storeu_si256((__m256i*)p, v);
         return;
     }
-    uint16_t tmp[8];
-    _mm_storeu_si128((__m128i*)tmp, packed);
-    memcpy(p, tmp, (size_t)n * 2);
+    alignas(32) uint16_t tmp[16];
+    _mm256_store_si256((__m256i*)tmp, v);
+    for (int i = 0; i < n && i < 16; ++i) p[i] = tmp[i];
 }
 
 template <int Func, bool Blend, bool Fog>
-void VectorSpan(const PixelState& ps, const Span& s)
+void VectorSpan(const PixelState& ps, const SpanBatch& batch)
 {
     if (Func == D3DCMP_NEVER) return;
-    if (Func != 0) {
-        const int64_t limit = int64_t(1) << 30;
-        int64_t reach = (s.zx < 0 ? -s.zx : s.zx) * (s.count + 8);
-        if (s.z >= limit || s.z <= -limit || reach >= limit) {
-            SelectScalarSpan(ps)(ps, s);
-            return;
-        }
+    const TrianglePlanes& p = *batch.planes;
+    // Unfogged triangles (the near ground) skip the fog step: f = 1 leaves
+    // the colour exactly as it is, so the pixels are the same.
+    if (Fog && p.minA[kFog] >= 1.0f) {
+        VectorSpan<Func, Blend, false>(ps, batch);
+        return;
     }
-    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const RenderTarget& t = batch.target;
+    const int64_t limit = int64_t(1) << 30;
+    RowStepper st;
+    st.Triangle(p);
+    // The attributes as lanes 0..4 of one float vector: RowStepper's
+    // arithmetic for all of them at once.
+    alignas(32) float a0[8] = {}, ax[8] = {}, ay[8] = {}, scale[8] = {};
+    for (int k = 0; k < kAttributeCount; ++k) {
+        a0[k] = p.a0[k];
+        ax[k] = p.ax[k];
+        ay[k] = p.ay[k];
+        scale[k] = AttributeScale(k);
+    }
+    const __m256 a0v = _mm256_load_ps(a0), axv = _mm256_load_ps(ax), ayv = _mm256_load_ps(ay);
+    const __m256 scalev = _mm256_load_ps(scale), slopev = _mm256_mul_ps(axv, scalev);
+    const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i laneI = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 c255 = _mm256_set1_ps(255.0f), c1 = _mm256_set1_ps(1.0f);
-    const __m256 k5 = _mm256_set1_ps(kScale5), k6 = _mm256_set1_ps(kScale6);
-    const float* row = ps.threshold[s.y & 3];
-    const int x = s.x;
-    const __m256 thr = _mm256_setr_ps(row[x & 3], row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3], row[x & 3],
-                                      row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3]);
-    const __m256 a0 = _mm256_set1_ps(s.a[kRed]), a1 = _mm256_set1_ps(s.a[kGreen]), a2 = _mm256_set1_ps(s.a[kBlue]);
-    const __m256 d0 = _mm256_set1_ps(s.ax[kRed]), d1 = _mm256_set1_ps(s.ax[kGreen]),
-                 d2 = _mm256_set1_ps(s.ax[kBlue]);
-    const __m256 fogR = _mm256_set1_ps(ps.fogColor[0]), fogG = _mm256_set1_ps(ps.fogColor[1]),
-                 fogB = _mm256_set1_ps(ps.fogColor[2]);
-    const __m256i zStep = _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)s.zx), laneI);
+    __m256i step[kAttributeCount];
+    for (int k = 0; k < kAttributeCount; ++k) step[k] = _mm256_mullo_epi16(_mm256_set1_epi16(st.step[k]), lane16);
+    const __m256i colorOne = _mm256_set1_epi16(kColorOne), q15One = _mm256_set1_epi16(kQ15One);
+    const __m256i level5 = _mm256_set1_epi16(kLevel5), level6 = _mm256_set1_epi16(kLevel6);
+    const __m256i fogR = _mm256_set1_epi16((short)ps.fogFixed[0]), fogG = _mm256_set1_epi16((short)ps.fogFixed[1]),
+                  fogB = _mm256_set1_epi16((short)ps.fogFixed[2]);
+    const __m256i zStepLo = _mm256_mullo_epi32(_mm256_set1_epi32((int32_t)p.zx), laneI);
+    const __m256i zStepHi = _mm256_add_epi32(zStepLo, _mm256_set1_epi32((int32_t)(p.zx * 8)));
     const __m256i zRound = _mm256_set1_epi32(1 << (kDepthFractionBits - 1));
-    const __m256i zMax = _mm256_set1_epi32(65535);
     const bool write = ps.depthWrite;
+    const int64_t zxAbs = p.zx < 0 ? -p.zx : p.zx;
 
-    for (int i = 0; i < s.count; i += 8) {
-        const int n = s.count - i;
-        __m256i pass = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), laneI);
-        __m256i zi = _mm256_setzero_si256(), stored = _mm256_setzero_si256();
+    for (int r = 0; r < batch.count; ++r) {
+        const RowSpan& row = batch.rows[r];
+        const int count = row.x1 - row.x0;
+        int64_t z0 = 0;
         if (Func != 0) {
-            __m256i zq = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(s.z + s.zx * i)), zStep);
-            zi = _mm256_srai_epi32(_mm256_add_epi32(zq, zRound), kDepthFractionBits);
-            zi = _mm256_min_epi32(_mm256_max_epi32(zi, _mm256_setzero_si256()), zMax);
-            stored = Load8(s.depth + i, n);
-            pass = _mm256_and_si256(pass, DepthMask<Func>(zi, stored));
-            if (_mm256_testz_si256(pass, pass)) continue;
-            if (write) Store8(s.depth + i, _mm256_blendv_epi8(stored, zi, pass), n);
+            z0 = p.DepthAt(row.x0, row.y);
+            // Depth in 32-bit lanes; needle-thin triangles with steeper
+            // depth go to the scalar routine.
+            if (z0 >= limit || z0 <= -limit || zxAbs * (count + 16) >= limit) {
+                SpanBatch one{batch.planes, t, &row, 1};
+                SelectScalarSpan(ps)(ps, one);
+                continue;
+            }
         }
-        const __m256 fi = _mm256_add_ps(_mm256_set1_ps((float)i), lane);
-        __m256 r = Clamp(_mm256_add_ps(a0, _mm256_mul_ps(d0, fi)), c255);
-        __m256 g = Clamp(_mm256_add_ps(a1, _mm256_mul_ps(d1, fi)), c255);
-        __m256 b = Clamp(_mm256_add_ps(a2, _mm256_mul_ps(d2, fi)), c255);
-        if (Fog) {
-            __m256 f = Clamp(_mm256_add_ps(_mm256_set1_ps(s.a[kFog]), _mm256_mul_ps(_mm256_set1_ps(s.ax[kFog]), fi)),
-                             c1);
-            r = _mm256_add_ps(fogR, _mm256_mul_ps(f, _mm256_sub_ps(r, fogR)));
-            g = _mm256_add_ps(fogG, _mm256_mul_ps(f, _mm256_sub_ps(g, fogG)));
-            b = _mm256_add_ps(fogB, _mm256_mul_ps(f, _mm256_sub_ps(b, fogB)));
+        const __m256 startv = _mm256_mul_ps(
+            _mm256_add_ps(_mm256_add_ps(a0v, _mm256_mul_ps(axv, _mm256_set1_ps((float)row.x0 - p.ox))),
+                          _mm256_mul_ps(ayv, _mm256_set1_ps((float)row.y - p.oy))),
+            scalev);
+        const __m256i thr = _mm256_loadu_si256((const __m256i*)&ps.thresholdRow[row.y & 3][row.x0 & 3]);
+        uint16_t* color = t.color + (ptrdiff_t)row.y * t.pitch + row.x0;
+        uint16_t* depth = Func != 0 ? t.depth + (ptrdiff_t)row.y * t.depthPitch + row.x0 : nullptr;
+
+        for (int i = 0; i < count; i += 16) {
+            const int n = std::min(count - i, 16);
+            __m256i pass = _mm256_cmpgt_epi16(_mm256_set1_epi16((short)n), lane16);
+            if (Func != 0) {
+                const bool whole = row.x0 + i + 16 <= t.depthPitch;
+                const __m256i zb = _mm256_set1_epi32((int32_t)(z0 + p.zx * i));
+                __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(zb, zStepLo), zRound), kDepthFractionBits);
+                __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(zb, zStepHi), zRound), kDepthFractionBits);
+                __m256i zi = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+                __m256i stored = Load16(depth + i, n, whole);
+                pass = _mm256_and_si256(pass, DepthMask<Func>(zi, stored));
+                if (_mm256_testz_si256(pass, pass)) continue;
+                if (write) Store16(depth + i, _mm256_blendv_epi8(stored, zi, pass), n, whole);
+            }
+            // Base values of this group of 16, saturated to 16 bits, as
+            // 16-bit lanes 0..4 in attribute order.
+            const __m256i packed = _mm256_packs_epi32(
+                _mm256_cvtps_epi32(_mm256_add_ps(startv, _mm256_mul_ps(slopev, _mm256_set1_ps((float)i)))),
+                _mm256_setzero_si256());
+            const __m128i base = _mm_unpacklo_epi64(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+            __m256i R = Clamp16(_mm256_add_epi16(_mm256_broadcastw_epi16(base), step[kRed]), colorOne);
+            __m256i G = Clamp16(_mm256_add_epi16(_mm256_broadcastw_epi16(_mm_srli_si128(base, 2)), step[kGreen]), colorOne);
+            __m256i B = Clamp16(_mm256_add_epi16(_mm256_broadcastw_epi16(_mm_srli_si128(base, 4)), step[kBlue]), colorOne);
+            if (Fog) {
+                __m256i f = Clamp16(_mm256_add_epi16(_mm256_broadcastw_epi16(_mm_srli_si128(base, 8)), step[kFog]), q15One);
+                __m256i fog = _mm256_sub_epi16(q15One, f);
+                R = _mm256_sub_epi16(R, _mm256_mulhrs_epi16(_mm256_sub_epi16(R, fogR), fog));
+                G = _mm256_sub_epi16(G, _mm256_mulhrs_epi16(_mm256_sub_epi16(G, fogG), fog));
+                B = _mm256_sub_epi16(B, _mm256_mulhrs_epi16(_mm256_sub_epi16(B, fogB), fog));
+            }
+            const bool whole = row.x0 + i + 16 <= t.pitch;
+            __m256i old = Load16(color + i, n, whole);
+            if (Blend) {
+                __m256i as = Clamp16(_mm256_add_epi16(_mm256_broadcastw_epi16(_mm_srli_si128(base, 6)), step[kAlpha]), q15One);
+                __m256i r5 = _mm256_srli_epi16(old, 11);
+                __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63));
+                __m256i b5 = _mm256_and_si256(old, _mm256_set1_epi16(31));
+                __m256i dr = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2)), 7);
+                __m256i dg = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4)), 7);
+                __m256i db = _mm256_slli_epi16(_mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2)), 7);
+                const int sf = ps.srcBlend, df = ps.dstBlend;
+                R = _mm256_min_epi16(_mm256_adds_epi16(Term(sf, R, R, dr, as), Term(df, dr, R, dr, as)), colorOne);
+                G = _mm256_min_epi16(_mm256_adds_epi16(Term(sf, G, G, dg, as), Term(df, dg, G, dg, as)), colorOne);
+                B = _mm256_min_epi16(_mm256_adds_epi16(Term(sf, B, B, db, as), Term(df, db, B, db, as)), colorOne);
+            }
+            R = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(R, level5), thr), 8);
+            G = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(G, level6), thr), 8);
+            B = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(B, level5), thr), 8);
+            __m256i pix = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(R, 11), _mm256_slli_epi16(G, 5)), B);
+            Store16(color + i, _mm256_blendv_epi8(old, pix, pass), n, whole);
         }
-        __m256i old = Load8(s.color + i, n);
-        if (Blend) {
-            __m256 as = _mm256_mul_ps(
-                Clamp(_mm256_add_ps(_mm256_set1_ps(s.a[kAlpha]), _mm256_mul_ps(_mm256_set1_ps(s.ax[kAlpha]), fi)), c255),
-                _mm256_set1_ps(1.0f / 255.0f));
-            __m256i r5 = _mm256_srli_epi32(old, 11);
-            __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(old, 5), _mm256_set1_epi32(63));
-            __m256i b5 = _mm256_and_si256(old, _mm256_set1_epi32(31));
-            __m256 dr = _mm256_cvtepi32_ps(_mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2)));
-            __m256 dg = _mm256_cvtepi32_ps(_mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4)));
-            __m256 db = _mm256_cvtepi32_ps(_mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2)));
-            r = Clamp(_mm256_add_ps(_mm256_mul_ps(r, Factor(ps.srcBlend, r, dr, as)),
-                                    _mm256_mul_ps(dr, Factor(ps.dstBlend, r, dr, as))),
-                      c255);
-            g = Clamp(_mm256_add_ps(_mm256_mul_ps(g, Factor(ps.srcBlend, g, dg, as)),
-                                    _mm256_mul_ps(dg, Factor(ps.dstBlend, g, dg, as))),
-                      c255);
-            b = Clamp(_mm256_add_ps(_mm256_mul_ps(b, Factor(ps.srcBlend, b, db, as)),
-                                    _mm256_mul_ps(db, Factor(ps.dstBlend, b, db, as))),
-                      c255);
-        }
-        __m256i R = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(r, k5), thr));
-        __m256i G = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(g, k6), thr));
-        __m256i B = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(b, k5), thr));
-        __m256i pix = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(R, 11), _mm256_slli_epi32(G, 5)), B);
-        Store8(s.color + i, _mm256_blendv_epi8(old, pix, pass), n);
     }
 }
 

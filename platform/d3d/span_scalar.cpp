@@ -5,19 +5,30 @@ namespace w32::d3d {
 namespace {
 
 template <int Func, bool Blend, bool Fog>
-void ScalarSpan(const PixelState& ps, const Span& s)
+void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
 {
-    const float* thresholds = ps.threshold[s.y & 3];
-    for (int i = 0; i < s.count; ++i) {
-        if (Func != 0) {
-            int z = QuantizeDepth(s.z + s.zx * i);
-            if (!DepthPasses<Func>(z, s.depth[i])) continue;
-            if (ps.depthWrite) s.depth[i] = (uint16_t)z;
+    const TrianglePlanes& p = *batch.planes;
+    const RenderTarget& t = batch.target;
+    RowStepper st;
+    st.Triangle(p);
+    for (int r = 0; r < batch.count; ++r) {
+        const RowSpan& row = batch.rows[r];
+        uint16_t* color = t.color + (ptrdiff_t)row.y * t.pitch;
+        uint16_t* depth = Func != 0 ? t.depth + (ptrdiff_t)row.y * t.depthPitch : nullptr;
+        const int* thresholds = ps.threshold[row.y & 3];
+        st.Row(p, row.x0, row.y);
+        int64_t z0 = p.DepthAt(row.x0, row.y);
+        for (int x = row.x0; x < row.x1; ++x) {
+            int i = x - row.x0;
+            if (Func != 0) {
+                int z = QuantizeDepth(z0 + p.zx * i);
+                if (!DepthPasses<Func>(z, depth[x])) continue;
+                if (ps.depthWrite) depth[x] = (uint16_t)z;
+            }
+            int c[kAttributeCount];
+            for (int k = 0; k < kAttributeCount; ++k) c[k] = st.At(k, i);
+            WriteColor<Blend, Fog>(ps, color + x, c, thresholds[x & 3]);
         }
-        float fi = (float)i;
-        float c[kAttributeCount];
-        for (int k = 0; k < kAttributeCount; ++k) c[k] = s.a[k] + s.ax[k] * fi;
-        WriteColor<Blend, Fog>(ps, s.color + i, c, thresholds[(s.x + i) & 3]);
     }
 }
 

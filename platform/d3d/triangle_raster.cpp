@@ -76,11 +76,10 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
     if (upper) shortEdge.Start(*a, *b, y0);
     else shortEdge.Start(*b, *c, y0);
 
-    const RenderTarget& t = ctx.target;
-    const bool depth = ctx.pixel->depthTest;
-    Span s;
-    for (int k = 0; k < kAttributeCount; ++k) s.ax[k] = p.ax[k];
-    s.zx = p.zx;
+    // Rows go to the span routine in batches; a triangle rarely needs more than one.
+    constexpr int kBatch = 64;
+    RowSpan rows[kBatch];
+    SpanBatch batch{&p, ctx.target, rows, 0};
     for (int y = y0; y < y1; ++y) {
         if (upper && y == yMid) {
             upper = false;
@@ -91,19 +90,16 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
         xl = std::max(xl, vp.clipLeft);
         xr = std::min(xr, vp.clipRight);
         if (xl < xr) {
-            s.color = t.color + (ptrdiff_t)y * t.pitch + xl;
-            s.depth = depth ? t.depth + (ptrdiff_t)y * t.depthPitch + xl : nullptr;
-            s.count = xr - xl;
-            s.x = xl;
-            s.y = y;
-            s.z = p.DepthAt(xl, y);
-            float fx = (float)xl - p.ox, fy = (float)y - p.oy;
-            for (int k = 0; k < kAttributeCount; ++k) s.a[k] = p.a0[k] + p.ax[k] * fx + p.ay[k] * fy;
-            ctx.span(*ctx.pixel, s);
+            rows[batch.count++] = {y, xl, xr};
+            if (batch.count == kBatch) {
+                ctx.span(*ctx.pixel, batch);
+                batch.count = 0;
+            }
         }
         longEdge.Step();
         shortEdge.Step();
     }
+    if (batch.count) ctx.span(*ctx.pixel, batch);
 }
 
 } // namespace w32::d3d

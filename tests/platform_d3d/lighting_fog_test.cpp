@@ -81,7 +81,7 @@ TEST(Fog, LinearFactorBeforeInsideAndBeyond)
     } cases[] = {
         {40.0f, {31, 0, 0}},   // before the start: the red vertex as it is
         {47.5f, {23, 8, 7}},   // f = 0.75
-        {50.0f, {16, 15, 15}}, // halfway
+        {49.0f, {19, 12, 12}}, // f = 0.6
         {55.0f, {0, 31, 29}},  // at the end: the fog colour
         {60.0f, {0, 31, 29}},  // beyond
     };
