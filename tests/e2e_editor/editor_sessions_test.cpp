@@ -1,0 +1,455 @@
+// editor_sessions_test.cpp -- the real editor driven as a user would, checked on its screenshots
+//
+// Each test runs the program on the headless host at 640 x 480 with a hilly
+// level and a session script, then looks at the pixels that show the state:
+// menu marks, popups, the brush window, the slider thumbs, the brush outline,
+// the terrain's drawing mode. With QM_SCREENSHOT_DIR set, the screenshots the
+// documentation shows are copied there (scripts/screenshots.sh).
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controls/drawing.h"
+#include "controls/palette.h"
+#include "draw/display.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using qmtest::Image;
+using qmtest::Session;
+using qmtest::Through565;
+
+// ---------------------------------------------------------------- the bar's layout
+
+// Left edges of the bar's item boxes ("File" "Edit" "View" "Options" "About"),
+// measured in the toolkit font as the bar measures them.
+struct BarLayout {
+    int x0[5];
+    int cx[5];
+};
+
+const BarLayout& Bar()
+{
+    static BarLayout layout = [] {
+        BarLayout l{};
+        const char* labels[] = {"File", "Edit", "View", "Options", "About"};
+        if (qmtest::OpenTestDisplay(640, 480) == 0) {
+            HDC dc;
+            if (SUCCEEDED(DDSBackBuffer->GetDC(&dc))) {
+                HFONT font = CreateToolkitFont();
+                HGDIOBJ old = SelectObject(dc, font);
+                int left = 7;
+                for (int i = 0; i < 5; ++i) {
+                    SIZE size = {0, 0};
+                    GetTextExtentPointA(dc, labels[i], (int)strlen(labels[i]), &size);
+                    l.x0[i] = left;
+                    l.cx[i] = size.cx;
+                    left += size.cx + 11;
+                }
+                SelectObject(dc, old);
+                DeleteObject(font);
+                DDSBackBuffer->ReleaseDC(dc);
+            }
+        }
+        qmtest::CloseTestDisplay();
+        return l;
+    }();
+    return layout;
+}
+
+enum { FILE_ITEM, EDIT_ITEM, VIEW_ITEM, OPTIONS_ITEM, ABOUT_ITEM };
+
+POINT ItemCentre(int item) { return POINT{Bar().x0[item] + (Bar().cx[item] + 6) / 2, 16}; }
+// A popup opens at (its item's x0, 25); row r's centre line is 35 + 16 r.
+POINT RowPoint(int item, int row) { return POINT{Bar().x0[item] + 20, 35 + 16 * row}; }
+// Inside row r of the popup, left of its text: the row's background.
+POINT RowBackground(int item, int row) { return POINT{Bar().x0[item] + 3, 28 + 16 * row}; }
+
+// ---------------------------------------------------------------- scripts
+
+class Script {
+public:
+    Script& Frames(int n) { return Line("frames " + std::to_string(n)); }
+    Script& Move(int x, int y) { return Line("move " + std::to_string(x) + " " + std::to_string(y)); }
+    Script& Move(POINT p) { return Move(p.x, p.y); }
+    Script& Press() { return Line("press left"); }
+    Script& Release() { return Line("release left"); }
+    Script& Key(const char* name) { return Line(std::string("keydown ") + name).Line(std::string("keyup ") + name); }
+    Script& Shot(const char* file) { return Line(std::string("screenshot ") + file); }
+    Script& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
+    // Press on a bar item, let the popup open under the held button, release on the bar.
+    Script& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }
+    // Click a row of the popup that is open under `item`.
+    Script& Choose(int item, int row) { return Click(RowPoint(item, row)).Frames(1); }
+    // Start in the middle, away from the edge bands that move the camera.
+    static Script Start() { return Script().Move(320, 240).Frames(3); }
+    const std::string& Text() const { return text_; }
+
+private:
+    Script& Line(const std::string& line)
+    {
+        text_ += line + "\n";
+        return *this;
+    }
+    std::string text_;
+};
+
+// A level of rolling hills and sea, the same every run.
+std::string HillyLevel()
+{
+    std::string bytes(32768, '\0');
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column) {
+            double h = 420 + 380 * sin(column * 2 * M_PI / 64) * cos(row * 2 * M_PI / 32) +
+                       200 * sin((column + row) * 2 * M_PI / 43);
+            int height = std::clamp((int)h, 0, 1280);
+            bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
+            bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
+        }
+    return bytes;
+}
+
+Session RunEditor(const Script& script, const std::string& arguments = "")
+{
+    qmtest::SessionOptions options;
+    options.files.push_back({"level.dat", HillyLevel()});
+    Session s = qmtest::RunSession(arguments, script.Text(), options);
+    EXPECT_FALSE(s.timedOut);
+    EXPECT_EQ(s.exitCode, 0) << s.errors;
+    return s;
+}
+
+Image Shot(const Session& s, const char* file)
+{
+    Image image = qmtest::ReadPng(s.Path(file));
+    EXPECT_EQ(image.width, 640) << file;
+    EXPECT_EQ(image.height, 480) << file;
+    return image;
+}
+
+// Copies a screenshot into the documentation when asked to.
+void Keep(const Session& s, const char* file, const char* docName)
+{
+    const char* dir = getenv("QM_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    std::ifstream in(s.Path(file), std::ios::binary);
+    std::ofstream out(std::string(dir) + "/" + docName, std::ios::binary);
+    out << in.rdbuf();
+}
+
+// ---------------------------------------------------------------- pixels
+
+COLORREF Gdi(COLORREF c) { return Through565(c); }
+
+bool Is(const Image& image, POINT p, COLORREF colour) { return image.Pixel(p.x, p.y) == Gdi(colour); }
+
+int CountColour(const Image& image, RECT r, COLORREF colour)
+{
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (image.Pixel(x, y) == colour) ++count;
+    return count;
+}
+
+int CountDifferent(const Image& a, const Image& b, RECT r)
+{
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) ++count;
+    return count;
+}
+
+// Horizontal neighbours of different colour: dithering makes many.
+int Roughness(const Image& image, RECT r)
+{
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x + 1 < r.right; ++x)
+            if (image.Pixel(x, y) != image.Pixel(x + 1, y)) ++count;
+    return count;
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right < 0; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    bool operator==(const Box&) const = default;
+};
+
+// The brush outline: strongly red pixels.
+Box RedPixels(const Image& image, RECT r)
+{
+    Box box;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = image.Pixel(x, y);
+            if (GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
+const COLORREF SKY = RGB(0x00, 0x7C, 0xF0);
+const RECT LOWER_HALF = {0, 250, 640, 460}; // the near terrain, clear of menus and status line
+
+// The popup under `item` is open: its frame's corner, and a face or white row.
+bool PopupOpen(const Image& image, int item)
+{
+    POINT corner = {Bar().x0[item], 25};
+    POINT inside = RowBackground(item, 0);
+    return Is(image, corner, DARK_EDGE) && (Is(image, inside, FACE_COLOR) || Is(image, inside, WHITE_COLOR) ||
+                                            Is(image, inside, MENU_HIGHLIGHT));
+}
+
+// The brush window with its top-left corner at (x, y).
+void ExpectBrushWindowAt(const Image& image, int x, int y)
+{
+    EXPECT_TRUE(Is(image, {x, y}, LIGHT_EDGE)) << x << "," << y;
+    EXPECT_TRUE(Is(image, {x + 75, y + 30}, DARK_EDGE));
+    EXPECT_TRUE(Is(image, {x + 40, y + 65}, DARK_EDGE));
+    EXPECT_TRUE(Is(image, {x + 2, y + 2}, DARK_EDGE)); // the caption bar
+    EXPECT_TRUE(Is(image, {x + 60, y + 19}, DARK_EDGE));
+    EXPECT_TRUE(Is(image, {x + 1, y + 22}, FACE_COLOR));
+    EXPECT_GT(CountColour(image, RECT{x + 4, y + 3, x + 40, y + 19}, Gdi(WHITE_COLOR)), 5); // "Brush"
+    EXPECT_TRUE(Is(image, {x + 63, y + 7}, LIGHT_EDGE)); // the close button
+}
+
+// The thumb of the slider at (left, top) stands at `offset` from its left edge.
+bool ThumbAt(const Image& image, int left, int top, int offset)
+{
+    return Is(image, {left + offset + 1, top}, LIGHT_EDGE) && Is(image, {left + offset + 9, top + 3}, DARK_EDGE) &&
+           !Is(image, {left + offset, top + 2}, LIGHT_EDGE);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sessions
+
+TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
+{
+    Script script = Script::Start();
+    script.Shot("map.png").OpenFromBar(VIEW_ITEM).Shot("view-open.png");
+    script.Choose(VIEW_ITEM, 1).Frames(2).Shot("mapwire.png").OpenFromBar(VIEW_ITEM).Shot("view-mapwire.png");
+    script.Choose(VIEW_ITEM, 2).Frames(2).Shot("wireframe.png").OpenFromBar(VIEW_ITEM).Shot("view-wireframe.png");
+    Session s = RunEditor(script);
+    Keep(s, "view-open.png", "view-menu.png");
+    Keep(s, "mapwire.png", "map-wireframe.png");
+    Keep(s, "wireframe.png", "wireframe.png");
+
+    struct Marks {
+        const char* file;
+        int markedRow;
+    };
+    for (Marks m : {Marks{"view-open.png", 0}, Marks{"view-mapwire.png", 1}, Marks{"view-wireframe.png", 2}}) {
+        SCOPED_TRACE(m.file);
+        Image image = Shot(s, m.file);
+        ASSERT_TRUE(PopupOpen(image, VIEW_ITEM));
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, row), row == m.markedRow ? WHITE_COLOR : FACE_COLOR)) << row;
+        EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, 4), FACE_COLOR)); // "Brush" is never marked
+    }
+
+    Image map = Shot(s, "map.png"), mapwire = Shot(s, "mapwire.png"), wire = Shot(s, "wireframe.png");
+    int area = (LOWER_HALF.right - LOWER_HALF.left) * (LOWER_HALF.bottom - LOWER_HALF.top);
+    EXPECT_LT(CountColour(map, LOWER_HALF, Gdi(SKY)), area / 20);     // solid ground
+    EXPECT_LT(CountColour(mapwire, LOWER_HALF, Gdi(SKY)), area / 20); // solid ground with edges
+    EXPECT_GT(CountDifferent(map, mapwire, LOWER_HALF), 500);
+    EXPECT_GT(CountColour(wire, LOWER_HALF, Gdi(SKY)), area / 3); // sky between the lines
+    EXPECT_FALSE(PopupOpen(map, VIEW_ITEM));
+    EXPECT_FALSE(PopupOpen(mapwire, VIEW_ITEM)); // the choice closed the popup
+}
+
+TEST(EditorSessions, BrushWindowShowsCentredDragsClosesAndComesBackCentred)
+{
+    Script script = Script::Start();
+    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(2).Shot("centred.png");
+    script.Move(300, 215).Press().Frames(1).Move(400, 300).Frames(2).Shot("dragging.png");
+    script.Release().Frames(2).Shot("dragged.png");
+    script.Click({382 + 66, 292 + 10}).Frames(2).Shot("closed.png");
+    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(2).Shot("again.png");
+    Session s = RunEditor(script);
+    Keep(s, "dragging.png", "brush-window-drag.png");
+
+    ExpectBrushWindowAt(Shot(s, "centred.png"), 282, 207);
+    Image dragging = Shot(s, "dragging.png");
+    ExpectBrushWindowAt(dragging, 282, 207); // the window waits for the release
+    // The dotted outline, moved by the travel (100, 85), inverts alternate pixels
+    // along its top edge, right of the window.
+    Image centred = Shot(s, "centred.png");
+    EXPECT_GT(CountDifferent(centred, dragging, RECT{382, 292, 458, 293}), 25);
+    ExpectBrushWindowAt(Shot(s, "dragged.png"), 382, 292);
+    Image closed = Shot(s, "closed.png");
+    EXPECT_LT(CountColour(closed, RECT{384, 294, 456, 312}, Gdi(DARK_EDGE)), 100); // no caption bar
+    EXPECT_FALSE(Is(closed, {382, 292}, LIGHT_EDGE) && Is(closed, {384, 294}, DARK_EDGE));
+    ExpectBrushWindowAt(Shot(s, "again.png"), 282, 207);
+}
+
+TEST(EditorSessions, SlidersSetBrushSizeAndStrengthByDragAndArrowKeys)
+{
+    // The window at (282, 207): the size slider at (287, 232), strength at (287, 252).
+    Script script = Script::Start();
+    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Move(320, 400).Frames(2).Shot("size2.png");
+    script.Move(300, 239).Press().Frames(1).Move(287 + 58, 239).Frames(2).Release().Frames(1);
+    script.Move(320, 400).Frames(2).Shot("size4.png");
+    script.Key("Left").Key("Left").Frames(2).Shot("size2-again.png");
+    script.Key("Left").Key("Left").Key("Left").Frames(2).Shot("size0.png");
+    script.Move(300, 259).Press().Frames(1).Move(400, 259).Frames(1).Release().Frames(1).Shot("strength14.png");
+    script.Key("Left").Frames(1).Shot("strength13.png");
+    Session s = RunEditor(script);
+    Keep(s, "size4.png", "brush-size.png");
+
+    Image size2 = Shot(s, "size2.png"), size4 = Shot(s, "size4.png"), again = Shot(s, "size2-again.png");
+    Image size0 = Shot(s, "size0.png");
+    // Thumbs: (65 - 10) x value / maximum from the left edge.
+    EXPECT_TRUE(ThumbAt(size2, 287, 232, 22));
+    EXPECT_TRUE(ThumbAt(size2, 287, 252, 15)); // strength 5 shows as 4 of 14
+    EXPECT_TRUE(ThumbAt(size4, 287, 232, 44));
+    EXPECT_TRUE(ThumbAt(again, 287, 232, 22));
+    EXPECT_TRUE(ThumbAt(size0, 287, 232, 0));
+    EXPECT_TRUE(ThumbAt(Shot(s, "strength14.png"), 287, 252, 55));
+    EXPECT_TRUE(ThumbAt(Shot(s, "strength13.png"), 287, 252, 51));
+
+    // The red brush outline around the cursor grows with the size and comes back.
+    RECT around = {200, 300, 440, 470};
+    Box b2 = RedPixels(size2, around), b4 = RedPixels(size4, around), b0 = RedPixels(size0, around);
+    ASSERT_FALSE(b2.Empty());
+    ASSERT_FALSE(b4.Empty());
+    ASSERT_FALSE(b0.Empty());
+    EXPECT_GT(b4.Width(), b2.Width());
+    EXPECT_GT(b4.Height(), b2.Height());
+    EXPECT_LT(b0.Width(), b2.Width());
+    EXPECT_EQ(RedPixels(again, around), b2);
+}
+
+TEST(EditorSessions, OptionsToggleWireBackAndDithering)
+{
+    Script script = Script::Start();
+    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 1).Frames(2).Shot("wireback-off.png");
+    script.OpenFromBar(OPTIONS_ITEM).Choose(OPTIONS_ITEM, 0).Frames(2).Shot("wireback-on.png");
+    script.OpenFromBar(OPTIONS_ITEM).Shot("options-wireback.png");
+    script.Choose(OPTIONS_ITEM, 0).Frames(2).Shot("wireback-off-again.png");
+    script.OpenFromBar(OPTIONS_ITEM).Choose(OPTIONS_ITEM, 1).Frames(2).Shot("dither-off.png");
+    script.OpenFromBar(OPTIONS_ITEM).Shot("options-nodither.png");
+    script.Choose(OPTIONS_ITEM, 1).Frames(2).Shot("dither-on.png");
+    Session s = RunEditor(script);
+    Keep(s, "options-wireback.png", "options-menu.png");
+
+    Image off = Shot(s, "wireback-off.png"), on = Shot(s, "wireback-on.png");
+    Image offAgain = Shot(s, "wireback-off-again.png");
+    EXPECT_GT(CountDifferent(off, on, LOWER_HALF), 50); // wires behind the hills show through
+    EXPECT_EQ(CountDifferent(off, offAgain, LOWER_HALF), 0);
+
+    Image marks = Shot(s, "options-wireback.png");
+    ASSERT_TRUE(PopupOpen(marks, OPTIONS_ITEM));
+    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 0), WHITE_COLOR)); // Wire Back
+    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 1), WHITE_COLOR)); // Dithering
+    Image noDitherMarks = Shot(s, "options-nodither.png");
+    ASSERT_TRUE(PopupOpen(noDitherMarks, OPTIONS_ITEM));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 0), FACE_COLOR));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 1), FACE_COLOR));
+
+    Image ditherOff = Shot(s, "dither-off.png"), ditherOn = Shot(s, "dither-on.png");
+    EXPECT_LT(Roughness(ditherOff, LOWER_HALF) * 2, Roughness(ditherOn, LOWER_HALF));
+    EXPECT_EQ(CountDifferent(ditherOn, offAgain, LOWER_HALF), 0);
+}
+
+TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
+{
+    Script script = Script::Start();
+    script.OpenFromBar(ABOUT_ITEM).Shot("about.png");
+    script.Choose(ABOUT_ITEM, 0).Choose(ABOUT_ITEM, 1).Choose(ABOUT_ITEM, 8).Shot("about-clicked.png");
+    script.OpenFromBar(FILE_ITEM).Frames(1).Shot("file.png");
+    script.Move(ItemCentre(EDIT_ITEM)).Press().Frames(2).Move(ItemCentre(FILE_ITEM)).Frames(2).Shot("run-to-file.png");
+    script.Release().Frames(1);
+    Session s = RunEditor(script);
+    Keep(s, "about.png", "about-menu.png");
+
+    const int left = Bar().x0[ABOUT_ITEM];
+    Image about = Shot(s, "about.png"), clicked = Shot(s, "about-clicked.png");
+    ASSERT_TRUE(Is(about, {left, 25}, DARK_EDGE));
+    EXPECT_TRUE(Is(about, {left + 154, 25 + 148}, DARK_EDGE)); // 154 x 148
+    RECT contact = {left + 2, 27 + 8 * 16, left + 152, 43 + 8 * 16};
+    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20); // grey text
+    EXPECT_EQ(CountColour(about, RECT{left + 2, 27, left + 152, 171}, Gdi(BLACK_COLOR)), 0);
+    EXPECT_EQ(CountDifferent(about, clicked, RECT{left, 25, left + 157, 176}), 0); // still open, unchanged
+
+    Image file = Shot(s, "file.png");
+    EXPECT_EQ(CountColour(file, RECT{7, 28, 91, 45}, Gdi(FACE_COLOR)), 0); // no File popup
+    EXPECT_FALSE(Is(file, {left, 25}, DARK_EDGE) && Is(file, {left + 3, 28}, FACE_COLOR)); // About closed
+    EXPECT_TRUE(Is(file, {8, 8}, FACE_COLOR)); // the grey item is never highlighted
+    EXPECT_GT(CountColour(file, RECT{7, 7, 7 + Bar().cx[FILE_ITEM] + 6, 25}, Gdi(DARK_EDGE)), 5);
+
+    Image run = Shot(s, "run-to-file.png");
+    EXPECT_TRUE(PopupOpen(run, EDIT_ITEM)); // the held button on File opens nothing
+    EXPECT_EQ(CountColour(run, RECT{7, 28, Bar().x0[EDIT_ITEM], 45}, Gdi(FACE_COLOR)), 0);
+}
+
+TEST(EditorSessions, HoldingTheButtonAndRunningAlongTheBarSwitchesPopups)
+{
+    Script script = Script::Start();
+    const char* shots[] = {"run-edit.png", "run-view.png", "run-options.png", "run-about.png"};
+    script.Move(ItemCentre(EDIT_ITEM)).Press().Frames(2).Shot(shots[0]);
+    for (int item = VIEW_ITEM; item <= ABOUT_ITEM; ++item) script.Move(ItemCentre(item)).Frames(2).Shot(shots[item - 1]);
+    script.Release().Frames(2).Shot("run-released.png");
+    Session s = RunEditor(script);
+    Keep(s, "run-view.png", "menu-bar-run.png");
+
+    for (int held = EDIT_ITEM; held <= ABOUT_ITEM; ++held) {
+        SCOPED_TRACE(shots[held - 1]);
+        Image image = Shot(s, shots[held - 1]);
+        EXPECT_TRUE(PopupOpen(image, held));
+        EXPECT_TRUE(Is(image, {Bar().x0[held] + 1, 8}, MENU_SHADOW)); // the held item
+        for (int other = EDIT_ITEM; other < held; ++other) {
+            // The left part of an earlier popup that no later popup covers.
+            RECT strip = {Bar().x0[other] + 1, 60, Bar().x0[other + 1], 61};
+            EXPECT_EQ(CountColour(image, strip, Gdi(FACE_COLOR)), 0) << other;
+        }
+    }
+    Image released = Shot(s, "run-released.png");
+    EXPECT_TRUE(PopupOpen(released, ABOUT_ITEM)); // the last popup stays after the release
+    EXPECT_TRUE(Is(released, {Bar().x0[ABOUT_ITEM] + 1, 8}, MENU_HIGHLIGHT));
+}
+
+TEST(EditorSessions, ChoosingLandscapeInEditClosesTheMenuAndChangesNothing)
+{
+    // The cursor stays over the sky, so that no brush outline differs between the shots.
+    Script script = Script::Start();
+    script.Move(ItemCentre(EDIT_ITEM)).Frames(1).Shot("before.png").OpenFromBar(EDIT_ITEM).Shot("edit-open.png");
+    script.Choose(EDIT_ITEM, 0).Frames(2).Shot("after.png").OpenFromBar(EDIT_ITEM).Shot("edit-again.png");
+    Session s = RunEditor(script);
+
+    for (const char* file : {"edit-open.png", "edit-again.png"}) {
+        Image image = Shot(s, file);
+        ASSERT_TRUE(PopupOpen(image, EDIT_ITEM)) << file;
+        EXPECT_TRUE(Is(image, RowBackground(EDIT_ITEM, 0), WHITE_COLOR)) << file; // still marked
+    }
+    Image before = Shot(s, "before.png"), after = Shot(s, "after.png");
+    EXPECT_FALSE(PopupOpen(after, EDIT_ITEM));
+    EXPECT_EQ(CountDifferent(before, after, LOWER_HALF), 0);
+}
+
+TEST(EditorSessions, BarSpansTheWideDisplay)
+{
+    Session s = RunEditor(Script().Move(500, 400).Frames(3).Shot("wide.png"), "1024x768");
+    Image image = qmtest::ReadPng(s.Path("wide.png"));
+    ASSERT_EQ(image.width, 1024);
+    EXPECT_TRUE(Is(image, {1019, 16}, DARK_EDGE));   // 5 + 1014: the bar's right frame
+    EXPECT_TRUE(Is(image, {1018, 16}, FACE_COLOR));
+    EXPECT_TRUE(Is(image, {1020, 16}, MENU_SHADOW)); // its shadow
+}
