@@ -60,6 +60,13 @@ HeadlessHost::HeadlessHost(int desktopWidth, int desktopHeight, bool scripted, s
     : desktopW_(desktopWidth), desktopH_(desktopHeight), cursorX_(desktopWidth / 2), cursorY_(desktopHeight / 2),
       scripted_(scripted), script_(std::move(script)), scriptName_(std::move(scriptName))
 {
+    // `fail` lines at the head of the script are armed at once, before the
+    // program creates its window and display, so that start-up failures can
+    // be scripted; later ones wait for their turn like every other command.
+    while (next_ < script_.size() && script_[next_].op == ScriptOp::Fail) {
+        const ScriptCommand& c = script_[next_++];
+        ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b));
+    }
 }
 
 void HeadlessHost::DesktopSize(int* width, int* height)

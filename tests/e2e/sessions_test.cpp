@@ -1,0 +1,251 @@
+// sessions_test.cpp -- the real editor on the headless host: start-up, log, display modes, failures
+#include "tests/support/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qmtest::Image;
+using qmtest::ReadPng;
+using qmtest::RunSession;
+using qmtest::Session;
+using qmtest::SplitLines;
+using Lines = std::vector<std::string>;
+
+// The header lines every log begins with; the build and local times vary.
+void ExpectHeader(const Lines& lines)
+{
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "<--- Quenmoor World Editor --->");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("Compilation:   [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}, "
+                                                      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        << lines[1];
+    EXPECT_EQ(lines[2], "Version:       NOT READY");
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("Local Time:    [0-3][0-9]/[01][0-9]/[0-9]{4} "
+                                                      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        << lines[3];
+    EXPECT_EQ(lines[4], "");
+}
+
+// The lines after the header.
+Lines Body(const Session& s)
+{
+    Lines lines = SplitLines(s.log);
+    if (lines.size() < 5) return lines;
+    return Lines(lines.begin() + 5, lines.end());
+}
+
+std::string Describe(const Session& s)
+{
+    return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nlog:\n" + s.log +
+           "\nstderr:\n" + s.errors;
+}
+
+// The bounding box of the pure yellow pixels of the status line text.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right < 0; }
+};
+
+Box YellowPixels(const Image& image)
+{
+    Box box;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.Pixel(x, y) == RGB(255, 255, 0)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// The status line sits on the bottom-left corner: from x = 1, its cell ending
+// one pixel above the bottom edge, one line of the small UI font high.
+void ExpectStatusLine(const Image& image, int width, int height)
+{
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    Box text = YellowPixels(image);
+    ASSERT_FALSE(text.Empty()) << "no status line";
+    EXPECT_GE(text.left, 1);
+    EXPECT_LE(text.left, 4);
+    EXPECT_LE(text.bottom, height - 2);
+    EXPECT_GE(text.top, height - 20);
+    EXPECT_GT(text.right - text.left, 100) << "a whole line of text";
+    EXPECT_LT(text.right, width / 2 + 40);
+}
+
+TEST(Session, PlainStartAndEscape)
+{
+    Session s = RunSession("", "frames 3\nscreenshot shot.png\nkeydown Escape\n");
+    ASSERT_FALSE(s.timedOut) << Describe(s);
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    Lines lines = SplitLines(s.log);
+    ExpectHeader(lines);
+    EXPECT_EQ(Body(s), (Lines{"Display: 640x480x16 - HAL - Full Screen", "Log OK"})) << Describe(s);
+    EXPECT_TRUE(s.log.size() >= 2 && s.log.substr(s.log.size() - 2) == "\r\n") << "every line ends with CR LF";
+    ExpectStatusLine(ReadPng(s.Path("shot.png")), 640, 480);
+}
+
+TEST(Session, WindowedReferenceDevice)
+{
+    Session s = RunSession("win 800X600 ref", "frames 3\nscreenshot shot.png\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    EXPECT_EQ(Body(s), (Lines{"Display: 800x600x16 - REF - Windowed", "Log OK"})) << Describe(s);
+    ExpectStatusLine(ReadPng(s.Path("shot.png")), 800, 600);
+}
+
+TEST(Session, AWindowThatDoesNotFitTheDesktopBecomesFullScreen)
+{
+    struct Case {
+        const char* arguments;
+        const char* desktop;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"Win 1024x768", "1024x768", "Display: 1024x768x16 - HAL - Full Screen"},
+        {"Win", "1024x480", "Display: 640x480x16 - HAL - Full Screen"},
+        {"Win", "641x481", "Display: 640x480x16 - HAL - Windowed"},
+        {"640x400 1024x768 rgb", "1280x1024", "Display: 1024x768x16 - RGB - Full Screen"},
+    };
+    for (const Case& c : cases) {
+        qmtest::SessionOptions options;
+        options.desktop = c.desktop;
+        Session s = RunSession(c.arguments, "frames 2\n", options);
+        EXPECT_EQ(s.exitCode, 0) << c.arguments << "\n" << Describe(s);
+        EXPECT_EQ(Body(s), (Lines{c.display, "Log OK"})) << c.arguments << " on " << c.desktop << "\n" << Describe(s);
+    }
+}
+
+TEST(Session, HardwareDeviceFailingFallsBackToRgb)
+{
+    Session s = RunSession("", "fail CreateDevice 0x88760082\nframes 3\nscreenshot shot.png\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    Lines body = Body(s);
+    ASSERT_GE(body.size(), 4u) << Describe(s);
+    EXPECT_EQ(body.front(), "Display: 640x480x16 - HAL - Full Screen");
+    EXPECT_EQ(body[1], "Create Device D3DDevice FAILED: 0x88760082 - (draw, 161)");
+    // Release reports, if any, stand between the failure and the second attempt.
+    for (size_t i = 2; i + 2 < body.size(); ++i) EXPECT_EQ(body[i].rfind("Releasing ", 0), 0u) << body[i];
+    EXPECT_EQ(body[body.size() - 2], "Display: 640x480x16 - RGB - Full Screen");
+    EXPECT_EQ(body.back(), "Log OK");
+    ExpectStatusLine(ReadPng(s.Path("shot.png")), 640, 480);
+}
+
+TEST(Session, NoFallbackForOtherDevices)
+{
+    struct Case {
+        const char* arguments;
+        const char* operation;
+        unsigned result;
+        const char* display;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"TnL", "CreateDevice", 0x88760082u, "Display: 640x480x16 - TnLHAL - Full Screen",
+         "Create Device D3DDevice FAILED: 0x88760082 - (draw, 161)"},
+        {"win rgb", "CreateClipper", 0x80004005u, "Display: 640x480x16 - RGB - Windowed",
+         "CreateClipper FAILED: 0x80004005 - (draw, 109)"},
+        {"ref", "SetDisplayMode", 0x88760078u, "Display: 640x480x16 - REF - Full Screen",
+         "SetDisplayMode FAILED: 0x88760078 - (draw, 87)"},
+    };
+    for (const Case& c : cases) {
+        char script[128];
+        snprintf(script, sizeof script, "fail %s 0x%x\nframes 2\n", c.operation, c.result);
+        Session s = RunSession(c.arguments, script);
+        // The process's exit status keeps the low 8 bits of WinMain's result.
+        EXPECT_EQ(s.exitCode, (int)(signed char)(c.result & 0xFF)) << Describe(s);
+        Lines body = Body(s);
+        ASSERT_GE(body.size(), 4u) << Describe(s);
+        EXPECT_EQ(body.front(), c.display);
+        EXPECT_EQ(body[1], c.report);
+        EXPECT_EQ(std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.rfind("Display:", 0) == 0; }), 1)
+            << "no second attempt\n" << Describe(s);
+        EXPECT_EQ(body[body.size() - 2], "* DirectX7 Failed!");
+        EXPECT_EQ(body.back(), "Log OK");
+    }
+}
+
+TEST(Session, NoWindowMeansNoLogAndMinusOne)
+{
+    // The real-window host without any display cannot create the window.
+    qmtest::SessionOptions options;
+    options.environment = {{"W32_HOST", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    Session s = RunSession("win", "", options);
+    EXPECT_EQ(s.exitCode, -1) << Describe(s);
+    EXPECT_FALSE(s.hasLog) << Describe(s);
+}
+
+TEST(Session, LostSurfacesAreRestoredAndFramesGoOn)
+{
+    Session s = RunSession("win", "frames 3\nlose\nframes 3\nlose\nframes 3\nscreenshot shot.png\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    EXPECT_EQ(Body(s), (Lines{"Display: 640x480x16 - HAL - Windowed", "Log OK"})) << Describe(s);
+    ExpectStatusLine(ReadPng(s.Path("shot.png")), 640, 480);
+}
+
+TEST(Session, MinimiseAndRestoreRecreateTheDevice)
+{
+    const char* modes[] = {"", "win"};
+    for (const char* mode : modes) {
+        Session s = RunSession(mode, "frames 2\nminimize\nframes 2\nrestore\nframes 3\nscreenshot shot.png\n");
+        EXPECT_EQ(s.exitCode, 0) << Describe(s);
+        std::string display = std::string("Display: 640x480x16 - HAL - ") + (*mode ? "Windowed" : "Full Screen");
+        EXPECT_EQ(Body(s), (Lines{display, display, "Log OK"})) << mode << "\n" << Describe(s);
+        ExpectStatusLine(ReadPng(s.Path("shot.png")), 640, 480);
+    }
+}
+
+TEST(Session, FailingRecreationAnsweredNoEndsInOrder)
+{
+    Session s = RunSession("win", "frames 2\nminimize\nfail CreateDevice 0x88760082\nanswer no\nrestore\nframes 5\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    Lines body = Body(s);
+    ASSERT_GE(body.size(), 4u) << Describe(s);
+    EXPECT_EQ(body[0], "Display: 640x480x16 - HAL - Windowed");
+    EXPECT_EQ(body[1], "Display: 640x480x16 - HAL - Windowed");
+    EXPECT_EQ(body[2], "Create Device D3DDevice FAILED: 0x88760082 - (draw, 161)");
+    EXPECT_EQ(body.back(), "Log OK");
+    EXPECT_EQ(std::count(body.begin(), body.end(), "Log OK"), 1);
+}
+
+TEST(Session, FailingRecreationAnsweredYesTriesAgain)
+{
+    Session s = RunSession("win", "frames 2\nminimize\nfail CreateDevice 0x88760082\nanswer yes\nrestore\nframes 3\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    Lines body = Body(s);
+    const std::string display = "Display: 640x480x16 - HAL - Windowed";
+    ASSERT_GE(body.size(), 5u) << Describe(s);
+    EXPECT_EQ(body[0], display);
+    EXPECT_EQ(body[1], display);
+    EXPECT_EQ(body[2], "Create Device D3DDevice FAILED: 0x88760082 - (draw, 161)");
+    EXPECT_EQ(body[body.size() - 2], display) << "the second attempt succeeds and the program runs on";
+    EXPECT_EQ(body.back(), "Log OK");
+}
+
+TEST(Session, FailedFrameIsFatalAndEndsInOrder)
+{
+    Session s = RunSession("win", "frames 2\nfail Blt 0x80004005\nframes 3\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    Lines body = Body(s);
+    ASSERT_GE(body.size(), 3u) << Describe(s);
+    EXPECT_EQ(body[0], "Display: 640x480x16 - HAL - Windowed");
+    EXPECT_EQ(body[1], "UpdateFrame FAILED: 0x80004005 - (norvask, 84)");
+    EXPECT_EQ(body.back(), "Log OK");
+}
+
+TEST(Session, CloseBoxEndsTheProgram)
+{
+    Session s = RunSession("win", "frames 2\nclose\n");
+    EXPECT_EQ(s.exitCode, 0) << Describe(s);
+    EXPECT_EQ(Body(s), (Lines{"Display: 640x480x16 - HAL - Windowed", "Log OK"})) << Describe(s);
+}
+
+} // namespace
