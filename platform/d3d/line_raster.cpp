@@ -18,6 +18,20 @@ namespace w32::d3d {
 namespace {
 
 template <int Func, bool Blend, bool Fog>
+inline void PlotFixed(const RasterContext& ctx, int x, int y, int64_t z, const int* c)
+{
+    const RenderTarget& t = ctx.target;
+    const PixelState& ps = *ctx.pixel;
+    if (Func != 0) {
+        uint16_t* d = t.depth + (ptrdiff_t)y * t.depthPitch + x;
+        int zi = QuantizeDepth(z);
+        if (!DepthPasses<Func>(zi, *d)) return;
+        if (ps.depthWrite) *d = (uint16_t)zi;
+    }
+    WriteColor<Blend, Fog>(ps, t.color + (ptrdiff_t)y * t.pitch + x, c, ps.threshold[y & 3][x & 3]);
+}
+
+template <int Func, bool Blend, bool Fog>
 inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float* a)
 {
     const RenderTarget& t = ctx.target;
@@ -64,23 +78,58 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
     int64_t stepMinor = FloorDiv(s, D), stepRem = s - stepMinor * D;
     int nlo = xMajor ? vp.clipTop : vp.clipLeft, nhi = (xMajor ? vp.clipBottom : vp.clipRight) - 1;
 
+    // Attributes this state uses: colour always, alpha for blending, fog for fog.
+    constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
+    if (planes) {
+        // Wireframe edges: the triangle's planes at the first pixel, then
+        // stepped along the line (depth exactly, as integers; the others in
+        // float), each value kept within the triangle's vertex values.
+        const TrianglePlanes& p = *planes;
+        int x = xMajor ? m0 : (int)minor, y = xMajor ? (int)minor : m0;
+        int64_t z = p.DepthAt(x, y);
+        const int64_t zMajor = xMajor ? p.zx : p.zy, zMinor = xMajor ? p.zy : p.zx;
+        float a[kAttributeCount], aMajor[kAttributeCount], aMinor[kAttributeCount];
+        int lo[kAttributeCount], hi[kAttributeCount];
+        float fx = (float)x - p.ox, fy = (float)y - p.oy;
+        for (int k = 0; k < kUsed; ++k) {
+            float scale = AttributeScale(k);
+            a[k] = (p.a0[k] + p.ax[k] * fx + p.ay[k] * fy) * scale;
+            aMajor[k] = (xMajor ? p.ax[k] : p.ay[k]) * scale;
+            aMinor[k] = (xMajor ? p.ay[k] : p.ax[k]) * scale;
+            lo[k] = RoundToInt(p.minA[k] * scale);
+            hi[k] = RoundToInt(p.maxA[k] * scale);
+        }
+        int c[kAttributeCount] = {0, 0, 0, kQ15One, kQ15One};
+        for (int m = m0; m <= m1; ++m) {
+            if (minor >= nlo && minor <= nhi) {
+#pragma GCC unroll 5
+                for (int k = 0; k < kUsed; ++k) c[k] = std::clamp(RoundToInt(a[k]), lo[k], hi[k]);
+                int px = xMajor ? m : (int)minor, py = xMajor ? (int)minor : m;
+                PlotFixed<Func, Blend, Fog>(ctx, px, py, std::clamp(z, p.minZ, p.maxZ), c);
+            }
+            minor += stepMinor;
+            rem += stepRem;
+            bool carry = rem >= D;
+            if (carry) {
+                ++minor;
+                rem -= D;
+            }
+            int64_t minorSteps = stepMinor + carry;
+            z += zMajor + zMinor * minorSteps;
+#pragma GCC unroll 5
+            for (int k = 0; k < kUsed; ++k) a[k] += aMajor[k] + aMinor[k] * (float)minorSteps;
+        }
+        return;
+    }
+
     float c[kAttributeCount];
     for (int m = m0; m <= m1; ++m) {
         if (minor >= nlo && minor <= nhi) {
             int x = xMajor ? m : (int)minor, y = xMajor ? (int)minor : m;
-            int64_t z;
-            if (planes) {
-                z = std::clamp(planes->DepthAt(x, y), planes->minZ, planes->maxZ);
-                float fx = (float)x - planes->ox, fy = (float)y - planes->oy;
-                for (int k = 0; k < kAttributeCount; ++k)
-                    c[k] = std::clamp(planes->a0[k] + planes->ax[k] * fx + planes->ay[k] * fy, planes->minA[k],
-                                      planes->maxA[k]);
-            } else {
-                float t = dm > 0 ? std::clamp((float)((int64_t)m * kSubPixels - ma) / (float)dm, 0.0f, 1.0f) : 0.0f;
-                float zf = a->z + t * (b->z - a->z);
-                z = llroundf(zf * (float)(1 << kDepthFractionBits));
-                for (int k = 0; k < kAttributeCount; ++k) c[k] = a->attr[k] + t * (b->attr[k] - a->attr[k]);
-            }
+            float t = dm > 0 ? std::clamp((float)((int64_t)m * kSubPixels - ma) / (float)dm, 0.0f, 1.0f) : 0.0f;
+            float zf = a->z + t * (b->z - a->z);
+            int64_t z = llroundf(zf * (float)(1 << kDepthFractionBits));
+            for (int k = 0; k < kAttributeCount; ++k) c[k] = a->attr[k] + t * (b->attr[k] - a->attr[k]);
             Plot<Func, Blend, Fog>(ctx, x, y, z, c);
         }
         minor += stepMinor;

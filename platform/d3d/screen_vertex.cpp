@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace w32::d3d {
 
 ScreenVertex ToScreen(const ClipVertex& v, const ViewportState& vp)
@@ -26,6 +30,20 @@ ScreenVertex ToScreen(const ClipVertex& v, const ViewportState& vp)
     for (int i = 0; i < kAttributeCount; ++i) s.attr[i] = v.attr[i];
     return s;
 }
+
+namespace {
+
+// Nearest integer (ties to even) without a library call.
+inline int64_t Round64(double v)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+    return llrint(v);
+#endif
+}
+
+} // namespace
 
 bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* p)
 {
@@ -50,11 +68,11 @@ bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVer
     double zx = (z1 * dy2 - z2 * dy1) * inv, zy = (z2 * dx1 - z1 * dx2) * inv;
     p->refX = (int32_t)floor(x0);
     p->refY = (int32_t)floor(y0);
-    p->zx = llround(zx * q);
-    p->zy = llround(zy * q);
-    p->z0 = llround((v0.z + zx * (p->refX - x0) + zy * (p->refY - y0)) * q);
-    p->minZ = llround(std::min({v0.z, v1.z, v2.z}) * q);
-    p->maxZ = llround(std::max({v0.z, v1.z, v2.z}) * q);
+    p->zx = Round64(zx * q);
+    p->zy = Round64(zy * q);
+    p->z0 = Round64((v0.z + zx * (p->refX - x0) + zy * (p->refY - y0)) * q);
+    p->minZ = Round64(std::min({v0.z, v1.z, v2.z}) * q);
+    p->maxZ = Round64(std::max({v0.z, v1.z, v2.z}) * q);
     return true;
 }
 

@@ -38,14 +38,14 @@ struct EdgeWalker {
         stepRem = s - q * D;
     }
 
+    // Without a branch: the carry is taken about half the time, unpredictably.
     void Step()
     {
         x += stepX;
         rem -= stepRem;
-        if (rem < 0) {
-            ++x;
-            rem += D;
-        }
+        int64_t carry = rem >> 63; // -1 when rem went negative
+        x -= (int32_t)carry;
+        rem += D & carry;
     }
 };
 

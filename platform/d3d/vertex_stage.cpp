@@ -71,10 +71,11 @@ inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 inline void Unpack(DWORD argb, float out[4])
 {
-    out[0] = ((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = ((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = (argb & 0xFF) / 255.0f;
-    out[3] = (argb >> 24) / 255.0f;
+    const float k = 1.0f / 255.0f; // a multiplication: four divisions per vertex showed in profiles
+    out[0] = (float)((argb >> 16) & 0xFF) * k;
+    out[1] = (float)((argb >> 8) & 0xFF) * k;
+    out[2] = (float)(argb & 0xFF) * k;
+    out[3] = (float)(argb >> 24) * k;
 }
 
 // The colour a material source selects: the vertex's colour when it has one,

@@ -1,0 +1,64 @@
+// frame_bench.cpp -- the whole UpdateFrame of the composed editor per drawing mode, on the headless host
+//
+// The editor's screen at 640 x 480 (and 1024 x 768) over a synthetic height map
+// of rolling hills; the cursor rests over the terrain so that the brush
+// outline is drawn. One iteration is one UpdateFrame: clears, the landscape's
+// passes, the outline, the toolkit, the status line and the present.
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+
+#include "landscape/heightmap.h"
+#include "landscape/landscape.h"
+#include "shell/app.h"
+#include "tests/support/display_fixture.h"
+
+namespace {
+
+void FillHills()
+{
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c) {
+            double h = 420 + 380 * sin(c * 0.21) * cos(r * 0.17) + 260 * sin((r + c) * 0.09) - 150;
+            SetHeight(r, c, h < 60 ? 0 : (uint16_t)(h > 1280 ? 1280 : h));
+        }
+}
+
+void BM_UpdateFrame(benchmark::State& state)
+{
+    static int openWidth = 0;
+    const int width = (int)state.range(1), height = (int)state.range(2);
+    if (openWidth != width) { // the editor's screen exists once per display size
+        if (openWidth) qmtest::CloseTestDisplay();
+        if (qmtest::OpenTestDisplay(width, height) != 0 || BuildEditorScreen() != 0) {
+            state.SkipWithError("the editor's display could not be opened");
+            return;
+        }
+        FillHills();
+        NotifyDeviceReady();
+        openWidth = width;
+    }
+    LANDSCAPE.drawMode = (int16_t)state.range(0);
+    qmtest::MoveCursorToClient(width / 2, height * 3 / 4);
+    for (auto _ : state) {
+        if (UpdateFrame() < 0) {
+            state.SkipWithError("UpdateFrame failed");
+            break;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateFrame)
+    ->ArgNames({"mode", "w", "h"})
+    ->Args({1, 640, 480})
+    ->Args({2, 640, 480})
+    ->Args({3, 640, 480})
+    ->Args({1, 1024, 768})
+    ->Args({2, 1024, 768})
+    ->Args({3, 1024, 768})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
