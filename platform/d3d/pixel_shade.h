@@ -95,7 +95,7 @@ inline int Expand6(unsigned v) { return (int)((v << 2) | (v >> 4)) << 7; }
 // the fixed-point attributes (colour 8.7, alpha and fog Q15), not yet
 // clamped; `threshold` is t·256.
 template <bool Blend, bool Fog>
-inline void WriteColor(const PixelState& ps, uint16_t* pixel, const int* c, int threshold)
+__attribute__((always_inline)) inline void WriteColor(const PixelState& ps, uint16_t* pixel, const int* c, int threshold)
 {
     int r = std::clamp(c[kRed], 0, kColorOne), g = std::clamp(c[kGreen], 0, kColorOne),
         b = std::clamp(c[kBlue], 0, kColorOne);
