@@ -251,6 +251,40 @@ TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain) {
     EXPECT_EQ(Find(IsRed).count, 0);
 }
 
+TEST_F(EditorFrames, ComposedOverTheWholeDisplayWithTheLevelLoaded) {
+    EXPECT_EQ(LANDSCAPE.x, 0);
+    EXPECT_EQ(LANDSCAPE.y, 0);
+    EXPECT_EQ(LANDSCAPE.width, W);
+    EXPECT_EQ(LANDSCAPE.height, H);
+    EXPECT_EQ(SCREEN.defaultFocus, &LANDSCAPE);
+    ASSERT_NE(SCREEN.firstChild, nullptr);
+    EXPECT_EQ(SCREEN.firstChild->control, &LANDSCAPE) << "lowest, painted first";
+    EXPECT_EQ(GetHeight(17, 12), TestLevelHeight(17, 12));
+    // Without a level the ground is flat water.
+    std::filesystem::remove("level.dat");
+    LoadLevel();
+    LANDSCAPE.REBUILD();
+    Move(320, 10);
+    Frames(1);
+    EXPECT_EQ(Find(IsLand).count, 0);
+    EXPECT_EQ(Find(IsShore).count, 0);
+    EXPECT_GT(Find(IsWater).count, W * H / 2);
+}
+
+TEST_F(EditorFrames, NewDeviceGetsTheLandscapeStateAgain) {
+    Move(320, 300);
+    LANDSCAPE.drawMode = 2;
+    Frames(1);
+    const Picture before = Take();
+    ASSERT_EQ(RecreateDisplay(), 0);
+    NotifyDeviceReady();
+    Frames(1);
+    const Picture after = Take();
+    int differ = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) differ += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differ, 0) << "viewport, projection, fog, light and transforms as before";
+}
+
 // The cells that differ from the test level, and by how much in total.
 struct Edit {
     int cells = 0;
