@@ -118,6 +118,8 @@ void Key(unsigned vk, bool down)
 
 } // namespace
 
+void ResetKeys() { KeysDown().reset(); }
+
 void TranslateHostEvent(const host::Event& e)
 {
     WindowState& s = State();

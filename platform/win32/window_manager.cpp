@@ -266,6 +266,7 @@ void ResetWindows()
     s.shift = s.control = false;
     s.lastClickButton = -1;
     s.modalDepth = 0;
+    ResetKeys();
     Classes().clear();
 }
 

@@ -100,6 +100,8 @@ bool PumpHostEvents(bool wait);
 // Turn one host event into messages (input.cpp).
 namespace host { struct Event; }
 void TranslateHostEvent(const host::Event& event);
+// Forget which keys are held.
+void ResetKeys();
 
 // The layer's diagnostics (standard error), once per distinct text.
 void ReportUnsupported(const char* what);
