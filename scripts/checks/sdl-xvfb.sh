@@ -104,8 +104,13 @@ qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 
 qm_check_input windowed "$QM_OUT/windowed-first.png"
 
 if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+    # The whole window as the desktop shows it, caption included, and the
+    # landscape before and after the press.
     mkdir -p "$QM_ROOT/docs/screenshots"
-    cp "$QM_OUT/windowed-after-press.png" "$QM_ROOT/docs/screenshots/sdl-windowed.png"
+    qm_shot "$QM_ROOT/docs/screenshots/sdl-windowed.png" $((x - ${fl:-0})) $((y - ${ft:-0})) \
+        $((w + ${fl:-0} + ${fr:-0})) $((h + ${ft:-0} + ${fb:-0}))
+    cp "$QM_OUT/windowed-before-press.png" "$QM_ROOT/docs/screenshots/sdl-before-press.png"
+    cp "$QM_OUT/windowed-after-press.png" "$QM_ROOT/docs/screenshots/sdl-after-press.png"
 fi
 end_with_escape windowed
 qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \

@@ -220,14 +220,22 @@ qm_check_input() {
     xdotool mouseup 1
     sleep 1
     $shot after-press
-    read -r changed mx my <<<"$(qm_diff_where "$QM_OUT/$name-before-press.png" "$QM_OUT/$name-after-press.png" 0 24 "$w" $((h - 44)))"
-    my=$((my + 24))
-    qm_say "$name: press at ($px, $py): $changed pixels changed around ($mx, $my)"
+    local before="$QM_OUT/$name-before-press.png" after="$QM_OUT/$name-after-press.png"
+    read -r changed mx my <<<"$(qm_diff_where "$before" "$after" 0 24 "$w" $((h - 44)))"
+    qm_say "$name: press at ($px, $py): $changed pixels changed around ($mx, $((my + 24)))"
     qm_expect "$name: the press raised the ground ($changed pixels changed)" test "$changed" -gt 300
-    # The change centres on the press: the ground there rises and its new shore
-    # rings it; the rest of the view stays as it was.
-    qm_expect "$name: the change is where the press was (centre ($mx, $my), press ($px, $py))" \
-        test "$((mx - px))" -ge -60 -a "$((mx - px))" -le 60 -a "$((my - py))" -ge -60 -a "$((my - py))" -le 60
+    # Where it was pressed: the ground right under the cursor changed, and the
+    # change (the risen ground and the shore around it) stays in its
+    # neighbourhood, clear of the menu bar and the status line.
+    local near_x=$((px - 16 > 0 ? px - 16 : 0)) near_y=$((py - 16)) near around_x around_y around_w around_h
+    near=$(qm_diff "$before" "$after" "$near_x" "$near_y" 33 33)
+    around_x=$((px - 200 > 0 ? px - 200 : 0)) around_y=$((py - 200 > 24 ? py - 200 : 24))
+    around_w=$((px + 200 < w ? px + 200 - around_x : w - around_x))
+    around_h=$((py + 200 < h - 20 ? py + 200 - around_y : h - 20 - around_y))
+    around=$(qm_diff "$before" "$after" "$around_x" "$around_y" "$around_w" "$around_h")
+    qm_expect "$name: the ground under the cursor changed ($near of 1089 pixels)" test "$near" -gt 544
+    qm_expect "$name: the change lies around the press ($around of $changed pixels within 200)" \
+        test $((10 * around)) -ge $((9 * changed))
 
     $shot before-wheel
     xdotool click 5 click 5 click 5
