@@ -21,11 +21,6 @@
 
 #include <algorithm>
 
-// Provided by DirectDraw when it is linked in; the script's `lose` needs it.
-namespace w32 {
-void LoseAllSurfacesNow() __attribute__((weak));
-}
-
 namespace w32::host {
 namespace {
 
@@ -227,10 +222,7 @@ void HeadlessHost::RunScript()
         case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
         case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
         case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b)); break;
-        case ScriptOp::Lose:
-            if (!LoseAllSurfacesNow) ScriptError(c, "'lose' needs DirectDraw, which this program does not use");
-            LoseAllSurfacesNow();
-            break;
+        case ScriptOp::Lose: LoseAllSurfacesNow(); break;
         case ScriptOp::Screenshot:
             if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");
             break;

@@ -14,12 +14,6 @@
 
 #include <stdio.h>
 
-// Provided by DirectDraw when it is linked in.
-namespace w32 {
-void LoseAllSurfacesNow() __attribute__((weak));
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory) __attribute__((weak));
-} // namespace w32
-
 namespace w32 {
 namespace {
 
@@ -113,20 +107,14 @@ void FailNext(const char* operation, HRESULT result, int count) { ArmFault(opera
 
 void ClearFailures() { ClearFaults(); }
 
-void LoseAllSurfaces()
-{
-    if (LoseAllSurfacesNow)
-        LoseAllSurfacesNow();
-    else
-        fprintf(stderr, "w32: LoseAllSurfaces: DirectDraw is not linked in\n");
-}
+void LoseAllSurfaces() { LoseAllSurfacesNow(); }
 
 bool SaveScreenshot(const char* pngPath) { return host::Current().SaveScreenshot(pngPath); }
 
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
 {
     SurfaceMemory memory;
-    if (!GetSurfaceMemory || !surface || !GetSurfaceMemory(surface, &memory)) return false;
+    if (!surface || !GetSurfaceMemory(surface, &memory)) return false;
     return WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
 }
 
