@@ -17,6 +17,10 @@
 //   client area in a window, the whole display in exclusive mode.
 // Not implemented (DDERR_UNSUPPORTED): colour keys, raster operations, other
 //   Blt effects, attaching anything but a z-buffer.
+//
+// Sections: pixel formats and the live list; IUnknown; AddAttachedSurface;
+// showing the primary on the host; Blt and BltFast; GetDC / ReleaseDC;
+// GetSurfaceDesc, Lock / Unlock; Restore; clippers.
 #include "ddraw/surface.h"
 
 #include <algorithm>
@@ -343,33 +347,6 @@ HRESULT Surface::GetClipper(LPDIRECTDRAWCLIPPER* lplpDDClipper)
     clipper_->AddRef();
     *lplpDDClipper = clipper_;
     return DD_OK;
-}
-
-// ---------------------------------------------------------------- surface_memory.h
-
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory)
-{
-    Surface* s = Surface::FromInterface(surface);
-    if (!s || s->lost() || !memory) return false;
-    *memory = s->Memory();
-    return true;
-}
-
-IDirectDrawSurface7* GetAttachedZBuffer(IDirectDrawSurface7* surface)
-{
-    Surface* s = Surface::FromInterface(surface);
-    return s ? s->attachedZBuffer() : nullptr;
-}
-
-bool IsSurfaceLost(IDirectDrawSurface7* surface)
-{
-    Surface* s = Surface::FromInterface(surface);
-    return s ? s->lost() : true;
-}
-
-void LoseAllSurfacesNow()
-{
-    for (Surface* s : Surface::Live()) s->MarkLost();
 }
 
 } // namespace w32
