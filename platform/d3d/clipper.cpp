@@ -11,7 +11,7 @@
 namespace w32::d3d {
 namespace {
 
-const uint8_t kPlanes[] = {kClipW, kClipNear, kClipFar, kClipLeft, kClipRight, kClipBottom, kClipTop};
+const uint8_t kPlanes[] = {kClipW, kClipNear, kClipFar, kClipLeft, kClipRight, kClipBottom, kClipTop}; // not kClipInvalid
 
 inline float Distance(const ClipVertex& v, uint8_t plane)
 {

@@ -88,14 +88,16 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
         int x = xMajor ? m0 : (int)minor, y = xMajor ? (int)minor : m0;
         int64_t z = p.DepthAt(x, y);
         const int64_t zMajor = xMajor ? p.zx : p.zy, zMinor = xMajor ? p.zy : p.zx;
-        float a[kAttributeCount], aMajor[kAttributeCount], aMinor[kAttributeCount];
+        const int64_t zStep[2] = {zMajor + zMinor * stepMinor, zMajor + zMinor * (stepMinor + 1)};
+        float a[kAttributeCount], aStep[2][kAttributeCount]; // per pixel, without and with a carry
         int lo[kAttributeCount], hi[kAttributeCount];
         float fx = (float)x - p.ox, fy = (float)y - p.oy;
         for (int k = 0; k < kUsed; ++k) {
             float scale = AttributeScale(k);
             a[k] = (p.a0[k] + p.ax[k] * fx + p.ay[k] * fy) * scale;
-            aMajor[k] = (xMajor ? p.ax[k] : p.ay[k]) * scale;
-            aMinor[k] = (xMajor ? p.ay[k] : p.ax[k]) * scale;
+            float major = (xMajor ? p.ax[k] : p.ay[k]) * scale, minorSlope = (xMajor ? p.ay[k] : p.ax[k]) * scale;
+            aStep[0][k] = major + minorSlope * (float)stepMinor;
+            aStep[1][k] = major + minorSlope * (float)(stepMinor + 1);
             lo[k] = RoundToInt(p.minA[k] * scale);
             hi[k] = RoundToInt(p.maxA[k] * scale);
         }
@@ -109,15 +111,12 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
             }
             minor += stepMinor;
             rem += stepRem;
-            bool carry = rem >= D;
-            if (carry) {
-                ++minor;
-                rem -= D;
-            }
-            int64_t minorSteps = stepMinor + carry;
-            z += zMajor + zMinor * minorSteps;
+            const int carry = rem >= D;
+            minor += carry;
+            rem -= carry ? D : 0;
+            z += zStep[carry];
 #pragma GCC unroll 5
-            for (int k = 0; k < kUsed; ++k) a[k] += aMajor[k] + aMinor[k] * (float)minorSteps;
+            for (int k = 0; k < kUsed; ++k) a[k] += aStep[carry][k];
         }
         return;
     }

@@ -53,7 +53,7 @@ struct Assembler {
     {
         const ClipVertex* cv = scratch.clip.data();
         const ClipVertex *v0 = &cv[i0], *v1 = &cv[i1], *v2 = &cv[i2];
-        if (v0->outside & v1->outside & v2->outside) return;
+        if ((v0->outside & v1->outside & v2->outside) || ((v0->clip | v1->clip | v2->clip) & kClipInvalid)) return;
         bool flat = rs.vertex.flatShading;
         if (!((v0->clip | v1->clip | v2->clip)) && !flat) {
             const ScreenVertex* sv = scratch.screen.data();
@@ -89,7 +89,7 @@ struct Assembler {
     void Line(int i0, int i1) const
     {
         const ClipVertex* cv = scratch.clip.data();
-        if (cv[i0].outside & cv[i1].outside) return;
+        if ((cv[i0].outside & cv[i1].outside) || ((cv[i0].clip | cv[i1].clip) & kClipInvalid)) return;
         if (!(cv[i0].clip | cv[i1].clip)) {
             ctx.line(ctx, scratch.screen[i0], scratch.screen[i1], nullptr);
             return;

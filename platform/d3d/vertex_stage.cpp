@@ -18,6 +18,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <cmath>
+
 namespace w32::d3d {
 
 bool ParseVertexFormat(DWORD fvf, VertexFormat* f)
@@ -61,6 +63,10 @@ void ComputeClipCodes(ClipVertex* v)
     if (v->x > v->w) o |= kClipRight;
     if (v->y < -v->w) o |= kClipBottom;
     if (v->y > v->w) o |= kClipTop;
+    if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z) || !std::isfinite(v->w)) {
+        c |= kClipInvalid;
+        o |= kClipInvalid;
+    }
     v->clip = c;
     v->outside = o;
 }

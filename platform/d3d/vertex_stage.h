@@ -36,6 +36,7 @@ enum ClipPlane : uint8_t {
     kClipBottom = 16, // y < -G·w
     kClipTop = 32,   // y > G·w
     kClipW = 64,     // w too small to divide by
+    kClipInvalid = 128, // a coordinate is not a finite number: the primitive is dropped
 };
 
 struct ClipVertex {

@@ -46,6 +46,33 @@ TEST(DeviceApi, BadDrawArgumentsAreErrors)
     EXPECT_EQ(cv.Count(0), 64) << "nothing drawn";
 }
 
+// Positions that are not numbers, or far beyond any screen, never reach the
+// rasteriser's integer maths: the triangle is dropped, or cut to what shows.
+TEST(DeviceApi, WildVertexPositionsAreSafe)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        ColorVertex v[3];
+        int lit; // pixels the solid triangle covers; -1: not checked (float precision decides)
+    } cases[] = {
+        {"not a number", {{nan, 0, 0.5f, 0xFFFFFF}, {1, 1, 0.5f, 0xFFFFFF}, {-1, 1, 0.5f, 0xFFFFFF}}, 0},
+        {"infinite", {{inf, 0, 0.5f, 0xFFFFFF}, {1, 1, 0.5f, 0xFFFFFF}, {-1, 1, 0.5f, 0xFFFFFF}}, 0},
+        {"far beyond the screen", {{-1e5f, -1e5f, 0.5f, 0xFFFFFF}, {1e5f, -1e5f, 0.5f, 0xFFFFFF}, {0, 1e5f, 0.5f, 0xFFFFFF}}, 64},
+        {"near the float limit", {{-1e37f, -1e37f, 0.5f, 0xFFFFFF}, {1e37f, -1e37f, 0.5f, 0xFFFFFF}, {0, 1e37f, 0.5f, 0xFFFFFF}}, -1},
+    };
+    for (const Case& c : cases)
+        for (DWORD fill : {D3DFILL_SOLID, D3DFILL_WIREFRAME}) {
+            Canvas cv(8, 8);
+            cv.Set(D3DRENDERSTATE_FILLMODE, fill);
+            EXPECT_EQ(cv.device->DrawPrimitive(D3DPT_TRIANGLELIST, kColorFvf, (void*)c.v, 3, 0), D3D_OK) << c.name;
+            if (fill == D3DFILL_SOLID && c.lit >= 0) {
+                EXPECT_EQ(cv.Count(0xFFFF), c.lit) << c.name;
+            }
+            EXPECT_EQ(cv.device->DrawPrimitive(D3DPT_LINESTRIP, kColorFvf, (void*)c.v, 3, 0), D3D_OK) << c.name;
+        }
+}
+
 TEST(DeviceApi, BadStateArgumentsAreErrors)
 {
     Canvas cv(8, 8);
