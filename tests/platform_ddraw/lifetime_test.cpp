@@ -17,7 +17,7 @@ HRESULT WINAPI TakePure16(LPDDPIXELFORMAT format, LPVOID context)
 } // namespace
 
 // The display objects made the way the editor makes them, in a window, and
-// released in its order: D3D, the three surfaces, Direct3D, DirectDraw. Every
+// released in its order: the device, the three surfaces, Direct3D, DirectDraw. Every
 // Release returns 0 (the attached z-buffer's extra reference goes with the
 // back buffer, the clipper's with the primary).
 TEST_F(DDrawTest, DisplayObjectsReleaseToZeroInTheEditorsOrder)
@@ -40,6 +40,8 @@ TEST_F(DDrawTest, DisplayObjectsReleaseToZeroInTheEditorsOrder)
     ASSERT_NE(nullptr, z);
     ASSERT_EQ(DD_OK, back->AddAttachedSurface(z));
     EXPECT_EQ(z, w32::GetAttachedZBuffer(back));
+    IDirect3DDevice7* device = nullptr;
+    ASSERT_EQ(D3D_OK, d3d->CreateDevice(IID_IDirect3DHALDevice, back, &device));
 
     // The primary holds the only reference on the clipper now.
     IDirectDrawClipper* held = nullptr;
@@ -47,6 +49,7 @@ TEST_F(DDrawTest, DisplayObjectsReleaseToZeroInTheEditorsOrder)
     EXPECT_EQ(clipper, held);
     EXPECT_EQ(1u, held->Release());
 
+    EXPECT_EQ(0u, device->Release());
     EXPECT_EQ(0u, primary->Release());
     EXPECT_EQ(0u, back->Release());
     EXPECT_EQ(0u, z->Release());

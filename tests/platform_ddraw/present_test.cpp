@@ -160,3 +160,31 @@ TEST_F(DDrawTest, LostSurfacesFailUntilRestored)
     EXPECT_EQ(0u, back->Release());
     EXPECT_EQ(0u, primary->Release());
 }
+
+// A window that reaches past the desktop's edge shows black where there is no display.
+TEST_F(DDrawTest, WindowPastTheDesktopEdgeShowsBlackBeyondIt)
+{
+    HWND window = MakeWindow(900, 100, 200, 150);
+    ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(window, DDSCL_NORMAL));
+    IDirectDrawSurface7* primary = MakePrimary();
+    IDirectDrawSurface7* back = MakeSurface(0x6040, 200, 150);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
+    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window));
+    ASSERT_EQ(DD_OK, primary->SetClipper(clipper));
+    clipper->Release();
+    const RECT client = ClientRectOnScreen(window);
+    ASSERT_GT(client.right, 1024);
+    ASSERT_LT(client.left, 1024);
+    Fill(back, 0xF800);
+    RECT to = client;
+    ASSERT_EQ(DD_OK, primary->Blt(&to, back, nullptr, 0, nullptr));
+    Image shot;
+    ASSERT_TRUE(Screenshot(&shot));
+    ASSERT_EQ(200, shot.width);
+    const int edge = 1024 - client.left; // first client column past the desktop
+    EXPECT_EQ(0xFF0000u, shot.At(edge - 1, 10));
+    EXPECT_EQ(0x000000u, shot.At(edge, 10));
+    EXPECT_EQ(0u, back->Release());
+    EXPECT_EQ(0u, primary->Release());
+}
