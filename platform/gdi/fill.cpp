@@ -51,15 +51,18 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc)
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
     const w32::SurfaceMemory& m = dc->memory;
     auto flip = [&](int x, int y) {
-        if (((x + y) & 1) != 0) return;
         if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
+        if (((x + y) & 1) != 0) return;
         m.pixels[(ptrdiff_t)y * m.pitch + x] ^= 0xFFFF;
     };
-    // Every outline pixel exactly once, also for rectangles one pixel thin.
-    for (int x = r.left; x < r.right; ++x) flip(x, r.top);
+    // Every outline pixel exactly once, also for rectangles one pixel thin; the
+    // walks are cut to the surface so a huge rectangle costs no more than a small one.
+    const int x0 = std::max<int>(r.left, 0), x1 = std::min<int>(r.right, m.width);
+    const int y0 = std::max<int>(r.top + 1, 0), y1 = std::min<int>(r.bottom - 1, m.height);
+    for (int x = x0; x < x1; ++x) flip(x, r.top);
     if (r.bottom - 1 > r.top)
-        for (int x = r.left; x < r.right; ++x) flip(x, r.bottom - 1);
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        for (int x = x0; x < x1; ++x) flip(x, r.bottom - 1);
+    for (int y = y0; y < y1; ++y) {
         flip(r.left, y);
         if (r.right - 1 > r.left) flip(r.right - 1, y);
     }

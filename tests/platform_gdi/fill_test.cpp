@@ -64,8 +64,12 @@ TEST_F(GdiTest, DrawFocusRectInvertsEvenOutlinePixelsAndUndoesItself)
     EXPECT_EQ(".#.#.#\n", Picture(3, 10, 9, 11)); // x + y = 13 .. 18
     ASSERT_TRUE(DrawFocusRect(dc, &row));
 
-    // Partly off the surface: what is on it still toggles and comes back.
+    // Partly off the surface, or far beyond it: what is on it still toggles and comes back.
     RECT off{-5, 20, 50, 40};
+    RECT huge{-2000000000, 25, 2000000000, 2000000000};
+    ASSERT_TRUE(DrawFocusRect(dc, &huge));
+    EXPECT_EQ(".#.#.#\n", Picture(0, 25, 6, 26));
+    ASSERT_TRUE(DrawFocusRect(dc, &huge));
     ASSERT_TRUE(DrawFocusRect(dc, &off));
     EXPECT_GT(Inked(), 0);
     ASSERT_TRUE(DrawFocusRect(dc, &off));
