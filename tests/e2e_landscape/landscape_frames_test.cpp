@@ -311,6 +311,15 @@ Edit EditSoFar() {
 }
 
 TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
+    // Over the sky (below the menu bar) nothing is picked, so holding the
+    // button edits nothing.
+    Move(40, 50);
+    w32::PressButton(0);
+    Frames(3);
+    EXPECT_EQ(LANDSCAPE.mouseState, 1);
+    w32::ReleaseButton(0);
+    Frames(1);
+    EXPECT_EQ(EditSoFar().cells, 0);
     // Open water below the middle of the screen.
     Move(320, 380);
     Frames(1);
