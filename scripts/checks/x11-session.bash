@@ -245,6 +245,7 @@ qm_check_input() {
     qm_expect "$name: the wheel turned the view ($changed pixels changed)" test "$changed" -gt 5000
 
     $shot before-keys
+    xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool keydown Left
     sleep 0.8
     xdotool keyup Left
