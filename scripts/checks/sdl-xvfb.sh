@@ -75,6 +75,7 @@ end_with_escape() {
 
 # --- A window ---------------------------------------------------------------------
 rm -f "$run/norvask.log"
+xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
 qm_start windowed "$run" timeout 180 "$exe" Win
 pid=$QM_PID
 if ! win="$(qm_find_window "$pid" 60)"; then
@@ -118,6 +119,7 @@ qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
 
 # --- Full screen ------------------------------------------------------------------
 rm -f "$run/norvask.log"
+xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
 qm_start fullscreen "$run" timeout 180 "$exe"
 pid=$QM_PID
 if win="$(qm_find_window "$pid" 60)"; then

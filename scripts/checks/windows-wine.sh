@@ -67,6 +67,9 @@ qm_make_level "$run/level.dat"
 run_program() {
     local name="$1" args="$2" want_w="$3" want_h="$4" where="${5:-}"
     rm -f "$run/norvask.log"
+    # The cursor starts where no edge band of any display size is: an edge
+    # would keep the camera moving and the screenshots would not compare.
+    xdotool mousemove 320 240
     if [[ "$where" == desktop ]]; then
         qm_start "$name" "$run" timeout 180 wine explorer "/desktop=quenmoor,${QM_DESKTOP_W}x${QM_DESKTOP_H}" "$exe" $args
     else
