@@ -154,7 +154,9 @@ void Hide(Window* w)
 
 WindowState& State()
 {
-    static WindowState state;
+    // Never destroyed: window procedures may still run from the program's
+    // static destructors, and the records stay reachable to the very end.
+    static WindowState& state = *new WindowState;
     return state;
 }
 

@@ -64,7 +64,9 @@ std::string Trace(std::initializer_list<UINT> kinds)
             out += args;
         } else if (r.message == WM_SIZE || r.message == WM_ACTIVATEAPP || r.message == WM_NCACTIVATE ||
                    r.message == WM_SHOWWINDOW || r.message == WM_ENABLE) {
-            out += "(" + std::to_string(r.wParam) + ")";
+            char args[32];
+            snprintf(args, sizeof args, "(%u)", (unsigned)r.wParam);
+            out += args;
         }
     }
     return out;
