@@ -5,3 +5,8 @@
 // desktop large enough for a 1024 x 768 window; on Windows there is nothing to
 // choose. Returns the platform's name for the report.
 const char* PrepareBenchHost();
+
+// CPU seconds this process has used so far, all its threads together (the
+// OpenGL rasterizer under Wine works in threads of its own). On a shared
+// machine this says more than the wall clock.
+double ProcessCpuSeconds();

@@ -8,7 +8,8 @@
 // given time, per display size and drawing mode.
 //
 // Usage: frame_bench_portable [seconds per case (default 2)] [HAL|RGB|Ref|TnL]
-// Prints one line per case: size, mode, frames, frames per second, ms per frame.
+// Prints one line per case: size, mode, frames, frames per second and ms per
+// frame by the wall clock, and CPU ms per frame (all the process's threads).
 #include <windows.h>
 #include <ddraw.h>
 #include <d3d.h>
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("platform: %s, device %s, %.1f s per case\n", platform, deviceName, seconds);
-    std::printf("%-10s %-14s %8s %10s %10s\n", "size", "mode", "frames", "fps", "ms/frame");
+    std::printf("%-10s %-14s %8s %10s %10s %10s\n", "size", "mode", "frames", "fps", "ms/frame", "cpu ms");
 
     bool composed = false;
     for (const Size& size : kSizes) {
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
             }
             using Clock = std::chrono::steady_clock;
             const Clock::time_point start = Clock::now();
+            const double cpuStart = ProcessCpuSeconds();
             double elapsed = 0;
             long frames = 0;
             while (elapsed < seconds) {
@@ -186,8 +188,9 @@ int main(int argc, char** argv)
                 ++frames;
                 elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             }
-            std::printf("%4ux%-5u %-14s %8ld %10.1f %10.3f\n", size.width, size.height, mode.name, frames,
-                        frames / elapsed, 1000.0 * elapsed / frames);
+            const double cpu = ProcessCpuSeconds() - cpuStart;
+            std::printf("%4ux%-5u %-14s %8ld %10.1f %10.3f %10.3f\n", size.width, size.height, mode.name, frames,
+                        frames / elapsed, 1000.0 * elapsed / frames, 1000.0 * cpu / frames);
             std::fflush(stdout);
         }
     }
