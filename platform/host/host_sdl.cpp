@@ -228,6 +228,16 @@ public:
 
     void CursorPos(int* x, int* y) override
     {
+        // Outside the window SDL reports no motion: ask where the pointer
+        // really is, so that a cursor that left the window is not taken to
+        // rest on its edge.
+        if (window_ && shown_ && !fullScreen_ && SDL_GetMouseFocus() != window_) {
+            int gx, gy, wx, wy;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(window_, &wx, &wy);
+            cursorX_ = frame_.clientX + gx - wx;
+            cursorY_ = frame_.clientY + gy - wy;
+        }
         *x = cursorX_;
         *y = cursorY_;
     }
@@ -379,6 +389,19 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
+    // The cursor from a window position. In full screen the letterbox bars
+    // map outside the picture; the cursor stays on the mode's pixels, as it
+    // stays on the screen on Windows.
+    void Track(int x, int y)
+    {
+        if (fullScreen_) {
+            x = std::clamp(x, 0, modeW_ - 1);
+            y = std::clamp(y, 0, modeH_ - 1);
+        }
+        cursorX_ = OriginX() + x;
+        cursorY_ = OriginY() + y;
+    }
+
     bool Translate(const SDL_Event& e, Event* out)
     {
         *out = Event{EventKind::MouseMove};
@@ -386,8 +409,9 @@ private:
         case SDL_MOUSEMOTION:
             // With a logical size set, SDL has already mapped the position
             // back to the mode's pixels.
-            cursorX_ = out->x = OriginX() + e.motion.x;
-            cursorY_ = out->y = OriginY() + e.motion.y;
+            Track(e.motion.x, e.motion.y);
+            out->x = cursorX_;
+            out->y = cursorY_;
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -396,8 +420,9 @@ private:
             else if (e.button.button == SDL_BUTTON_MIDDLE) out->button = ButtonMiddle;
             else return false;
             out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
-            cursorX_ = out->x = OriginX() + e.button.x;
-            cursorY_ = out->y = OriginY() + e.button.y;
+            Track(e.button.x, e.button.y);
+            out->x = cursorX_;
+            out->y = cursorY_;
             return true;
         case SDL_MOUSEWHEEL: {
             int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
