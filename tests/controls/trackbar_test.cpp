@@ -256,3 +256,20 @@ TEST_F(TrackbarTest, DisabledSliderIgnoresPressesAndKeys)
     EXPECT_EQ(slider.value, 2u);
     EXPECT_TRUE(reports.values.empty());
 }
+
+TEST_F(TrackbarTest, LargeMaximaDoNotOverflowTheProducts)
+{
+    // 55 x 2^31 and 64 x 2^29 do not fit 32 bits; the thumb and the value must
+    // still come out where a small maximum puts them.
+    slider.maximum = 0x80000000u;
+    slider.value = 0x80000000u;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(ThumbLeft(), left + 55 + 1);
+
+    slider.maximum = 0x20000000u;
+    PressOnSlider();
+    MoveCursor(left + 64, top + 7);
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(slider.value, (uint32_t)(64ull * 0x20000000u / 65));
+    ReleaseLeft();
+}
