@@ -26,6 +26,8 @@ namespace {
 
 // How long a program may go on after the script's final Escape.
 constexpr int64_t kIdleAfterEnd = 1000; // waits or frames
+// Looks for messages without a present that count as one frame.
+constexpr int64_t kLooksPerFrame = 1000;
 
 std::string Describe(const char* text)
 {
@@ -120,6 +122,7 @@ void HeadlessHost::Present(const uint16_t* pixels, int pitch, int width, int hei
         pictureH_ = height;
     }
     ticks_ += step_;
+    looksWithoutPresent_ = 0;
     if (framesLeft_ > 0) --framesLeft_;
     if (escapeSent_ && ++idleAfterEnd_ > kIdleAfterEnd) {
         fprintf(stderr, "w32: %s: the script is over and the program did not end after Escape\n", scriptName_.c_str());
@@ -147,8 +150,11 @@ bool HeadlessHost::NextEvent(Event* event, bool wait)
         }
         if (!scripted_) return false;
         if (framesLeft_ > 0) {
-            // An inactive program waits instead of drawing: the wait is a frame.
-            if (wait) {
+            // An inactive program waits instead of drawing: the wait is a
+            // frame. So is a long run of looks without a present (a program
+            // whose frames keep failing), so that the script goes on.
+            if (wait || ++looksWithoutPresent_ >= kLooksPerFrame) {
+                looksWithoutPresent_ = 0;
                 ticks_ += step_;
                 --framesLeft_;
             }

@@ -79,6 +79,7 @@ private:
     std::string scriptName_;
     size_t next_ = 0;
     int64_t framesLeft_ = 0;
+    int64_t looksWithoutPresent_ = 0;
     bool escapeSent_ = false;
     int64_t idleAfterEnd_ = 0;
 };

@@ -106,6 +106,16 @@ TEST_F(ScriptTest, InactiveProgramStillLetsFramesPass)
     EXPECT_TRUE(run.Has("ACTIVATE 1 0\nSETFOCUS\nframe 2 "));
 }
 
+TEST_F(ScriptTest, FramesThatNeverPresentDoNotHangTheScript)
+{
+    Outcome run = Session("frames 2\nkeydown Escape\n", "blind");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.Has("KEYDOWN 27\n"));
+    auto ticks = FrameTicks(run);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back() - ticks.front(), 32u); // two frames of clock went by
+}
+
 TEST_F(ScriptTest, MinimiseAndRestoreSendTheSystemCommands)
 {
     Outcome run = Session("frames 1\nminimize\nframes 2\nrestore\nframes 1\nclose\n");

@@ -4,7 +4,8 @@
 // the argument "win", a centred captioned window), runs the same main loop
 // and logs to standard output what its window procedure receives. While
 // active it "draws" one frame per loop turn: it presents a picture whose
-// colour is the frame number. Keys: Escape closes, M asks a yes/no question,
+// colour is the frame number (with the argument "blind" it presents nothing,
+// like a program whose frames keep failing). Keys: Escape closes, M asks a yes/no question,
 // F opens a file for reading and logs the result.
 #include "host/host.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 HWND mainWindow;
 int active;
+bool blind;
 unsigned frames;
 
 void Frame()
@@ -29,7 +31,7 @@ void Frame()
     ++frames;
     std::vector<uint16_t> picture(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<uint16_t>(frames));
     printf("frame %u ticks %u\n", frames, (unsigned)GetTickCount());
-    w32::host::Current().Present(picture.data(), w, w, h);
+    if (!blind) w32::host::Current().Present(picture.data(), w, w, h);
 }
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -92,6 +94,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     if (!mainWindow) return -1;
     SetFocus(mainWindow);
     const bool windowed = strcmp(commandLine, "win") == 0;
+    blind = strcmp(commandLine, "blind") == 0;
     const int w = windowed ? 320 + 2 * GetSystemMetrics(SM_CXDLGFRAME) : GetSystemMetrics(SM_CXSCREEN);
     const int h = windowed ? 240 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION)
                            : GetSystemMetrics(SM_CYSCREEN);
