@@ -69,4 +69,6 @@ Host& Current()
 
 void Install(Host* host) { Slot().reset(host); }
 
+Host* Installed() { return Slot().get(); }
+
 } // namespace w32::host

@@ -102,4 +102,7 @@ Host& Current();
 // Replace the host in use (w32::UseHeadlessHost). Takes ownership.
 void Install(Host* host);
 
+// The host in use, or nullptr before the first Current() or Install().
+Host* Installed();
+
 } // namespace w32::host

@@ -50,7 +50,7 @@ public:
     void Reset();
     bool CursorVisible() const { return cursorVisible_; }
     const WindowFrame& Frame() const { return frame_; }
-    bool ScriptFinished() const { return next_ >= script_.size(); }
+    bool Scripted() const { return scripted_; }
 
 private:
     void Clamp(int* x, int* y) const;

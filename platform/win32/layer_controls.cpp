@@ -47,10 +47,11 @@ void QueueKey(host::EventKind kind, unsigned vk)
 
 void UseHeadlessHost(int desktopWidth, int desktopHeight)
 {
-    auto* current = dynamic_cast<host::HeadlessHost*>(&host::Current());
-    // A scripted headless host (the program's own) is replaced too: in-process
-    // callers drive the host themselves.
-    if (current && !current->InputCanArrive()) {
+    // The environment's host is never made here; a scripted headless host
+    // (the program's own) is replaced too: in-process callers drive the host
+    // themselves. The tests' own host only changes its desktop.
+    auto* current = dynamic_cast<host::HeadlessHost*>(host::Installed());
+    if (current && !current->Scripted()) {
         current->SetDesktop(desktopWidth, desktopHeight);
         return;
     }
