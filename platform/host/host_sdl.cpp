@@ -356,7 +356,8 @@ private:
         if (frame_.clientWidth > 0 && frame_.clientHeight > 0)
             SDL_SetWindowSize(window_, frame_.clientWidth, frame_.clientHeight);
         SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
-        placeAfterFrame_ = true;
+        // Before the window is first shown its frame is not known yet.
+        if (!shown_) placeAfterFrame_ = true;
     }
 
     // A window manager frames the window only once it is mapped, and puts the
