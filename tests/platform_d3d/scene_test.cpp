@@ -41,6 +41,52 @@ TEST(TerrainScene, VectorSpansMatchTheScalarReference)
                 << "mode " << mode << " yaw " << yaw;
 }
 
+// Odd triangles through both span routines: rows that end at the buffer's
+// right edge (the vector routine must not read 16 pixels there: on the last
+// row that would leave the buffer, which the sanitizer build reports), a pitch
+// wider than the target, dithering, fog, blending with GREATER, and a needle
+// with a steep depth slope.
+TEST(TerrainScene, VectorSpansMatchOnEdgeCases)
+{
+    if (!w32::d3d::VectorSpansAvailable()) GTEST_SKIP() << "no vector spans on this processor";
+    struct V {
+        float x, y, z;
+        DWORD c;
+    };
+    auto render = [](bool scalar, int pitch) {
+        w32::d3d::UseScalarSpans(scalar);
+        const int w = 37, h = 23;
+        std::vector<uint16_t> color((size_t)pitch * h, 0x1234), depth((size_t)pitch * h, 0x8000);
+        w32::d3d::RenderTarget t{color.data(), pitch, depth.data(), pitch, w, h};
+        IDirect3DDevice7* d = nullptr;
+        EXPECT_EQ(w32::d3d::CreateMemoryDevice(t, &d), D3D_OK);
+        d->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+        d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        d->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
+        d->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
+        d->SetRenderState(D3DRENDERSTATE_FOGVERTEXMODE, D3DFOG_LINEAR);
+        d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0x00007CF0);
+        d->BeginScene();
+        V tris[] = {
+            {-0.9f, 0.9f, 0.1f, 0xFF20A040}, {1.0f, 0.7f, 0.9f, 0x80FF0000}, {0.2f, -1.0f, 0.4f, 0x400000FF}, // to the right edge
+            {-1.0f, -0.2f, 0.0f, 0xFFFFFFFF}, {-0.95f, -0.25f, 1.0f, 0xFF000000}, {1.0f, -0.3f, 0.5f, 0xFF808080}, // needle
+        };
+        d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris, 6, 0);
+        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_GREATER);
+        V over[] = {{-1, 1, 0.3f, 0x80FFFF00}, {1, 1, 0.6f, 0x2000FFFF}, {1, -1, 0.2f, 0xC0FF00FF}};
+        d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, over, 3, 0);
+        d->EndScene();
+        d->Release();
+        w32::d3d::UseScalarSpans(false);
+        color.insert(color.end(), depth.begin(), depth.end());
+        return color;
+    };
+    for (int pitch : {37, 40}) EXPECT_EQ(render(false, pitch), render(true, pitch)) << "pitch " << pitch;
+}
+
 // The picture the user sees in drawing mode 1: sky colour above the horizon,
 // lit ground with fog reaching the sky colour toward the far edge, the red
 // outline, and no pixel of the ground left at the clear colour near the camera.
