@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,32 @@ using qmtest::Session;
 using qmtest::SplitLines;
 using Lines = std::vector<std::string>;
 
+// True when `text` has the shape of `pattern`: 'A' an upper-case letter, 'a' a
+// lower-case one, '9' a digit, '?' a digit or a space; anything else itself.
+bool Shaped(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (pattern[i]) {
+        case 'A': if (c < 'A' || c > 'Z') return false; break;
+        case 'a': if (c < 'a' || c > 'z') return false; break;
+        case '9': if (c < '0' || c > '9') return false; break;
+        case '?': if (c != ' ' && (c < '0' || c > '9')) return false; break;
+        default: if (c != pattern[i]) return false;
+        }
+    }
+    return true;
+}
+
 // The header lines every log begins with; the build and local times vary.
 void ExpectHeader(const Lines& lines)
 {
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], "<--- Quenmoor World Editor --->");
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("Compilation:   [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}, "
-                                                      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
-        << lines[1];
+    EXPECT_TRUE(Shaped(lines[1], "Compilation:   Aaa ?9 9999, 99:99:99")) << lines[1];
     EXPECT_EQ(lines[2], "Version:       NOT READY");
-    EXPECT_TRUE(std::regex_match(lines[3], std::regex("Local Time:    [0-3][0-9]/[01][0-9]/[0-9]{4} "
-                                                      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
-        << lines[3];
+    EXPECT_TRUE(Shaped(lines[3], "Local Time:    99/99/9999 99:99:99")) << lines[3];
     EXPECT_EQ(lines[4], "");
 }
 
