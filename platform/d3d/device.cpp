@@ -132,7 +132,7 @@ void Device::Resolve(const RenderTarget& t)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
     span_ = SelectSpan(resolved_.pixel, scalar);
-    line_ = SelectLine(resolved_.pixel);
+    line_ = SelectLine(resolved_.pixel, scalar);
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;
     resolvedDepth_ = depth;

@@ -11,6 +11,11 @@
 
 #include <math.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define W32_HAVE_SSE2_LINES 1
+#endif
+
 #include <algorithm>
 #include <utility>
 
@@ -140,28 +145,176 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
     }
 }
 
-template <int Func>
+#if W32_HAVE_SSE2_LINES
+
+// The wireframe edge of the reference above, with the per-pixel work cut
+// down: no divisions beyond one in the set-up, the attributes stepped in one
+// SSE register (the same float additions, so the same values), pointers and
+// the dither row stepped instead of recomputed, and the pixels outside the
+// viewport's minor range skipped without shading (the minor coordinate is
+// monotonic along the line, so once it leaves the range the line is done).
+template <int Func, bool Blend, bool Fog>
+void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes* planes)
+{
+    if (!planes) return Line<Func, Blend, Fog>(ctx, a0, b0, planes);
+    const ViewportState& vp = *ctx.viewport;
+    int64_t ddx = (int64_t)b0.x - a0.x, ddy = (int64_t)b0.y - a0.y;
+    bool xMajor = std::llabs(ddx) >= std::llabs(ddy);
+    const ScreenVertex* a = &a0;
+    const ScreenVertex* b = &b0;
+    if (xMajor ? ddx < 0 : ddy < 0) std::swap(a, b);
+    int64_t ma = xMajor ? a->x : a->y, mb = xMajor ? b->x : b->y;
+    int64_t na = xMajor ? a->y : a->x, nb = xMajor ? b->y : b->x;
+    int64_t dm = mb - ma, dn = nb - na;
+    if (dm == 0) return Line<Func, Blend, Fog>(ctx, a0, b0, planes); // a single point
+    const TrianglePlanes& p = *planes;
+    constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
+    int lo[kAttributeCount] = {}, hi[kAttributeCount] = {};
+    for (int k = 0; k < kUsed; ++k) {
+        float scale = AttributeScale(k);
+        lo[k] = RoundToInt(p.minA[k] * scale);
+        hi[k] = RoundToInt(p.maxA[k] * scale);
+        // The clamp below works on saturated 16-bit values.
+        if (lo[k] < -32768 || hi[k] > 32767 || lo[k] > hi[k]) return Line<Func, Blend, Fog>(ctx, a0, b0, planes);
+    }
+
+    // Shifts are floor divisions by the sub-pixel count.
+    int first = (int)((ma + kSubPixels / 2) >> kSubPixelBits);
+    int last = (int)((mb + kSubPixels / 2) >> kSubPixelBits);
+    int lo0 = xMajor ? vp.clipLeft : vp.clipTop, hi0 = (xMajor ? vp.clipRight : vp.clipBottom) - 1;
+    int m0 = std::max(first, lo0), m1 = std::min(last, hi0);
+    if (m0 > m1) return;
+    const int64_t D = (int64_t)kSubPixels * dm;
+    int64_t n = na * dm + ((int64_t)m0 * kSubPixels - ma) * dn + (kSubPixels / 2) * dm;
+    int64_t minor = FloorDiv(n, D);
+    int64_t rem = n - minor * D;
+    // |dn| <= dm, so the minor step is -1, 0 or 1 with its remainder in [0, D).
+    const int64_t s = (int64_t)kSubPixels * dn;
+    const int64_t stepMinor = s == D ? 1 : (s >= 0 ? 0 : -1);
+    const int64_t stepRem = s - stepMinor * D;
+    const int nlo = xMajor ? vp.clipTop : vp.clipLeft, nhi = (xMajor ? vp.clipBottom : vp.clipRight) - 1;
+
+    int x = xMajor ? m0 : (int)minor, y = xMajor ? (int)minor : m0;
+    int64_t z = p.DepthAt(x, y);
+    const int64_t zMajor = xMajor ? p.zx : p.zy, zMinor = xMajor ? p.zy : p.zx;
+    const int64_t zStep[2] = {zMajor + zMinor * stepMinor, zMajor + zMinor * (stepMinor + 1)};
+    float a4[4] = {}, step4[2][4] = {};
+    float fogA = 0, fogStep[2] = {};
+    float fx = (float)x - p.ox, fy = (float)y - p.oy;
+    for (int k = 0; k < kUsed; ++k) {
+        float scale = AttributeScale(k);
+        float v = (p.a0[k] + p.ax[k] * fx + p.ay[k] * fy) * scale;
+        float major = (xMajor ? p.ax[k] : p.ay[k]) * scale, minorSlope = (xMajor ? p.ay[k] : p.ax[k]) * scale;
+        float s0 = major + minorSlope * (float)stepMinor, s1 = major + minorSlope * (float)(stepMinor + 1);
+        if (k == kFog) {
+            fogA = v;
+            fogStep[0] = s0;
+            fogStep[1] = s1;
+        } else {
+            a4[k] = v;
+            step4[0][k] = s0;
+            step4[1][k] = s1;
+        }
+    }
+    __m128 av = _mm_loadu_ps(a4);
+    const __m128 stepv[2] = {_mm_loadu_ps(step4[0]), _mm_loadu_ps(step4[1])};
+    const __m128i lov = _mm_setr_epi16((short)lo[0], (short)lo[1], (short)lo[2], (short)lo[3], 0, 0, 0, 0);
+    const __m128i hiv = _mm_setr_epi16((short)hi[0], (short)hi[1], (short)hi[2], (short)hi[3], 0, 0, 0, 0);
+
+    const RenderTarget& t = ctx.target;
+    const PixelState& ps = *ctx.pixel;
+    // Pointer steps for one major pixel without and with the minor carry.
+    const ptrdiff_t cMajor = xMajor ? 1 : t.pitch, cMinor = xMajor ? t.pitch : 1;
+    const ptrdiff_t dMajor = xMajor ? 1 : t.depthPitch, dMinor = xMajor ? t.depthPitch : 1;
+    const ptrdiff_t cOff[2] = {cMajor + cMinor * stepMinor, cMajor + cMinor * (stepMinor + 1)};
+    const ptrdiff_t dOff[2] = {dMajor + dMinor * stepMinor, dMajor + dMinor * (stepMinor + 1)};
+
+    int m = m0;
+    auto advance = [&]() {
+        rem += stepRem;
+        const int carry = rem >= D;
+        rem -= carry ? D : 0;
+        minor += stepMinor + carry;
+        z += zStep[carry];
+        av = _mm_add_ps(av, stepv[carry]);
+        if (Fog) fogA += fogStep[carry];
+        ++m;
+        return carry;
+    };
+    // Up to the first pixel inside the minor range, stepping as the reference does.
+    while (m <= m1 && (minor < nlo || minor > nhi)) advance();
+    if (m > m1) return;
+    x = xMajor ? m : (int)minor;
+    y = xMajor ? (int)minor : m;
+    uint16_t* cp = t.color + (ptrdiff_t)y * t.pitch + x;
+    uint16_t* dp = Func != 0 ? t.depth + (ptrdiff_t)y * t.depthPitch + x : nullptr;
+    const bool depthWrite = ps.depthWrite;
+    int c[kAttributeCount] = {0, 0, 0, kQ15One, kQ15One};
+    for (;;) {
+        bool pass = true;
+        int zi = 0;
+        if (Func != 0) {
+            zi = QuantizeDepth(std::clamp(z, p.minZ, p.maxZ));
+            pass = DepthPasses<Func>(zi, *dp);
+        }
+        if (pass) {
+            if (Func != 0 && depthWrite) *dp = (uint16_t)zi;
+            __m128i v = _mm_packs_epi32(_mm_cvtps_epi32(av), _mm_setzero_si128());
+            v = _mm_min_epi16(_mm_max_epi16(v, lov), hiv);
+            _mm_storeu_si128((__m128i*)c, _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+            if (Fog) c[kFog] = std::clamp(RoundToInt(fogA), lo[kFog], hi[kFog]);
+            WriteColor<Blend, Fog>(ps, cp, c, ps.threshold[y & 3][x & 3]);
+        }
+        if (m == m1) return;
+        const int carry = advance();
+        if (minor < nlo || minor > nhi) return;
+        cp += cOff[carry];
+        if (Func != 0) dp += dOff[carry];
+        x = xMajor ? m : (int)minor;
+        y = xMajor ? (int)minor : m;
+    }
+}
+
+#else
+
+// Without SSE2 the reference draws every line.
+template <int Func, bool Blend, bool Fog>
+void FastLine(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes* planes)
+{
+    Line<Func, Blend, Fog>(ctx, a, b, planes);
+}
+
+#endif
+
+template <int Func, bool Fast>
 LineFn ForFunc(const PixelState& ps)
 {
+    if (Fast) {
+        if (ps.blend) return ps.fog ? FastLine<Func, true, true> : FastLine<Func, true, false>;
+        return ps.fog ? FastLine<Func, false, true> : FastLine<Func, false, false>;
+    }
     if (ps.blend) return ps.fog ? Line<Func, true, true> : Line<Func, true, false>;
     return ps.fog ? Line<Func, false, true> : Line<Func, false, false>;
 }
 
-} // namespace
-
-LineFn SelectLine(const PixelState& ps)
+template <bool Fast>
+LineFn Select(const PixelState& ps)
 {
-    if (!ps.depthTest) return ForFunc<0>(ps);
+    if (!ps.depthTest) return ForFunc<0, Fast>(ps);
     switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER>(ps);
-    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS>(ps);
-    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL>(ps);
-    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL>(ps);
-    default: return ForFunc<D3DCMP_ALWAYS>(ps);
+    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER, Fast>(ps);
+    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS, Fast>(ps);
+    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL, Fast>(ps);
+    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL, Fast>(ps);
+    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER, Fast>(ps);
+    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL, Fast>(ps);
+    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL, Fast>(ps);
+    default: return ForFunc<D3DCMP_ALWAYS, Fast>(ps);
     }
 }
+
+} // namespace
+
+LineFn SelectLine(const PixelState& ps, bool scalar) { return scalar ? Select<false>(ps) : Select<true>(ps); }
 
 } // namespace w32::d3d
