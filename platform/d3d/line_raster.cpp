@@ -169,13 +169,15 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     if (dm == 0) return Line<Func, Blend, Fog>(ctx, a0, b0, planes); // a single point
     const TrianglePlanes& p = *planes;
     constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
-    int lo[kAttributeCount] = {}, hi[kAttributeCount] = {};
+    // The clamp to the triangle's values and the one to the pixel's range in
+    // one: clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)),
+    // whose bounds fit 16 bits, so the saturating pack loses nothing.
+    alignas(16) int16_t lo[8] = {}, hi[8] = {};
     for (int k = 0; k < kUsed; ++k) {
         float scale = AttributeScale(k);
-        lo[k] = RoundToInt(p.minA[k] * scale);
-        hi[k] = RoundToInt(p.maxA[k] * scale);
-        // The clamp below works on saturated 16-bit values.
-        if (lo[k] < -32768 || hi[k] > 32767 || lo[k] > hi[k]) return Line<Func, Blend, Fog>(ctx, a0, b0, planes);
+        int one = k >= kAlpha ? kQ15One : kColorOne;
+        lo[k] = (int16_t)std::clamp(RoundToInt(p.minA[k] * scale), 0, one);
+        hi[k] = (int16_t)std::clamp(RoundToInt(p.maxA[k] * scale), 0, one);
     }
 
     // Shifts are floor divisions by the sub-pixel count.
@@ -218,8 +220,13 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     }
     __m128 av = _mm_loadu_ps(a4);
     const __m128 stepv[2] = {_mm_loadu_ps(step4[0]), _mm_loadu_ps(step4[1])};
-    const __m128i lov = _mm_setr_epi16((short)lo[0], (short)lo[1], (short)lo[2], (short)lo[3], 0, 0, 0, 0);
-    const __m128i hiv = _mm_setr_epi16((short)hi[0], (short)hi[1], (short)hi[2], (short)hi[3], 0, 0, 0, 0);
+    const __m128i lov = _mm_load_si128((const __m128i*)lo), hiv = _mm_load_si128((const __m128i*)hi);
+    // Lanes r, g, b (alpha untouched): the fog colour, Q15 one, and the RGB565 packing.
+    const __m128i fogColor = _mm_setr_epi16((short)ctx.pixel->fogFixed[0], (short)ctx.pixel->fogFixed[1],
+                                            (short)ctx.pixel->fogFixed[2], 0, 0, 0, 0, 0);
+    const __m128i q15One = _mm_setr_epi16(kQ15One, kQ15One, kQ15One, 0, 0, 0, 0, 0);
+    const __m128i level = _mm_setr_epi16(kLevel5, kLevel6, kLevel5, 0, 0, 0, 0, 0);
+    const __m128i place = _mm_setr_epi16(1 << 11, 1 << 5, 1, 0, 0, 0, 0, 0);
 
     const RenderTarget& t = ctx.target;
     const PixelState& ps = *ctx.pixel;
@@ -249,7 +256,6 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     uint16_t* cp = t.color + (ptrdiff_t)y * t.pitch + x;
     uint16_t* dp = Func != 0 ? t.depth + (ptrdiff_t)y * t.depthPitch + x : nullptr;
     const bool depthWrite = ps.depthWrite;
-    int c[kAttributeCount] = {0, 0, 0, kQ15One, kQ15One};
     for (;;) {
         bool pass = true;
         int zi = 0;
@@ -259,11 +265,29 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
         }
         if (pass) {
             if (Func != 0 && depthWrite) *dp = (uint16_t)zi;
-            __m128i v = _mm_packs_epi32(_mm_cvtps_epi32(av), _mm_setzero_si128());
+            // r, g, b, alpha, fog as 16-bit lanes, clamped.
+            __m128i v = _mm_packs_epi32(_mm_cvtps_epi32(av), _mm_cvtps_epi32(_mm_set_ss(Fog ? fogA : 0.0f)));
             v = _mm_min_epi16(_mm_max_epi16(v, lov), hiv);
-            _mm_storeu_si128((__m128i*)c, _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
-            if (Fog) c[kFog] = std::clamp(RoundToInt(fogA), lo[kFog], hi[kFog]);
-            WriteColor<Blend, Fog>(ps, cp, c, ps.threshold[y & 3][x & 3]);
+            if (Fog) { // C −= (C − Cfog)·(1 − f), products rounded as (a·b + 2¹⁴) >> 15
+                __m128i f = _mm_shufflelo_epi16(_mm_unpackhi_epi64(v, v), 0x40);
+                f = _mm_sub_epi16(q15One, f);
+                f = _mm_and_si128(f, _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
+                __m128i d = _mm_sub_epi16(v, fogColor);
+                __m128i prod = _mm_unpacklo_epi16(_mm_mullo_epi16(d, f), _mm_mulhi_epi16(d, f));
+                prod = _mm_srai_epi32(_mm_add_epi32(prod, _mm_set1_epi32(0x4000)), 15);
+                v = _mm_sub_epi16(v, _mm_packs_epi32(prod, _mm_setzero_si128()));
+            }
+            const int threshold = ps.threshold[y & 3][x & 3];
+            if (Blend) {
+                alignas(16) int c[4];
+                _mm_store_si128((__m128i*)c, _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+                WriteColor<true, false>(ps, cp, c, threshold);
+            } else { // level = ((C·k) >> 16 + t) >> 8, then packed by one multiply-add
+                __m128i lv = _mm_mulhi_epu16(v, level);
+                lv = _mm_srli_epi16(_mm_add_epi16(lv, _mm_set1_epi16((short)threshold)), 8);
+                lv = _mm_madd_epi16(lv, place);
+                *cp = (uint16_t)(_mm_cvtsi128_si32(lv) + _mm_cvtsi128_si32(_mm_srli_si128(lv, 4)));
+            }
         }
         if (m == m1) return;
         const int carry = advance();
