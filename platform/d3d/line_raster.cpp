@@ -147,6 +147,30 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
 
 #if W32_HAVE_SSE2_LINES
 
+// Lanes 0..3 of two 16-bit vectors multiplied in Q15, (a·b + 2¹⁴) >> 15, as 32-bit lanes.
+inline __m128i MulQ15x4(__m128i a, __m128i b)
+{
+    __m128i prod = _mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epi16(a, b));
+    return _mm_srai_epi32(_mm_add_epi32(prod, _mm_set1_epi32(0x4000)), 15);
+}
+
+// BlendTerm for the r, g, b lanes: x·factor as 32-bit lanes; `as` holds the
+// source alpha in every lane, `one` Q15 one.
+inline __m128i BlendTermx4(int factor, __m128i x, __m128i s, __m128i d, __m128i as, __m128i one)
+{
+    switch (factor) {
+    case D3DBLEND_ONE:
+    case D3DBLEND_DESTALPHA: return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16);
+    case D3DBLEND_SRCCOLOR: return MulQ15x4(x, _mm_add_epi16(s, _mm_srli_epi16(s, 8)));
+    case D3DBLEND_INVSRCCOLOR: return MulQ15x4(x, _mm_sub_epi16(one, _mm_add_epi16(s, _mm_srli_epi16(s, 8))));
+    case D3DBLEND_SRCALPHA: return MulQ15x4(x, as);
+    case D3DBLEND_INVSRCALPHA: return MulQ15x4(x, _mm_sub_epi16(one, as));
+    case D3DBLEND_DESTCOLOR: return MulQ15x4(x, _mm_add_epi16(d, _mm_srli_epi16(d, 8)));
+    case D3DBLEND_INVDESTCOLOR: return MulQ15x4(x, _mm_sub_epi16(one, _mm_add_epi16(d, _mm_srli_epi16(d, 8))));
+    default: return _mm_setzero_si128();
+    }
+}
+
 // The wireframe edge of the reference above, with the per-pixel work cut
 // down: no divisions beyond one in the set-up, the attributes stepped in one
 // SSE register (the same float additions, so the same values), pointers and
@@ -227,6 +251,7 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     const __m128i q15One = _mm_setr_epi16(kQ15One, kQ15One, kQ15One, 0, 0, 0, 0, 0);
     const __m128i level = _mm_setr_epi16(kLevel5, kLevel6, kLevel5, 0, 0, 0, 0, 0);
     const __m128i place = _mm_setr_epi16(1 << 11, 1 << 5, 1, 0, 0, 0, 0, 0);
+    const __m128i q15All = _mm_set1_epi16(kQ15One), colorOne = _mm_set1_epi16(kColorOne);
 
     const RenderTarget& t = ctx.target;
     const PixelState& ps = *ctx.pixel;
@@ -278,16 +303,21 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
                 v = _mm_sub_epi16(v, _mm_packs_epi32(prod, _mm_setzero_si128()));
             }
             const int threshold = ps.threshold[y & 3][x & 3];
-            if (Blend) {
-                alignas(16) int c[4];
-                _mm_store_si128((__m128i*)c, _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
-                WriteColor<true, false>(ps, cp, c, threshold);
-            } else { // level = ((C·k) >> 16 + t) >> 8, then packed by one multiply-add
-                __m128i lv = _mm_mulhi_epu16(v, level);
-                lv = _mm_srli_epi16(_mm_add_epi16(lv, _mm_set1_epi16((short)threshold)), 8);
-                lv = _mm_madd_epi16(lv, place);
-                *cp = (uint16_t)(_mm_cvtsi128_si32(lv) + _mm_cvtsi128_si32(_mm_srli_si128(lv, 4)));
+            if (Blend) { // lanes r, g, b against the expanded RGB565 of the target
+                const unsigned old = *cp;
+                const __m128i d = _mm_setr_epi16((short)Expand5(old >> 11), (short)Expand6((old >> 5) & 63),
+                                                 (short)Expand5(old & 31), 0, 0, 0, 0, 0);
+                const __m128i as = _mm_shufflelo_epi16(v, 0xFF);
+                __m128i sum = _mm_add_epi32(BlendTermx4(ps.srcBlend, v, v, d, as, q15All),
+                                            BlendTermx4(ps.dstBlend, d, v, d, as, q15All));
+                v = _mm_packs_epi32(sum, _mm_setzero_si128());
+                v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), colorOne);
             }
+            // level = ((C·k) >> 16 + t) >> 8, then packed by one multiply-add
+            __m128i lv = _mm_mulhi_epu16(v, level);
+            lv = _mm_srli_epi16(_mm_add_epi16(lv, _mm_set1_epi16((short)threshold)), 8);
+            lv = _mm_madd_epi16(lv, place);
+            *cp = (uint16_t)(_mm_cvtsi128_si32(lv) + _mm_cvtsi128_si32(_mm_srli_si128(lv, 4)));
         }
         if (m == m1) return;
         const int carry = advance();
