@@ -23,6 +23,7 @@
 // it.
 #include "host.h"
 #include "png_file.h"
+#include "x11_errors.h"
 
 #include <windows.h>
 
@@ -323,6 +324,7 @@ private:
         // SDL falls back to drawing into memory when there is no display;
         // that is no display for a person, unless asked for by name.
         const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && strcmp(driver, "x11") == 0) SurviveStrayXErrors();
         const char* asked = getenv("SDL_VIDEODRIVER");
         if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
             !(asked && strcmp(asked, driver) == 0)) {
