@@ -295,6 +295,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam)
 {
+    // Starting the host first arms a session script's leading `fail` lines,
+    // so that the first window of a run can be made to fail too.
+    host::Current();
     int32_t fault;
     if (FaultDue("CreateWindowExA", &fault)) {
         SetLastError(static_cast<DWORD>(fault));

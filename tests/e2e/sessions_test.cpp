@@ -196,6 +196,14 @@ TEST(Session, NoWindowMeansNoLogAndMinusOne)
     EXPECT_FALSE(s.hasLog) << Describe(s);
 }
 
+TEST(Session, FailedWindowOnTheHeadlessHostMeansNoLogAndMinusOne)
+{
+    // The same end when the window itself fails on the headless host.
+    Session s = RunSession("win", "fail CreateWindowExA 0x80004005\nframes 3\n");
+    EXPECT_EQ(s.exitCode, -1) << Describe(s);
+    EXPECT_FALSE(s.hasLog) << Describe(s);
+}
+
 TEST(Session, LostSurfacesAreRestoredAndFramesGoOn)
 {
     Session s = RunSession("win", "frames 3\nlose\nframes 3\nlose\nframes 3\nscreenshot shot.png\n");
