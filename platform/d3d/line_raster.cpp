@@ -281,6 +281,20 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     uint16_t* cp = t.color + (ptrdiff_t)y * t.pitch + x;
     uint16_t* dp = Func != 0 ? t.depth + (ptrdiff_t)y * t.depthPitch + x : nullptr;
     const bool depthWrite = ps.depthWrite;
+    // The pixels a few steps ahead, for prefetching: lines that run down the
+    // target touch new cache lines of colour and depth at every pixel, and
+    // waiting for them costs more than all the shading. Addresses only (a
+    // prefetch never faults), so they may run past the line's end.
+    constexpr int kAhead = 8;
+    int64_t remAhead = rem;
+    uintptr_t cAhead = (uintptr_t)cp, dAhead = (uintptr_t)dp;
+    for (int i = 0; i < kAhead; ++i) {
+        remAhead += stepRem;
+        const int carry = remAhead >= D;
+        remAhead -= carry ? D : 0;
+        cAhead += cOff[carry] * sizeof(uint16_t);
+        dAhead += dOff[carry] * sizeof(uint16_t);
+    }
     for (;;) {
         bool pass = true;
         int zi = 0;
@@ -324,6 +338,17 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
         if (minor < nlo || minor > nhi) return;
         cp += cOff[carry];
         if (Func != 0) dp += dOff[carry];
+        {
+            remAhead += stepRem;
+            const int carryAhead = remAhead >= D;
+            remAhead -= carryAhead ? D : 0;
+            cAhead += cOff[carryAhead] * sizeof(uint16_t);
+            _mm_prefetch((const char*)cAhead, _MM_HINT_T0);
+            if (Func != 0) {
+                dAhead += dOff[carryAhead] * sizeof(uint16_t);
+                _mm_prefetch((const char*)dAhead, _MM_HINT_T0);
+            }
+        }
         x = xMajor ? m : (int)minor;
         y = xMajor ? (int)minor : m;
     }
