@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,7 +24,8 @@ struct Image {
 // The screen as the host last showed it.
 bool Screenshot(Image* image)
 {
-    const std::string path = testing::TempDir() + "ddraw_present.png";
+    // ctest runs the tests of this file side by side: one file per process.
+    const std::string path = testing::TempDir() + "ddraw_present_" + std::to_string(getpid()) + ".png";
     if (!w32::SaveScreenshot(path.c_str())) return false;
     png_image png;
     std::memset(&png, 0, sizeof(png));
