@@ -22,6 +22,29 @@
 namespace w32::d3d {
 namespace {
 
+// A line's end points in drawing order (increasing along the major axis) with
+// their major/minor coordinates in 1/16 pixel, shared by both line routines.
+struct OrderedLine {
+    const ScreenVertex* a;
+    const ScreenVertex* b;
+    bool xMajor;
+    int64_t ma, mb; // major coordinates of a and b
+    int64_t na, nb; // minor coordinates of a and b
+    int64_t dm, dn; // mb - ma, nb - na
+};
+
+inline OrderedLine OrderLine(const ScreenVertex& a0, const ScreenVertex& b0)
+{
+    int64_t ddx = (int64_t)b0.x - a0.x, ddy = (int64_t)b0.y - a0.y;
+    bool xMajor = std::llabs(ddx) >= std::llabs(ddy);
+    const ScreenVertex* a = &a0;
+    const ScreenVertex* b = &b0;
+    if (xMajor ? ddx < 0 : ddy < 0) std::swap(a, b);
+    int64_t ma = xMajor ? a->x : a->y, mb = xMajor ? b->x : b->y;
+    int64_t na = xMajor ? a->y : a->x, nb = xMajor ? b->y : b->x;
+    return {a, b, xMajor, ma, mb, na, nb, mb - ma, nb - na};
+}
+
 template <int Func, bool Blend, bool Fog>
 inline void PlotFixed(const RasterContext& ctx, int x, int y, int64_t z, const int* c)
 {
@@ -56,16 +79,7 @@ template <int Func, bool Blend, bool Fog>
 void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes* planes)
 {
     const ViewportState& vp = *ctx.viewport;
-    int64_t ddx = (int64_t)b0.x - a0.x, ddy = (int64_t)b0.y - a0.y;
-    bool xMajor = std::llabs(ddx) >= std::llabs(ddy);
-    const ScreenVertex* a = &a0;
-    const ScreenVertex* b = &b0;
-    if (xMajor ? ddx < 0 : ddy < 0) std::swap(a, b);
-
-    // Major/minor coordinates of the ordered end points, 1/16 pixel.
-    int64_t ma = xMajor ? a->x : a->y, mb = xMajor ? b->x : b->y;
-    int64_t na = xMajor ? a->y : a->x, nb = xMajor ? b->y : b->x;
-    int64_t dm = mb - ma, dn = nb - na;
+    const auto [a, b, xMajor, ma, mb, na, nb, dm, dn] = OrderLine(a0, b0);
     int first = (int)FloorDiv(ma + kSubPixels / 2, kSubPixels);
     int last = (int)FloorDiv(mb + kSubPixels / 2, kSubPixels);
     int lo = xMajor ? vp.clipLeft : vp.clipTop, hi = (xMajor ? vp.clipRight : vp.clipBottom) - 1;
@@ -182,14 +196,7 @@ void FastLine(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
 {
     if (!planes) return Line<Func, Blend, Fog>(ctx, a0, b0, planes);
     const ViewportState& vp = *ctx.viewport;
-    int64_t ddx = (int64_t)b0.x - a0.x, ddy = (int64_t)b0.y - a0.y;
-    bool xMajor = std::llabs(ddx) >= std::llabs(ddy);
-    const ScreenVertex* a = &a0;
-    const ScreenVertex* b = &b0;
-    if (xMajor ? ddx < 0 : ddy < 0) std::swap(a, b);
-    int64_t ma = xMajor ? a->x : a->y, mb = xMajor ? b->x : b->y;
-    int64_t na = xMajor ? a->y : a->x, nb = xMajor ? b->y : b->x;
-    int64_t dm = mb - ma, dn = nb - na;
+    const auto [a, b, xMajor, ma, mb, na, nb, dm, dn] = OrderLine(a0, b0);
     if (dm == 0) return Line<Func, Blend, Fog>(ctx, a0, b0, planes); // a single point
     const TrianglePlanes& p = *planes;
     constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
