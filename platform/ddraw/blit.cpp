@@ -1,6 +1,8 @@
 // blit.cpp -- the pixel work behind Blt and BltFast, on plain surface memory
 #include "ddraw/blit.h"
 
+#include "common/fill16.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,10 +22,7 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
     RECT bounds{0, 0, dest.width, dest.height};
     RECT r = IntersectRects(IntersectRects(rect, clip), bounds);
     if (IsEmptyRect(r)) return;
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        uint16_t* row = dest.pixels + (ptrdiff_t)y * dest.pitch;
-        std::fill(row + r.left, row + r.right, value);
-    }
+    FillRect16(dest.pixels, dest.pitch, r.left, r.top, r.right, r.bottom, value);
 }
 
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
