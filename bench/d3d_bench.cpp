@@ -45,9 +45,13 @@ void Report(benchmark::State& state, const Frame& f)
         (double)state.iterations() * f.Covered(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Third argument: the span routines, 0 the fastest the processor has, 1 the
+// scalar reference, 2 AVX2 (for comparison on processors that have more).
 void BM_Solid(benchmark::State& state)
 {
-    w32::d3d::UseScalarSpans(state.range(2) != 0);
+    const w32::d3d::SpanPath paths[] = {w32::d3d::SpanPath::kBest, w32::d3d::SpanPath::kScalar,
+                                        w32::d3d::SpanPath::kAvx2};
+    w32::d3d::UseSpanPath(paths[state.range(2)]);
     Frame f((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
         f.scene.DrawSolid(f.device);
@@ -95,7 +99,7 @@ void BM_Clear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Solid)->Args({640, 480, 0})->Args({1024, 768, 0})->Args({640, 480, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Solid)->Args({640, 480, 0})->Args({1024, 768, 0})->Args({640, 480, 1})->Args({640, 480, 2})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wire)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Both)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clear)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);

@@ -37,7 +37,7 @@
 namespace w32::d3d {
 namespace {
 
-std::atomic<bool> g_scalarSpans{false};
+std::atomic<SpanPath> g_spanPath{SpanPath::kBest};
 
 void ReportUnsupported(DWORD type, DWORD value)
 {
@@ -60,9 +60,11 @@ D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
 
 } // namespace
 
-bool ScalarSpansRequested() { return g_scalarSpans.load(std::memory_order_relaxed); }
-void UseScalarSpans(bool scalar) { g_scalarSpans.store(scalar, std::memory_order_relaxed); }
-bool VectorSpansAvailable() { return VectorSpanSupported(); }
+SpanPath RequestedSpanPath() { return g_spanPath.load(std::memory_order_relaxed); }
+void UseSpanPath(SpanPath path) { g_spanPath.store(path, std::memory_order_relaxed); }
+void UseScalarSpans(bool scalar) { UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest); }
+bool VectorSpansAvailable() { return Avx2SpanSupported() || Avx512SpanSupported(); }
+bool SpanPathAvailable(SpanPath path) { return SpanPathSupported(path); }
 
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
 {
@@ -126,17 +128,17 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
 void Device::Resolve(const RenderTarget& t)
 {
     bool depth = t.depth != nullptr;
-    bool scalar = ScalarSpansRequested();
+    SpanPath path = RequestedSpanPath();
     if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_ &&
-        scalar == resolvedScalar_)
+        path == resolvedPath_)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
-    span_ = SelectSpan(resolved_.pixel, scalar);
-    line_ = SelectLine(resolved_.pixel, scalar);
+    span_ = SelectSpan(resolved_.pixel, path);
+    line_ = SelectLine(resolved_.pixel, path == SpanPath::kScalar);
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;
     resolvedDepth_ = depth;
-    resolvedScalar_ = scalar;
+    resolvedPath_ = path;
     dirty_ = false;
 }
 

@@ -57,14 +57,15 @@ private:
     DeviceState state_;
     bool dirty_ = true;
     int resolvedWidth_ = -1, resolvedHeight_ = -1;
-    bool resolvedDepth_ = false, resolvedScalar_ = false;
+    bool resolvedDepth_ = false;
+    SpanPath resolvedPath_ = SpanPath::kBest;
     ResolvedState resolved_;
     SpanFn span_ = nullptr;
     LineFn line_ = nullptr;
     DrawScratch scratch_;
 };
 
-// Set by UseScalarSpans; read when a device resolves its state.
-bool ScalarSpansRequested();
+// Set by UseScalarSpans and UseSpanPath; read when a device resolves its state.
+SpanPath RequestedSpanPath();
 
 } // namespace w32::d3d

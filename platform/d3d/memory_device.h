@@ -8,6 +8,7 @@
 #include <d3d.h>
 
 #include "render_target.h"
+#include "span_path.h"
 
 namespace w32::d3d {
 
@@ -18,5 +19,10 @@ HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device
 // tests draw with both.
 void UseScalarSpans(bool scalar);
 bool VectorSpansAvailable();
+
+// Pins one family of span routines (UseScalarSpans(false) goes back to
+// kBest), so that tests run each vector family the processor has.
+void UseSpanPath(SpanPath path);
+bool SpanPathAvailable(SpanPath path);
 
 } // namespace w32::d3d

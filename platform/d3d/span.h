@@ -10,6 +10,7 @@
 
 #include "pixel_shade.h"
 #include "render_target.h"
+#include "span_path.h"
 
 namespace w32::d3d {
 
@@ -64,12 +65,15 @@ struct RowStepper {
 
 using SpanFn = void (*)(const PixelState& state, const SpanBatch& batch);
 
-// The routine for `state`; the scalar reference when `scalar` is set or the
-// processor lacks the vector instructions.
-SpanFn SelectSpan(const PixelState& state, bool scalar);
+// The routine for `state` from `path`; the scalar reference when the
+// processor lacks that path's instructions.
+SpanFn SelectSpan(const PixelState& state, SpanPath path);
+bool SpanPathSupported(SpanPath path);
 
 SpanFn SelectScalarSpan(const PixelState& state);
-SpanFn SelectVectorSpan(const PixelState& state); // null when unavailable
-bool VectorSpanSupported();
+SpanFn SelectAvx2Span(const PixelState& state);   // null when unavailable
+SpanFn SelectAvx512Span(const PixelState& state); // null when unavailable
+bool Avx2SpanSupported();
+bool Avx512SpanSupported();
 
 } // namespace w32::d3d

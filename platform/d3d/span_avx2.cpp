@@ -212,15 +212,15 @@ SpanFn ForFunc(const PixelState& ps)
 
 } // namespace
 
-bool VectorSpanSupported()
+bool Avx2SpanSupported()
 {
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported;
 }
 
-SpanFn SelectVectorSpan(const PixelState& ps)
+SpanFn SelectAvx2Span(const PixelState& ps)
 {
-    if (!VectorSpanSupported()) return nullptr;
+    if (!Avx2SpanSupported()) return nullptr;
     if (!ps.depthTest) return ForFunc<0>(ps);
     switch (ps.depthFunc) {
     case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER>(ps);
@@ -236,8 +236,8 @@ SpanFn SelectVectorSpan(const PixelState& ps)
 
 #else
 
-bool VectorSpanSupported() { return false; }
-SpanFn SelectVectorSpan(const PixelState&) { return nullptr; }
+bool Avx2SpanSupported() { return false; }
+SpanFn SelectAvx2Span(const PixelState&) { return nullptr; }
 
 #endif
 

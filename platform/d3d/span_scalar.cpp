@@ -56,12 +56,28 @@ SpanFn SelectScalarSpan(const PixelState& ps)
     }
 }
 
-SpanFn SelectSpan(const PixelState& ps, bool scalar)
+bool SpanPathSupported(SpanPath path)
 {
-    if (!scalar) {
-        if (SpanFn f = SelectVectorSpan(ps)) return f;
+    switch (path) {
+    case SpanPath::kAvx2: return Avx2SpanSupported();
+    case SpanPath::kAvx512: return Avx512SpanSupported();
+    default: return true;
     }
-    return SelectScalarSpan(ps);
+}
+
+SpanFn SelectSpan(const PixelState& ps, SpanPath path)
+{
+    SpanFn f = nullptr;
+    switch (path) {
+    case SpanPath::kBest:
+        f = SelectAvx512Span(ps);
+        if (!f) f = SelectAvx2Span(ps);
+        break;
+    case SpanPath::kAvx2: f = SelectAvx2Span(ps); break;
+    case SpanPath::kAvx512: f = SelectAvx512Span(ps); break;
+    case SpanPath::kScalar: break;
+    }
+    return f ? f : SelectScalarSpan(ps);
 }
 
 } // namespace w32::d3d
