@@ -103,8 +103,22 @@ inline void StoreLanes(uint16_t* base, const int32_t* at, __m128i v, int count)
     }
 }
 
-template <int Func, bool Blend, bool Fog>
-bool Edge(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes& p)
+// Gathers the 16-bit pixels base[at[i]] of the lanes in `mask` (32-bit lanes)
+// through the aligned 32-bit words that hold them, so that no read leaves the
+// word of a pixel in the buffer; lanes outside the mask give 0.
+inline __m128i Gather16(const uint16_t* base, __m256i at, __m256i mask)
+{
+    const __m256i word = _mm256_andnot_si256(_mm256_set1_epi32(3), _mm256_add_epi32(at, at));
+    const __m256i v = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)base, word, mask, 1);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4);
+    return PackU16(_mm256_and_si256(_mm256_srlv_epi32(v, shift), _mm256_set1_epi32(0xFFFF)));
+}
+
+// The blend factors the program's overlay uses, as constants; -1: read from the state.
+constexpr int kAnyFactor = -1;
+
+template <int Func, bool Blend, bool Fog, int Src, int Dst>
+bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes& p)
 {
     const ViewportState& vp = *ctx.viewport;
     const OrderedLine l = OrderLine(a0, b0);
@@ -181,6 +195,8 @@ bool Edge(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
     const __m128i q15One = _mm_set1_epi16(kQ15One), colorOne = _mm_set1_epi16(kColorOne);
     const __m128i level5 = _mm_set1_epi16(kLevel5), level6 = _mm_set1_epi16(kLevel6);
     const bool depthWrite = ps.depthWrite;
+    const int src = Src == kAnyFactor ? ps.srcBlend : Src, dst = Dst == kAnyFactor ? ps.dstBlend : Dst;
+    const bool aligned = (((uintptr_t)t.color | (uintptr_t)t.depth) & 3) == 0;
 
     alignas(32) int32_t colorAt[8], depthAt[8];
     int64_t count = count0;
@@ -224,22 +240,17 @@ bool Edge(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
         _mm256_store_si256((__m256i*)colorAt, _mm256_add_epi32(x, _mm256_mullo_epi32(y, pitch)));
         if (Func != 0) _mm256_store_si256((__m256i*)depthAt, _mm256_add_epi32(x, _mm256_mullo_epi32(y, depthPitch)));
         __m128i oldColor = _mm_setzero_si128(), oldDepth = _mm_setzero_si128();
-        if (Blend || Func != 0) {
-            switch (validCount) { // falls through: lanes validCount − 1 down to 0
-#define W32_LOAD_LANE(i)                                                             \
-    case i + 1:                                                                      \
-        if (Blend) oldColor = _mm_insert_epi16(oldColor, t.color[colorAt[i]], i);   \
-        if (Func != 0) oldDepth = _mm_insert_epi16(oldDepth, t.depth[depthAt[i]], i);
-                W32_LOAD_LANE(7) [[fallthrough]];
-                W32_LOAD_LANE(6) [[fallthrough]];
-                W32_LOAD_LANE(5) [[fallthrough]];
-                W32_LOAD_LANE(4) [[fallthrough]];
-                W32_LOAD_LANE(3) [[fallthrough]];
-                W32_LOAD_LANE(2) [[fallthrough]];
-                W32_LOAD_LANE(1) [[fallthrough]];
-                W32_LOAD_LANE(0)
-#undef W32_LOAD_LANE
+        if (aligned) {
+            if (Blend) oldColor = Gather16(t.color, _mm256_load_si256((const __m256i*)colorAt), valid);
+            if (Func != 0) oldDepth = Gather16(t.depth, _mm256_load_si256((const __m256i*)depthAt), valid);
+        } else { // buffers not on 4-byte boundaries: one pixel at a time
+            alignas(16) uint16_t colors[8] = {}, depths[8] = {};
+            for (int i = 0; i < validCount; ++i) {
+                if (Blend) colors[i] = t.color[colorAt[i]];
+                if (Func != 0) depths[i] = t.depth[depthAt[i]];
             }
+            oldColor = _mm_load_si128((const __m128i*)colors);
+            oldDepth = _mm_load_si128((const __m128i*)depths);
         }
 
         __m128i pass = Pack16(valid);
@@ -273,11 +284,11 @@ bool Edge(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
                 const __m128i db = _mm_slli_epi16(_mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2)), 7);
                 // Both terms are non-negative; a sum past 16 bits saturates above one.
                 cr = _mm_min_epi16(
-                    _mm_adds_epi16(Term(ps.srcBlend, cr, cr, dr, as), Term(ps.dstBlend, dr, cr, dr, as)), colorOne);
+                    _mm_adds_epi16(Term(src, cr, cr, dr, as), Term(dst, dr, cr, dr, as)), colorOne);
                 cg = _mm_min_epi16(
-                    _mm_adds_epi16(Term(ps.srcBlend, cg, cg, dg, as), Term(ps.dstBlend, dg, cg, dg, as)), colorOne);
+                    _mm_adds_epi16(Term(src, cg, cg, dg, as), Term(dst, dg, cg, dg, as)), colorOne);
                 cb = _mm_min_epi16(
-                    _mm_adds_epi16(Term(ps.srcBlend, cb, cb, db, as), Term(ps.dstBlend, db, cb, db, as)), colorOne);
+                    _mm_adds_epi16(Term(src, cb, cb, db, as), Term(dst, db, cb, db, as)), colorOne);
             }
             // The threshold of each pixel's place in the 4 × 4 pattern.
             const __m256i place = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(y, _mm256_set1_epi32(3)), 2),
@@ -312,6 +323,20 @@ bool Edge(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
         m += 8;
         count -= 8;
     }
+}
+
+// The overlay's pair of factors (and its mirror) with the factors as constants.
+template <int Func, bool Blend, bool Fog>
+bool Edge(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes& p)
+{
+    if (Blend) {
+        const PixelState& ps = *ctx.pixel;
+        if (ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
+            return EdgeWith<Func, Blend, Fog, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>(ctx, a, b, p);
+        if (ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
+            return EdgeWith<Func, Blend, Fog, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>(ctx, a, b, p);
+    }
+    return EdgeWith<Func, Blend, Fog, kAnyFactor, kAnyFactor>(ctx, a, b, p);
 }
 
 template <int Func>
