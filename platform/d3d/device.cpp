@@ -134,7 +134,7 @@ void Device::Resolve(const RenderTarget& t)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
     span_ = SelectSpan(resolved_.pixel, path);
-    line_ = SelectLine(resolved_.pixel, path == SpanPath::kScalar);
+    line_ = SelectLine(resolved_.pixel, path);
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;
     resolvedDepth_ = depth;

@@ -121,45 +121,57 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
     }
 }
 
-// Wireframe edges through the vector routine where it takes them, everything
-// else (and what it declines) through the reference.
-template <int Func, bool Blend, bool Fog>
+// Wireframe edges through a vector family's routine where it takes them,
+// everything else (and what it declines) through the reference. The family is
+// a template argument because a line routine is a plain function.
+template <SpanPath Family, int Func, bool Blend, bool Fog>
 void FastLine(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes* planes)
 {
-    static const WireEdgeFn edge = SelectWireEdge(Func, Blend, Fog);
+    static const WireEdgeFn edge = Family == SpanPath::kAvx512 ? SelectAvx512WireEdge(Func, Blend, Fog)
+                                                               : SelectAvx2WireEdge(Func, Blend, Fog);
     if (planes && edge && edge(ctx, a, b, *planes)) return;
     Line<Func, Blend, Fog>(ctx, a, b, planes);
 }
 
-template <int Func, bool Fast>
+template <SpanPath Family, int Func>
 LineFn ForFunc(const PixelState& ps)
 {
-    if (Fast) {
-        if (ps.blend) return ps.fog ? FastLine<Func, true, true> : FastLine<Func, true, false>;
-        return ps.fog ? FastLine<Func, false, true> : FastLine<Func, false, false>;
+    if (Family == SpanPath::kScalar) {
+        if (ps.blend) return ps.fog ? Line<Func, true, true> : Line<Func, true, false>;
+        return ps.fog ? Line<Func, false, true> : Line<Func, false, false>;
     }
-    if (ps.blend) return ps.fog ? Line<Func, true, true> : Line<Func, true, false>;
-    return ps.fog ? Line<Func, false, true> : Line<Func, false, false>;
+    if (ps.blend) return ps.fog ? FastLine<Family, Func, true, true> : FastLine<Family, Func, true, false>;
+    return ps.fog ? FastLine<Family, Func, false, true> : FastLine<Family, Func, false, false>;
 }
 
-template <bool Fast>
+template <SpanPath Family>
 LineFn Select(const PixelState& ps)
 {
-    if (!ps.depthTest) return ForFunc<0, Fast>(ps);
+    if (!ps.depthTest) return ForFunc<Family, 0>(ps);
     switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER, Fast>(ps);
-    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS, Fast>(ps);
-    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL, Fast>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL, Fast>(ps);
-    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER, Fast>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL, Fast>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL, Fast>(ps);
-    default: return ForFunc<D3DCMP_ALWAYS, Fast>(ps);
+    case D3DCMP_NEVER: return ForFunc<Family, D3DCMP_NEVER>(ps);
+    case D3DCMP_LESS: return ForFunc<Family, D3DCMP_LESS>(ps);
+    case D3DCMP_EQUAL: return ForFunc<Family, D3DCMP_EQUAL>(ps);
+    case D3DCMP_LESSEQUAL: return ForFunc<Family, D3DCMP_LESSEQUAL>(ps);
+    case D3DCMP_GREATER: return ForFunc<Family, D3DCMP_GREATER>(ps);
+    case D3DCMP_NOTEQUAL: return ForFunc<Family, D3DCMP_NOTEQUAL>(ps);
+    case D3DCMP_GREATEREQUAL: return ForFunc<Family, D3DCMP_GREATEREQUAL>(ps);
+    default: return ForFunc<Family, D3DCMP_ALWAYS>(ps);
     }
 }
 
 } // namespace
 
-LineFn SelectLine(const PixelState& ps, bool scalar) { return scalar ? Select<false>(ps) : Select<true>(ps); }
+LineFn SelectLine(const PixelState& ps, SpanPath path)
+{
+    if (path == SpanPath::kBest)
+        path = Avx512WireEdgeSupported() ? SpanPath::kAvx512
+                                         : (Avx2WireEdgeSupported() ? SpanPath::kAvx2 : SpanPath::kScalar);
+    switch (path) {
+    case SpanPath::kAvx512: return Select<SpanPath::kAvx512>(ps);
+    case SpanPath::kAvx2: return Select<SpanPath::kAvx2>(ps);
+    default: return Select<SpanPath::kScalar>(ps);
+    }
+}
 
 } // namespace w32::d3d

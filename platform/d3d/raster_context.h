@@ -31,9 +31,10 @@ struct RasterContext {
 void RasterizeTriangle(const RasterContext& context, const ScreenVertex& v0, const ScreenVertex& v1,
                        const ScreenVertex& v2, const TrianglePlanes& planes);
 
-// The reference routine when `scalar` is set, else the one with the faster
-// wireframe edges (same pixels).
-LineFn SelectLine(const PixelState& state, bool scalar);
+// The reference routine for kScalar, else the one whose wireframe edges go
+// through that vector family (kBest: the fastest the processor has), with
+// the same pixels.
+LineFn SelectLine(const PixelState& state, SpanPath path);
 
 // Integer division rounding toward −infinity / +infinity; d > 0.
 inline int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }

@@ -1,4 +1,4 @@
-// wire_edge.h -- the vector routine for wireframe edges (lines on a triangle's planes)
+// wire_edge.h -- the vector routines for wireframe edges (lines on a triangle's planes)
 #pragma once
 
 #include "raster_context.h"
@@ -12,8 +12,11 @@ namespace w32::d3d {
 using WireEdgeFn = bool (*)(const RasterContext& context, const ScreenVertex& a, const ScreenVertex& b,
                             const TrianglePlanes& planes);
 
-// The routine for depth function `func` (0: no depth test), blending and fog;
-// null when the processor lacks AVX2.
-WireEdgeFn SelectWireEdge(int func, bool blend, bool fog);
+// The routine of one vector family for depth function `func` (0: no depth
+// test), blending and fog; null when the processor lacks the family.
+WireEdgeFn SelectAvx2WireEdge(int func, bool blend, bool fog);
+WireEdgeFn SelectAvx512WireEdge(int func, bool blend, bool fog);
+bool Avx2WireEdgeSupported();
+bool Avx512WireEdgeSupported();
 
 } // namespace w32::d3d

@@ -16,9 +16,9 @@ struct WireState {
 // few pixels past the viewport's edges (inside the guard band: drawn without
 // clipping and cut at the viewport, whose margin must stay untouched), drawn
 // solid and then as wireframe over it in `state`.
-std::vector<uint16_t> DrawMesh(const WireState& s, bool scalar, std::vector<uint16_t>* depth)
+std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std::vector<uint16_t>* depth)
 {
-    w32::d3d::UseScalarSpans(scalar);
+    w32::d3d::UseSpanPath(path);
     Canvas cv(53, 41);
     cv.ClearAll(0x00203040, 1.0f);
     D3DVIEWPORT7 vp = {4, 3, 45, 35, 0.0f, 1.0f};
@@ -92,11 +92,15 @@ TEST(WireframeEdges, FastPathMatchesTheReference)
         {"equal", D3DCMP_EQUAL, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, TRUE},
         {"never", D3DCMP_NEVER, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, TRUE, FALSE},
     };
-    for (const WireState& s : states) {
-        std::vector<uint16_t> refDepth, fastDepth;
-        std::vector<uint16_t> ref = DrawMesh(s, true, &refDepth), fast = DrawMesh(s, false, &fastDepth);
-        EXPECT_EQ(fast, ref) << s.name;
-        EXPECT_EQ(fastDepth, refDepth) << s.name;
+    using w32::d3d::SpanPath;
+    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
+        if (!w32::d3d::SpanPathAvailable(path)) continue;
+        for (const WireState& s : states) {
+            std::vector<uint16_t> refDepth, fastDepth;
+            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth), fast = DrawMesh(s, path, &fastDepth);
+            EXPECT_EQ(fast, ref) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
+            EXPECT_EQ(fastDepth, refDepth) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
+        }
     }
 }
 

@@ -1,0 +1,310 @@
+// wire_edge_kernel.h -- the wireframe-edge pipeline, written once for any lane count
+//
+// Included by each vector family's file inside its own target region and
+// anonymous namespace, after it defines its lanes `L`:
+//   L::N                 pixels per step
+//   L::I, L::F, L::H     N 32-bit integers, N floats, N 16-bit integers
+//   32-bit:  Iota Set Add Sub Mul Min Max Srai Store Last Carries ValidBits
+//   float:   SetF AddF SubF MulF ToF Round
+//   16-bit:  Pack PackU HSet HAdd HSub HAddS HMin HMax HMulHrs HMulHiU HSrli HSlli HOr HAnd HXor HCmpEq HMaxU
+//            Bits Store16 Load16 Gather16 Threshold
+// The steps are those of the reference line routine (line_raster.cpp) and of
+// pixel_shade.h, so that the pixels come out identical.
+#pragma once
+
+// x · factor, the integer steps of BlendTerm.
+template <class L>
+inline typename L::H Term(int factor, typename L::H x, typename L::H s, typename L::H d, typename L::H as)
+{
+    const typename L::H one = L::HSet(kQ15One);
+    switch (factor) {
+    case D3DBLEND_ONE:
+    case D3DBLEND_DESTALPHA: return x;
+    case D3DBLEND_SRCCOLOR: return L::HMulHrs(x, L::HAdd(s, L::HSrli(s, 8)));
+    case D3DBLEND_INVSRCCOLOR: return L::HMulHrs(x, L::HSub(one, L::HAdd(s, L::HSrli(s, 8))));
+    case D3DBLEND_SRCALPHA: return L::HMulHrs(x, as);
+    case D3DBLEND_INVSRCALPHA: return L::HMulHrs(x, L::HSub(one, as));
+    case D3DBLEND_DESTCOLOR: return L::HMulHrs(x, L::HAdd(d, L::HSrli(d, 8)));
+    case D3DBLEND_INVDESTCOLOR: return L::HMulHrs(x, L::HSub(one, L::HAdd(d, L::HSrli(d, 8))));
+    default: return L::HSet(0);
+    }
+}
+
+// incoming <func> stored, on unsigned 16-bit lanes: all ones where it holds.
+template <class L, int Func>
+inline typename L::H DepthMask(typename L::H in, typename L::H stored)
+{
+    const typename L::H all = L::HSet(-1);
+    switch (Func) {
+    case D3DCMP_NEVER: return L::HSet(0);
+    case D3DCMP_LESS: return L::HXor(L::HCmpEq(L::HMaxU(in, stored), in), all);
+    case D3DCMP_EQUAL: return L::HCmpEq(in, stored);
+    case D3DCMP_LESSEQUAL: return L::HCmpEq(L::HMaxU(in, stored), stored);
+    case D3DCMP_GREATER: return L::HXor(L::HCmpEq(L::HMaxU(in, stored), stored), all);
+    case D3DCMP_NOTEQUAL: return L::HXor(L::HCmpEq(in, stored), all);
+    case D3DCMP_GREATEREQUAL: return L::HCmpEq(L::HMaxU(in, stored), in);
+    default: return all;
+    }
+}
+
+// One attribute's plane at the pixel centres, fixed point and clamped:
+// clamp(round((a0 + ax·fx + ay·fy)·scale), lo, hi), the reference's operations.
+template <class L>
+inline typename L::H Attribute(const TrianglePlanes& p, int k, typename L::F fx, typename L::F fy, typename L::H lo,
+                               typename L::H hi)
+{
+    typename L::F v = L::AddF(L::AddF(L::SetF(p.a0[k]), L::MulF(L::SetF(p.ax[k]), fx)), L::MulF(L::SetF(p.ay[k]), fy));
+    v = L::MulF(v, L::SetF(AttributeScale(k)));
+    return L::HMin(L::HMax(L::Pack(L::Round(v)), lo), hi);
+}
+
+// Where a step's pixels are: their minor coordinates and offsets in the target.
+template <class L>
+struct StepPixels {
+    typename L::I carries, minor, x, y, colorAt, depthAt;
+};
+
+// The blend factors the program's overlay uses, as constants; -1: read from the state.
+constexpr int kAnyFactor = -1;
+
+template <class L, int Func, bool Blend, bool Fog, int Src, int Dst>
+bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes& p)
+{
+    using I = typename L::I;
+    using F = typename L::F;
+    using H = typename L::H;
+    constexpr int N = L::N;
+    const ViewportState& vp = *ctx.viewport;
+    const OrderedLine l = OrderLine(a0, b0);
+    if (l.dm == 0) return false; // a single point
+    const int64_t D = (int64_t)kSubPixels * l.dm;
+    if (D >= (int64_t(1) << 25)) return false; // a step's walk must fit 32 bits
+
+    // Shifts are floor divisions by the sub-pixel count.
+    const int first = (int)((l.ma + kSubPixels / 2) >> kSubPixelBits);
+    const int last = (int)((l.mb + kSubPixels / 2) >> kSubPixelBits);
+    const int lo0 = l.xMajor ? vp.clipLeft : vp.clipTop, hi0 = (l.xMajor ? vp.clipRight : vp.clipBottom) - 1;
+    int m = std::max(first, lo0);
+    const int m1 = std::min(last, hi0);
+    if (m > m1) return true;
+    const int64_t n = l.na * l.dm + ((int64_t)m * kSubPixels - l.ma) * l.dn + (kSubPixels / 2) * l.dm;
+    int64_t minor = FloorDiv(n, D);
+    int64_t rem = n - minor * D;
+    // |dn| <= dm, so the minor step is -1, 0 or 1 with its remainder in [0, D).
+    const int64_t s = (int64_t)kSubPixels * l.dn;
+    const int64_t stepMinor = s == D ? 1 : (s >= 0 ? 0 : -1);
+    const int64_t stepRem = s - stepMinor * D;
+    const int nlo = l.xMajor ? vp.clipTop : vp.clipLeft, nhi = (l.xMajor ? vp.clipBottom : vp.clipRight) - 1;
+    // Up to the first pixel inside the minor range (it is monotonic along the
+    // line, so after that the line ends where it leaves the range).
+    while (m <= m1 && (minor < nlo || minor > nhi)) {
+        rem += stepRem;
+        const int carry = rem >= D;
+        rem -= carry ? D : 0;
+        minor += stepMinor + carry;
+        ++m;
+    }
+    if (m > m1) return true;
+
+    // Depth along the line in 32-bit lanes: z at the first pixel plus whole
+    // steps, bounded by its values at both ends.
+    const int64_t zMajor = l.xMajor ? p.zx : p.zy, zMinor = l.xMajor ? p.zy : p.zx;
+    const int64_t zStep0 = zMajor + zMinor * stepMinor;
+    int64_t z = p.DepthAt(l.xMajor ? m : (int)minor, l.xMajor ? (int)minor : m);
+    int64_t count = m1 - m + 1;
+    const int64_t kLimit = int64_t(1) << 30;
+    if (std::llabs(z) + (count + N) * (std::llabs(zStep0) + std::llabs(zMinor)) >= kLimit) return false;
+    if (std::llabs(p.minZ) >= kLimit || std::llabs(p.maxZ) >= kLimit) return false;
+    const RenderTarget& t = ctx.target;
+    if ((int64_t)std::max(t.pitch, t.depthPitch) * (vp.clipBottom + 1) >= kLimit) return false; // 32-bit offsets
+
+    constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
+    // The clamp to the triangle's values and the one to the pixel's range in
+    // one: clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)).
+    H loA[kAttributeCount], hiA[kAttributeCount];
+    for (int k = 0; k < kUsed; ++k) {
+        const float scale = AttributeScale(k);
+        const int one = k >= kAlpha ? kQ15One : kColorOne;
+        loA[k] = L::HSet((short)std::clamp(RoundToInt(p.minA[k] * scale), 0, one));
+        hiA[k] = L::HSet((short)std::clamp(RoundToInt(p.maxA[k] * scale), 0, one));
+    }
+
+    const PixelState& ps = *ctx.pixel;
+    const I lane = L::Iota();
+    const I laneRem = L::Mul(lane, L::Set((int)stepRem)), laneMinor = L::Mul(lane, L::Set((int)stepMinor));
+    const I laneZ = L::Mul(lane, L::Set((int)zStep0)), zMinorV = L::Set((int)zMinor);
+    const I DV = L::Set((int)D);
+    const F invD = L::SetF(1.0f / (float)D);
+    const I minZ = L::Set((int)p.minZ), maxZ = L::Set((int)p.maxZ), zRound = L::Set(1 << (kDepthFractionBits - 1));
+    const I pitch = L::Set(t.pitch), depthPitch = L::Set(t.depthPitch);
+    const F ox = L::SetF(p.ox), oy = L::SetF(p.oy);
+    const H fogR = L::HSet((short)ps.fogFixed[0]), fogG = L::HSet((short)ps.fogFixed[1]),
+            fogB = L::HSet((short)ps.fogFixed[2]);
+    const H q15One = L::HSet(kQ15One), colorOne = L::HSet(kColorOne);
+    const H level5 = L::HSet(kLevel5), level6 = L::HSet(kLevel6);
+    const bool depthWrite = ps.depthWrite;
+    const int src = Src == kAnyFactor ? ps.srcBlend : Src, dst = Dst == kAnyFactor ? ps.dstBlend : Dst;
+    const bool aligned = (((uintptr_t)t.color | (uintptr_t)t.depth) & 3) == 0;
+
+    // The pixels of the step whose walk stands at (rem, minor) and major m.
+    auto locate = [&](int64_t r, int64_t mi, int mj) {
+        StepPixels<L> sp;
+        sp.carries = L::Carries(L::Add(L::Set((int)r), laneRem), DV, invD);
+        sp.minor = L::Add(L::Set((int)mi), L::Add(laneMinor, sp.carries));
+        const I majorV = L::Add(L::Set(mj), lane);
+        sp.x = l.xMajor ? majorV : sp.minor;
+        sp.y = l.xMajor ? sp.minor : majorV;
+        sp.colorAt = L::Add(sp.x, L::Mul(sp.y, pitch));
+        sp.depthAt = L::Add(sp.x, L::Mul(sp.y, depthPitch));
+        return sp;
+    };
+    // The walk N steps on from (rem, minor), given the last lane's carries.
+    auto advance = [&](int64_t* r, int64_t* mi, int64_t lastCarries) {
+        *r += N * stepRem - lastCarries * D;
+        const int carry = *r >= D;
+        *r -= carry ? D : 0;
+        *mi += N * stepMinor + lastCarries + carry;
+        return lastCarries + carry;
+    };
+
+    alignas(64) int32_t colorAt[N], depthAt[N];
+    StepPixels<L> sp = locate(rem, minor, m);
+    for (;;) {
+        const int valid = (int)std::min<int64_t>(count, N);
+        const unsigned validBits = L::ValidBits(sp.minor, nlo, nhi, valid);
+        const int validCount = __builtin_popcount(validBits); // a prefix: the minor range ends the line
+        L::Store(colorAt, sp.colorAt);
+        if (Func != 0) L::Store(depthAt, sp.depthAt);
+
+        // The next step's pixels on their way into the cache while this one is shaded.
+        int64_t remNext = rem, minorNext = minor;
+        const int64_t carriesNext = advance(&remNext, &minorNext, L::Last(sp.carries));
+        StepPixels<L> next = sp;
+        if (validCount == N && count > N) {
+            next = locate(remNext, minorNext, m + N);
+            alignas(64) int32_t cAt[N], dAt[N];
+            L::Store(cAt, next.colorAt);
+            if (Func != 0) L::Store(dAt, next.depthAt);
+            const int stride = l.xMajor ? N - 1 : 1; // a shallow step stays within two rows
+            for (int i = 0; i < N; i += stride) {
+                _mm_prefetch((const char*)(t.color + cAt[i]), _MM_HINT_T0);
+                if (Func != 0) _mm_prefetch((const char*)(t.depth + dAt[i]), _MM_HINT_T0);
+            }
+        }
+
+        // What is there now.
+        H oldColor = L::HSet(0), oldDepth = L::HSet(0);
+        if (aligned) {
+            if (Blend) oldColor = L::Gather16(t.color, sp.colorAt, validBits);
+            if (Func != 0) oldDepth = L::Gather16(t.depth, sp.depthAt, validBits);
+        } else { // buffers not on 4-byte boundaries: one pixel at a time
+            alignas(64) uint16_t colors[N] = {}, depths[N] = {};
+            for (int i = 0; i < validCount; ++i) {
+                if (Blend) colors[i] = t.color[colorAt[i]];
+                if (Func != 0) depths[i] = t.depth[depthAt[i]];
+            }
+            oldColor = L::Load16(colors);
+            oldDepth = L::Load16(depths);
+        }
+
+        unsigned written = validBits;
+        H zq = L::HSet(0);
+        if (Func != 0) {
+            I zv = L::Add(L::Add(L::Set((int)z), laneZ), L::Mul(sp.carries, zMinorV));
+            zv = L::Min(L::Max(zv, minZ), maxZ);
+            zq = L::PackU(L::Srai(L::Add(zv, zRound), kDepthFractionBits));
+            written &= L::Bits(DepthMask<L, Func>(zq, oldDepth));
+        }
+        if (written) {
+            const F fx = L::SubF(L::ToF(sp.x), ox), fy = L::SubF(L::ToF(sp.y), oy);
+            H cr = Attribute<L>(p, kRed, fx, fy, loA[kRed], hiA[kRed]);
+            H cg = Attribute<L>(p, kGreen, fx, fy, loA[kGreen], hiA[kGreen]);
+            H cb = Attribute<L>(p, kBlue, fx, fy, loA[kBlue], hiA[kBlue]);
+            if (Fog) { // C −= (C − Cfog)·(1 − f)
+                const H amount = L::HSub(q15One, Attribute<L>(p, kFog, fx, fy, loA[kFog], hiA[kFog]));
+                cr = L::HSub(cr, L::HMulHrs(L::HSub(cr, fogR), amount));
+                cg = L::HSub(cg, L::HMulHrs(L::HSub(cg, fogG), amount));
+                cb = L::HSub(cb, L::HMulHrs(L::HSub(cb, fogB), amount));
+            }
+            if (Blend) { // against the target's RGB565 expanded by bit replication
+                const H as = Attribute<L>(p, kAlpha, fx, fy, loA[kAlpha], hiA[kAlpha]);
+                const H r5 = L::HSrli(oldColor, 11), b5 = L::HAnd(oldColor, L::HSet(31));
+                const H g6 = L::HAnd(L::HSrli(oldColor, 5), L::HSet(63));
+                const H dr = L::HSlli(L::HOr(L::HSlli(r5, 3), L::HSrli(r5, 2)), 7);
+                const H dg = L::HSlli(L::HOr(L::HSlli(g6, 2), L::HSrli(g6, 4)), 7);
+                const H db = L::HSlli(L::HOr(L::HSlli(b5, 3), L::HSrli(b5, 2)), 7);
+                // Both terms are non-negative; a sum past 16 bits saturates above one.
+                cr = L::HMin(L::HAddS(Term<L>(src, cr, cr, dr, as), Term<L>(dst, dr, cr, dr, as)), colorOne);
+                cg = L::HMin(L::HAddS(Term<L>(src, cg, cg, dg, as), Term<L>(dst, dg, cg, dg, as)), colorOne);
+                cb = L::HMin(L::HAddS(Term<L>(src, cb, cb, db, as), Term<L>(dst, db, cb, db, as)), colorOne);
+            }
+            const H threshold = L::Threshold(sp.x, sp.y, &ps.threshold[0][0]);
+            const H R = L::HSrli(L::HAdd(L::HMulHiU(cr, level5), threshold), 8);
+            const H G = L::HSrli(L::HAdd(L::HMulHiU(cg, level6), threshold), 8);
+            const H B = L::HSrli(L::HAdd(L::HMulHiU(cb, level5), threshold), 8);
+            const H color = L::HOr(L::HOr(L::HSlli(R, 11), L::HSlli(G, 5)), B);
+            alignas(64) uint16_t colors[N], depths[N];
+            L::Store16(colors, color);
+            L::Store16(depths, zq);
+            if (written == validBits) { // every valid lane passed: no selection
+                for (int i = 0; i < validCount; ++i) t.color[colorAt[i]] = colors[i];
+                if (Func != 0 && depthWrite)
+                    for (int i = 0; i < validCount; ++i) t.depth[depthAt[i]] = depths[i];
+            } else {
+                for (; written; written &= written - 1) {
+                    const int i = __builtin_ctz(written);
+                    t.color[colorAt[i]] = colors[i];
+                    if (Func != 0 && depthWrite) t.depth[depthAt[i]] = depths[i];
+                }
+            }
+        }
+        if (validCount < N) return true;
+
+        // N steps on.
+        z += N * zStep0 + carriesNext * zMinor;
+        rem = remNext;
+        minor = minorNext;
+        m += N;
+        count -= N;
+        if (count <= 0) return true;
+        sp = next;
+    }
+}
+
+// The overlay's pair of factors (and its mirror) with the factors as constants.
+template <class L, int Func, bool Blend, bool Fog>
+bool Edge(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes& p)
+{
+    if (Blend) {
+        const PixelState& ps = *ctx.pixel;
+        if (ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>(ctx, a, b, p);
+        if (ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>(ctx, a, b, p);
+    }
+    return EdgeWith<L, Func, Blend, Fog, kAnyFactor, kAnyFactor>(ctx, a, b, p);
+}
+
+template <class L, int Func>
+WireEdgeFn ForFunc(bool blend, bool fog)
+{
+    if (blend) return fog ? Edge<L, Func, true, true> : Edge<L, Func, true, false>;
+    return fog ? Edge<L, Func, false, true> : Edge<L, Func, false, false>;
+}
+
+// The routine for depth function `func` (0: no depth test), blending and fog.
+template <class L>
+WireEdgeFn SelectFor(int func, bool blend, bool fog)
+{
+    switch (func) {
+    case 0: return ForFunc<L, 0>(blend, fog);
+    case D3DCMP_NEVER: return ForFunc<L, D3DCMP_NEVER>(blend, fog);
+    case D3DCMP_LESS: return ForFunc<L, D3DCMP_LESS>(blend, fog);
+    case D3DCMP_EQUAL: return ForFunc<L, D3DCMP_EQUAL>(blend, fog);
+    case D3DCMP_LESSEQUAL: return ForFunc<L, D3DCMP_LESSEQUAL>(blend, fog);
+    case D3DCMP_GREATER: return ForFunc<L, D3DCMP_GREATER>(blend, fog);
+    case D3DCMP_NOTEQUAL: return ForFunc<L, D3DCMP_NOTEQUAL>(blend, fog);
+    case D3DCMP_GREATEREQUAL: return ForFunc<L, D3DCMP_GREATEREQUAL>(blend, fog);
+    default: return ForFunc<L, D3DCMP_ALWAYS>(blend, fog);
+    }
+}
