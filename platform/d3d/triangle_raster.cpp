@@ -72,34 +72,45 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
     bool longLeft = SignedArea(*a, *b, *c) > 0;
     EdgeWalker longEdge, shortEdge;
     longEdge.Start(*a, *c, y0);
-    bool upper = y0 < yMid;
-    if (upper) shortEdge.Start(*a, *b, y0);
-    else shortEdge.Start(*b, *c, y0);
+    EdgeWalker* left = longLeft ? &longEdge : &shortEdge;
+    EdgeWalker* right = longLeft ? &shortEdge : &longEdge;
+    const int clipLeft = vp.clipLeft, clipRight = vp.clipRight;
 
-    // Rows go to the span routine in batches; a triangle rarely needs more than one.
+    // Rows go to the span routine in batches; a triangle rarely needs more
+    // than one. Every row is written and kept only when it is not empty, so
+    // that the loop has no branch on the shape of the triangle.
     constexpr int kBatch = 64;
     RowSpan rows[kBatch];
     SpanBatch batch{&p, ctx.target, rows, 0};
-    for (int y = y0; y < y1; ++y) {
-        if (upper && y == yMid) {
-            upper = false;
-            shortEdge.Start(*b, *c, y);
-        }
-        int xl = longLeft ? longEdge.x : shortEdge.x;
-        int xr = longLeft ? shortEdge.x : longEdge.x;
-        xl = std::max(xl, vp.clipLeft);
-        xr = std::min(xr, vp.clipRight);
-        if (xl < xr) {
-            rows[batch.count++] = {y, xl, xr};
-            if (batch.count == kBatch) {
+    int n = 0;
+    auto run = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            int xl = std::max(left->x, clipLeft), xr = std::min(right->x, clipRight);
+            rows[n] = {y, xl, xr};
+            n += xl < xr;
+            if (n == kBatch) {
+                batch.count = n;
                 ctx.span(*ctx.pixel, batch);
-                batch.count = 0;
+                n = 0;
             }
+            longEdge.Step();
+            shortEdge.Step();
         }
-        longEdge.Step();
-        shortEdge.Step();
+    };
+    // Above the middle vertex the short edge is a-b, below it b-c.
+    if (y0 < yMid) {
+        shortEdge.Start(*a, *b, y0);
+        run(y0, std::min(yMid, y1));
     }
-    if (batch.count) ctx.span(*ctx.pixel, batch);
+    if (yMid < y1) {
+        int from = std::max(y0, yMid);
+        shortEdge.Start(*b, *c, from);
+        run(from, y1);
+    }
+    if (n) {
+        batch.count = n;
+        ctx.span(*ctx.pixel, batch);
+    }
 }
 
 } // namespace w32::d3d

@@ -152,6 +152,8 @@ void Light(const VertexState& s, const float p[3], const float nIn[3], bool hasN
     out[3] = cd == s.materialDiffuse ? Clamp01(s.materialDiffuse[3]) : cd[3];
 }
 
+} // namespace
+
 float FogFactor(const VertexState& s, float d)
 {
     switch (s.fogMode) {
@@ -168,69 +170,73 @@ float FogFactor(const VertexState& s, float d)
     }
 }
 
-} // namespace
-
-void ProcessVertices(const VertexState& s, const VertexFormat& f, const uint8_t* data, int count, ClipVertex* out)
+void ProcessVertex(const VertexState& s, const VertexFormat& f, const uint8_t* data, ClipVertex* out)
 {
     const float (*m)[4] = s.worldViewProj;
     const float (*wv)[4] = s.worldView;
     const float (*w)[4] = s.world;
-    for (int i = 0; i < count; ++i, data += f.stride) {
-        float pos[3];
-        memcpy(pos, data, sizeof pos);
-        ClipVertex& v = out[i];
-        v.x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
-        v.y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
-        v.z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
-        v.w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
-        ComputeClipCodes(&v);
+    float pos[3];
+    memcpy(pos, data, sizeof pos);
+    ClipVertex& v = *out;
+    v.x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
+    v.y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
+    v.z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
+    v.w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
+    ComputeClipCodes(&v);
 
-        float vd[4], vs[4];
-        const float* diffuse = nullptr;
-        const float* specular = nullptr;
-        if (f.diffuse >= 0) {
-            DWORD c;
-            memcpy(&c, data + f.diffuse, 4);
-            Unpack(c, vd);
-            diffuse = vd;
-        }
-        if (f.specular >= 0) {
-            DWORD c;
-            memcpy(&c, data + f.specular, 4);
-            Unpack(c, vs);
-            specular = vs;
-        }
-        float color[4];
-        if (s.lighting) {
-            float p[3];
-            for (int j = 0; j < 3; ++j) p[j] = pos[0] * w[0][j] + pos[1] * w[1][j] + pos[2] * w[2][j] + w[3][j];
-            float n[3] = {0, 0, 0};
-            if (f.normal >= 0) memcpy(n, data + f.normal, sizeof n);
-            Light(s, p, n, f.normal >= 0, diffuse, specular, color);
-        } else if (diffuse) {
-            memcpy(color, diffuse, sizeof color);
-        } else {
-            color[0] = color[1] = color[2] = color[3] = 1.0f;
-        }
-        v.attr[kRed] = color[0] * 255.0f;
-        v.attr[kGreen] = color[1] * 255.0f;
-        v.attr[kBlue] = color[2] * 255.0f;
-        v.attr[kAlpha] = color[3] * 255.0f;
-
-        v.attr[kFog] = 1.0f;
-        if (s.fogMode != D3DFOG_NONE) {
-            float d;
-            float zv = pos[0] * wv[0][2] + pos[1] * wv[1][2] + pos[2] * wv[2][2] + wv[3][2];
-            if (s.rangeFog) {
-                float xv = pos[0] * wv[0][0] + pos[1] * wv[1][0] + pos[2] * wv[2][0] + wv[3][0];
-                float yv = pos[0] * wv[0][1] + pos[1] * wv[1][1] + pos[2] * wv[2][1] + wv[3][1];
-                d = sqrtf(xv * xv + yv * yv + zv * zv);
-            } else {
-                d = fabsf(zv);
-            }
-            v.attr[kFog] = FogFactor(s, d);
-        }
+    float vd[4], vs[4];
+    const float* diffuse = nullptr;
+    const float* specular = nullptr;
+    if (f.diffuse >= 0) {
+        DWORD c;
+        memcpy(&c, data + f.diffuse, 4);
+        Unpack(c, vd);
+        diffuse = vd;
     }
+    if (f.specular >= 0) {
+        DWORD c;
+        memcpy(&c, data + f.specular, 4);
+        Unpack(c, vs);
+        specular = vs;
+    }
+    float color[4];
+    if (s.lighting) {
+        float p[3];
+        for (int j = 0; j < 3; ++j) p[j] = pos[0] * w[0][j] + pos[1] * w[1][j] + pos[2] * w[2][j] + w[3][j];
+        float n[3] = {0, 0, 0};
+        if (f.normal >= 0) memcpy(n, data + f.normal, sizeof n);
+        Light(s, p, n, f.normal >= 0, diffuse, specular, color);
+    } else if (diffuse) {
+        memcpy(color, diffuse, sizeof color);
+    } else {
+        color[0] = color[1] = color[2] = color[3] = 1.0f;
+    }
+    v.attr[kRed] = color[0] * 255.0f;
+    v.attr[kGreen] = color[1] * 255.0f;
+    v.attr[kBlue] = color[2] * 255.0f;
+    v.attr[kAlpha] = color[3] * 255.0f;
+
+    v.attr[kFog] = 1.0f;
+    if (s.fogMode != D3DFOG_NONE) {
+        float d;
+        float zv = pos[0] * wv[0][2] + pos[1] * wv[1][2] + pos[2] * wv[2][2] + wv[3][2];
+        if (s.rangeFog) {
+            float xv = pos[0] * wv[0][0] + pos[1] * wv[1][0] + pos[2] * wv[2][0] + wv[3][0];
+            float yv = pos[0] * wv[0][1] + pos[1] * wv[1][1] + pos[2] * wv[2][1] + wv[3][1];
+            d = sqrtf(xv * xv + yv * yv + zv * zv);
+        } else {
+            d = fabsf(zv);
+        }
+        v.attr[kFog] = FogFactor(s, d);
+    }
+}
+
+void ProcessVertices(const VertexState& s, const VertexFormat& f, const uint8_t* data, int count, ClipVertex* out)
+{
+    int i = 0;
+    if (FourAtOnceApplies(s))
+        for (; i + 4 <= count; i += 4) ProcessFourVertices(s, f, data + (ptrdiff_t)i * f.stride, out + i);
+    for (; i < count; ++i) ProcessVertex(s, f, data + (ptrdiff_t)i * f.stride, out + i);
 }
 
 } // namespace w32::d3d

@@ -52,4 +52,15 @@ void ComputeClipCodes(ClipVertex* v);
 void ProcessVertices(const VertexState& state, const VertexFormat& format, const uint8_t* data, int count,
                      ClipVertex* out);
 
+// One vertex: the reference the four-at-once routine matches bit for bit.
+void ProcessVertex(const VertexState& state, const VertexFormat& format, const uint8_t* data, ClipVertex* out);
+
+// Fog factor 0..1 at eye distance d under the state's vertex fog mode.
+float FogFactor(const VertexState& state, float d);
+
+// Four vertices in the lanes of SSE registers, operation for operation the
+// arithmetic of ProcessVertex; for every state without spot lights.
+bool FourAtOnceApplies(const VertexState& state);
+void ProcessFourVertices(const VertexState& state, const VertexFormat& format, const uint8_t* data, ClipVertex* out);
+
 } // namespace w32::d3d
