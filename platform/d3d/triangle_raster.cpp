@@ -49,6 +49,36 @@ struct EdgeWalker {
     }
 };
 
+constexpr int kBatch = 64; // rows per call of the span routine; a triangle rarely needs more
+
+// Rows from..to-1 between the two edges into `rows`, which holds `n` rows
+// already; full batches go to the span routine. Returns the rows left. Every
+// row is written and kept only when it is not empty, so that the loop has no
+// branch on the shape of the triangle. The loop walks local copies of the
+// edges and keeps the count in a local: through references they would make a
+// chain of stores and loads from one row to the next.
+template <bool LongLeft>
+int WalkRows(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, EdgeWalker& longEdge,
+             const EdgeWalker& shortEdge, int from, int to)
+{
+    const int clipLeft = ctx.viewport->clipLeft, clipRight = ctx.viewport->clipRight;
+    EdgeWalker l = longEdge, s = shortEdge;
+    for (int y = from; y < to; ++y) {
+        int xl = std::max(LongLeft ? l.x : s.x, clipLeft), xr = std::min(LongLeft ? s.x : l.x, clipRight);
+        rows[n] = {y, xl, xr};
+        n += xl < xr;
+        if (n == kBatch) {
+            batch.count = n;
+            ctx.span(*ctx.pixel, batch);
+            n = 0;
+        }
+        l.Step();
+        s.Step();
+    }
+    longEdge = l;
+    return n;
+}
+
 } // namespace
 
 void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
@@ -72,40 +102,19 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
     bool longLeft = SignedArea(*a, *b, *c) > 0;
     EdgeWalker longEdge, shortEdge;
     longEdge.Start(*a, *c, y0);
-    EdgeWalker* left = longLeft ? &longEdge : &shortEdge;
-    EdgeWalker* right = longLeft ? &shortEdge : &longEdge;
-    const int clipLeft = vp.clipLeft, clipRight = vp.clipRight;
-
-    // Rows go to the span routine in batches; a triangle rarely needs more
-    // than one. Every row is written and kept only when it is not empty, so
-    // that the loop has no branch on the shape of the triangle.
-    constexpr int kBatch = 64;
     RowSpan rows[kBatch];
     SpanBatch batch{&p, ctx.target, rows, 0};
+    auto walk = longLeft ? WalkRows<true> : WalkRows<false>;
     int n = 0;
-    auto run = [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            int xl = std::max(left->x, clipLeft), xr = std::min(right->x, clipRight);
-            rows[n] = {y, xl, xr};
-            n += xl < xr;
-            if (n == kBatch) {
-                batch.count = n;
-                ctx.span(*ctx.pixel, batch);
-                n = 0;
-            }
-            longEdge.Step();
-            shortEdge.Step();
-        }
-    };
     // Above the middle vertex the short edge is a-b, below it b-c.
     if (y0 < yMid) {
         shortEdge.Start(*a, *b, y0);
-        run(y0, std::min(yMid, y1));
+        n = walk(ctx, batch, rows, n, longEdge, shortEdge, y0, std::min(yMid, y1));
     }
     if (yMid < y1) {
         int from = std::max(y0, yMid);
         shortEdge.Start(*b, *c, from);
-        run(from, y1);
+        n = walk(ctx, batch, rows, n, longEdge, shortEdge, from, y1);
     }
     if (n) {
         batch.count = n;
