@@ -55,7 +55,32 @@ bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVer
     double inv = 1.0 / d;
     p->ox = (float)x0;
     p->oy = (float)y0;
-    for (int i = 0; i < kAttributeCount; ++i) {
+    int first = 0;
+#if defined(__SSE2__)
+    // Colour and alpha two at a time in double lanes: the same operations
+    // as the loop below, so the same planes.
+    static_assert(kFog == 4, "the first four attributes go in lanes");
+    const __m128d dy1v = _mm_set1_pd(dy1), dy2v = _mm_set1_pd(dy2), dx1v = _mm_set1_pd(dx1),
+                  dx2v = _mm_set1_pd(dx2), invv = _mm_set1_pd(inv);
+    const __m128 f0 = _mm_loadu_ps(v0.attr), f1 = _mm_loadu_ps(v1.attr), f2 = _mm_loadu_ps(v2.attr);
+    __m128 ax = _mm_setzero_ps(), ay = _mm_setzero_ps();
+    for (int half = 0; half < 2; ++half) {
+        auto pick = [half](__m128 f) { return _mm_cvtps_pd(half ? _mm_movehl_ps(f, f) : f); };
+        __m128d a0 = pick(f0), d1 = _mm_sub_pd(pick(f1), a0), d2 = _mm_sub_pd(pick(f2), a0);
+        __m128 x = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, dy2v), _mm_mul_pd(d2, dy1v)), invv));
+        __m128 y = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, dx1v), _mm_mul_pd(d1, dx2v)), invv));
+        ax = half ? _mm_movelh_ps(ax, x) : x;
+        ay = half ? _mm_movelh_ps(ay, y) : y;
+    }
+    _mm_storeu_ps(p->a0, f0);
+    _mm_storeu_ps(p->ax, ax);
+    _mm_storeu_ps(p->ay, ay);
+    // std::min({a, b, c}) keeps the first of equals: (b < a ? b : a), then (c < m ? c : m).
+    _mm_storeu_ps(p->minA, _mm_min_ps(f2, _mm_min_ps(f1, f0)));
+    _mm_storeu_ps(p->maxA, _mm_max_ps(f2, _mm_max_ps(f1, f0)));
+    first = kFog;
+#endif
+    for (int i = first; i < kAttributeCount; ++i) {
         double a0 = v0.attr[i], d1 = v1.attr[i] - a0, d2 = v2.attr[i] - a0;
         p->a0[i] = (float)a0;
         p->ax[i] = (float)((d1 * dy2 - d2 * dy1) * inv);
