@@ -15,11 +15,22 @@ struct WireState {
 // A jittered grid of triangles with mixed colours and alpha, some vertices a
 // few pixels past the viewport's edges (inside the guard band: drawn without
 // clipping and cut at the viewport, whose margin must stay untouched), drawn
-// solid and then as wireframe over it in `state`.
-std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std::vector<uint16_t>* depth)
+// solid and then as wireframe over it in `state`. With `unaligned` the
+// device draws into buffers that start one pixel past a 4-byte boundary.
+std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std::vector<uint16_t>* depth,
+                               bool unaligned = false)
 {
     w32::d3d::UseSpanPath(path);
     Canvas cv(53, 41);
+    std::vector<uint16_t> colorStore(53 * 41 + 1), depthStore(53 * 41 + 1);
+    IDirect3DDevice7* canvasDevice = cv.device;
+    if (unaligned) {
+        w32::d3d::RenderTarget t{colorStore.data() + 1, 53, depthStore.data() + 1, 53, 53, 41};
+        EXPECT_EQ(w32::d3d::CreateMemoryDevice(t, &cv.device), D3D_OK);
+        cv.Set(D3DRENDERSTATE_LIGHTING, FALSE);
+        cv.Set(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        EXPECT_EQ(cv.device->BeginScene(), D3D_OK);
+    }
     cv.ClearAll(0x00203040, 1.0f);
     D3DVIEWPORT7 vp = {4, 3, 45, 35, 0.0f, 1.0f};
     EXPECT_EQ(cv.device->SetViewport(&vp), D3D_OK);
@@ -73,6 +84,13 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     for (ColorVertex& p : v) p.color ^= 0x00FFFFFF; // edges in other colours than the fill
     EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
     w32::d3d::UseScalarSpans(false);
+    if (unaligned) {
+        cv.device->EndScene();
+        EXPECT_EQ(cv.device->Release(), 0u);
+        cv.device = canvasDevice;
+        cv.color.assign(colorStore.begin() + 1, colorStore.end());
+        cv.depth.assign(depthStore.begin() + 1, depthStore.end());
+    }
     *depth = cv.depth;
     return cv.color;
 }
@@ -98,6 +116,27 @@ TEST(WireframeEdges, FastPathMatchesTheReference)
         for (const WireState& s : states) {
             std::vector<uint16_t> refDepth, fastDepth;
             std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth), fast = DrawMesh(s, path, &fastDepth);
+            EXPECT_EQ(fast, ref) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
+            EXPECT_EQ(fastDepth, refDepth) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
+        }
+    }
+}
+
+// A surface's memory need not start on a 4-byte boundary; the vector routines
+// then read the target pixel by pixel instead of through aligned words.
+TEST(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
+{
+    const WireState states[] = {
+        {"the editor's overlay", D3DCMP_LESSEQUAL, TRUE, TRUE, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, TRUE, TRUE},
+        {"plain", D3DCMP_LESS, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, FALSE},
+    };
+    using w32::d3d::SpanPath;
+    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
+        if (!w32::d3d::SpanPathAvailable(path)) continue;
+        for (const WireState& s : states) {
+            std::vector<uint16_t> refDepth, fastDepth;
+            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth, true);
+            std::vector<uint16_t> fast = DrawMesh(s, path, &fastDepth, true);
             EXPECT_EQ(fast, ref) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
             EXPECT_EQ(fastDepth, refDepth) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
         }
