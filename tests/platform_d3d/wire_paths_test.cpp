@@ -95,6 +95,24 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     return cv.color;
 }
 
+// Each vector family the processor has against the reference, colour and depth.
+template <size_t N>
+void ExpectFamiliesMatchTheReference(const WireState (&states)[N], bool unaligned)
+{
+    using w32::d3d::SpanPath;
+    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
+        if (!w32::d3d::SpanPathAvailable(path)) continue;
+        const char* family = path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)";
+        for (const WireState& s : states) {
+            std::vector<uint16_t> refDepth, fastDepth;
+            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth, unaligned);
+            std::vector<uint16_t> fast = DrawMesh(s, path, &fastDepth, unaligned);
+            EXPECT_EQ(fast, ref) << s.name << family;
+            EXPECT_EQ(fastDepth, refDepth) << s.name << family;
+        }
+    }
+}
+
 TEST(WireframeEdges, FastPathMatchesTheReference)
 {
     const WireState states[] = {
@@ -110,16 +128,7 @@ TEST(WireframeEdges, FastPathMatchesTheReference)
         {"equal", D3DCMP_EQUAL, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, TRUE},
         {"never", D3DCMP_NEVER, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, TRUE, FALSE},
     };
-    using w32::d3d::SpanPath;
-    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
-        if (!w32::d3d::SpanPathAvailable(path)) continue;
-        for (const WireState& s : states) {
-            std::vector<uint16_t> refDepth, fastDepth;
-            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth), fast = DrawMesh(s, path, &fastDepth);
-            EXPECT_EQ(fast, ref) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
-            EXPECT_EQ(fastDepth, refDepth) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
-        }
-    }
+    ExpectFamiliesMatchTheReference(states, false);
 }
 
 // A surface's memory need not start on a 4-byte boundary; the vector routines
@@ -130,17 +139,7 @@ TEST(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
         {"the editor's overlay", D3DCMP_LESSEQUAL, TRUE, TRUE, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, TRUE, TRUE},
         {"plain", D3DCMP_LESS, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, FALSE},
     };
-    using w32::d3d::SpanPath;
-    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
-        if (!w32::d3d::SpanPathAvailable(path)) continue;
-        for (const WireState& s : states) {
-            std::vector<uint16_t> refDepth, fastDepth;
-            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth, true);
-            std::vector<uint16_t> fast = DrawMesh(s, path, &fastDepth, true);
-            EXPECT_EQ(fast, ref) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
-            EXPECT_EQ(fastDepth, refDepth) << s.name << (path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)");
-        }
-    }
+    ExpectFamiliesMatchTheReference(states, true);
 }
 
 } // namespace
