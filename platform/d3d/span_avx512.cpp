@@ -35,7 +35,7 @@ namespace w32::d3d {
 namespace {
 
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
+#pragma GCC target("avx512f,avx512bw,bmi2")
 
 constexpr int kNear = _MM_FROUND_CUR_DIRECTION;
 
@@ -78,8 +78,8 @@ inline __mmask32 DepthPass(__mmask32 active, __m512i in, __m512i stored)
     }
 }
 
-// The first n lanes, 1 <= n <= 32.
-inline __mmask32 FirstLanes(int n) { return (__mmask32)(0xFFFFFFFFu >> (32 - n)); }
+// The first n lanes, all 32 when n >= 32 (every processor with AVX-512 has BMI2).
+inline __mmask32 FirstLanes(int n) { return (__mmask32)_bzhi_u32(0xFFFFFFFFu, (unsigned)n); }
 
 template <int Func, bool Blend, bool Fog>
 void Span512(const PixelState& ps, const SpanBatch& batch)
@@ -165,7 +165,7 @@ void Span512(const PixelState& ps, const SpanBatch& batch)
         uint16_t* depth = Func != 0 ? t.depth + (ptrdiff_t)row.y * t.depthPitch + row.x0 : nullptr;
 
         for (int i = 0; i < count; i += 32) {
-            __mmask32 pass = FirstLanes(std::min(count - i, 32));
+            __mmask32 pass = FirstLanes(count - i);
             if (Func != 0) {
                 const __m512i zi = _mm512_packus_epi32(_mm512_srai_epi32(zA, kDepthFractionBits),
                                                        _mm512_srai_epi32(zB, kDepthFractionBits));
@@ -226,7 +226,8 @@ SpanFn ForFunc(const PixelState& ps)
 
 bool Avx512SpanSupported()
 {
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("bmi2");
     return supported;
 }
 

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace w32::d3d {
 namespace {
 
@@ -79,6 +83,40 @@ int WalkRows(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, E
     return n;
 }
 
+#if defined(__SSE2__)
+// The same walk with both edges in the 32-bit lanes of one register,
+// [long x, long rem, short x, short rem]: one add steps both, and the carries
+// (rem gone negative) come from the sign of the rem lanes. Exact while every
+// D fits 31 bits, which the caller checks.
+template <bool LongLeft>
+int WalkRowsSse(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, EdgeWalker& longEdge,
+                const EdgeWalker& shortEdge, int from, int to)
+{
+    const int clipLeft = ctx.viewport->clipLeft, clipRight = ctx.viewport->clipRight;
+    const EdgeWalker &l = longEdge, &s = shortEdge;
+    __m128i state = _mm_setr_epi32(l.x, (int32_t)l.rem, s.x, (int32_t)s.rem);
+    const __m128i step = _mm_setr_epi32(l.stepX, (int32_t)-l.stepRem, s.stepX, (int32_t)-s.stepRem);
+    const __m128i carry = _mm_setr_epi32(1, (int32_t)l.D, 1, (int32_t)s.D);
+    for (int y = from; y < to; ++y) {
+        int lx = _mm_cvtsi128_si32(state), sx = _mm_cvtsi128_si32(_mm_shuffle_epi32(state, 2));
+        int xl = std::max(LongLeft ? lx : sx, clipLeft), xr = std::min(LongLeft ? sx : lx, clipRight);
+        rows[n] = {y, xl, xr};
+        n += xl < xr;
+        if (n == kBatch) {
+            batch.count = n;
+            ctx.span(*ctx.pixel, batch);
+            n = 0;
+        }
+        state = _mm_add_epi32(state, step);
+        __m128i negative = _mm_shuffle_epi32(_mm_srai_epi32(state, 31), _MM_SHUFFLE(3, 3, 1, 1));
+        state = _mm_add_epi32(state, _mm_and_si128(negative, carry));
+    }
+    longEdge.x = _mm_cvtsi128_si32(state);
+    longEdge.rem = _mm_cvtsi128_si32(_mm_shuffle_epi32(state, 1));
+    return n;
+}
+#endif
+
 } // namespace
 
 void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
@@ -105,6 +143,11 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
     RowSpan rows[kBatch];
     SpanBatch batch{&p, ctx.target, rows, 0};
     auto walk = longLeft ? WalkRows<true> : WalkRows<false>;
+#if defined(__SSE2__)
+    // Every edge's D = 16·dy is below 2^31 when the triangle is less than
+    // 2^26 sixteenths of a pixel tall, so the walk fits 32-bit lanes.
+    if ((int64_t)c->y - a->y < (int64_t(1) << 26)) walk = longLeft ? WalkRowsSse<true> : WalkRowsSse<false>;
+#endif
     int n = 0;
     // Above the middle vertex the short edge is a-b, below it b-c.
     if (y0 < yMid) {
