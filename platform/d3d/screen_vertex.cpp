@@ -16,6 +16,20 @@
 #endif
 
 namespace w32::d3d {
+namespace {
+
+// lrintf without the library call it compiles to: the same conversion in
+// the current rounding mode.
+inline long long RoundToLong(float v)
+{
+#if defined(__SSE__) && defined(__x86_64__)
+    return _mm_cvtss_si64(_mm_set_ss(v));
+#else
+    return lrintf(v);
+#endif
+}
+
+} // namespace
 
 ScreenVertex ToScreen(const ClipVertex& v, const ViewportState& vp)
 {
@@ -24,8 +38,8 @@ ScreenVertex ToScreen(const ClipVertex& v, const ViewportState& vp)
     float sx = vp.x + (1.0f + v.x * iw) * vp.width * 0.5f;
     float sy = vp.y + (1.0f - v.y * iw) * vp.height * 0.5f;
     float zs = vp.minZ + v.z * iw * (vp.maxZ - vp.minZ);
-    s.x = (int32_t)lrintf(sx * kSubPixels);
-    s.y = (int32_t)lrintf(sy * kSubPixels);
+    s.x = (int32_t)RoundToLong(sx * kSubPixels);
+    s.y = (int32_t)RoundToLong(sy * kSubPixels);
     s.z = std::clamp(zs, 0.0f, 1.0f) * 65535.0f;
     for (int i = 0; i < kAttributeCount; ++i) s.attr[i] = v.attr[i];
     return s;
