@@ -135,6 +135,14 @@ TEST_P(SpanPaths, RandomTrianglesMatchUnderEveryPixelState)
             tris.push_back({1.0f, y + 0.01f, i % 2 ? 1.0f : 0.5f, (DWORD)rng()});
             tris.push_back({0.3f, y + 0.05f, 0.2f, (DWORD)rng()});
         }
+        // Needles a pixel or two wide through the whole depth range: depth
+        // too steep for 32-bit lanes.
+        for (int i = 0; i < 4; ++i) {
+            float x = pos(rng) * 0.6f;
+            tris.push_back({x, -0.9f, 0.0f, (DWORD)rng()});
+            tris.push_back({x + 0.03f, -0.9f, 1.0f, (DWORD)rng()});
+            tris.push_back({x + 0.01f, 0.9f, 0.5f, (DWORD)rng()});
+        }
         std::vector<V> again = tris;
         for (V& v : again) v.c = ~v.c ^ 0x5A000000;
         auto draw = [&](IDirect3DDevice7* d) {
