@@ -137,17 +137,21 @@ void Span512(const PixelState& ps, const SpanBatch& batch)
     const bool write = ps.depthWrite;
     const int64_t zxAbs = p.zx < 0 ? -p.zx : p.zx;
 
+    // Depth in 32-bit lanes; rows of needle-thin triangles with steeper
+    // depth go to the scalar routine, after the loop: a call inside it
+    // would make the compiler give up the constants' registers on every row.
+    auto tooSteep = [&](const RowSpan& row, int64_t z0) {
+        return z0 >= limit || z0 <= -limit || zxAbs * (row.x1 - row.x0 + 32) >= limit;
+    };
+    bool deferred = false;
     for (int r = 0; r < batch.count; ++r) {
         const RowSpan& row = batch.rows[r];
         const int count = row.x1 - row.x0;
         __m512i zA = _mm512_setzero_si512(), zB = _mm512_setzero_si512();
         if (Func != 0) {
             const int64_t z0 = p.DepthAt(row.x0, row.y);
-            // Depth in 32-bit lanes; needle-thin triangles with steeper
-            // depth go to the scalar routine.
-            if (z0 >= limit || z0 <= -limit || zxAbs * (count + 32) >= limit) {
-                SpanBatch one{batch.planes, t, &row, 1};
-                SelectScalarSpan(ps)(ps, one);
+            if (tooSteep(row, z0)) {
+                deferred = true;
                 continue;
             }
             const __m512i zb = _mm512_add_epi32(_mm512_set1_epi32((int32_t)z0), zRound);
@@ -211,6 +215,13 @@ void Span512(const PixelState& ps, const SpanBatch& batch)
             _mm512_mask_storeu_epi16(color + i, pass, pix);
         }
     }
+    if (Func != 0 && deferred) // rows do not overlap, so their order does not matter
+        for (int r = 0; r < batch.count; ++r) {
+            const RowSpan& row = batch.rows[r];
+            if (!tooSteep(row, p.DepthAt(row.x0, row.y))) continue;
+            SpanBatch one{batch.planes, t, &row, 1};
+            SelectScalarSpan(ps)(ps, one);
+        }
 }
 
 #pragma GCC pop_options
