@@ -108,6 +108,9 @@ void Span512(const PixelState& ps, const SpanBatch& batch)
     for (int k = 8; k < 16; ++k) half[k] = 16.0f;
     const __m512 a0v = _mm512_load_ps(a0), axv = _mm512_load_ps(ax), ayv = _mm512_load_ps(ay);
     const __m512 scalev = _mm512_load_ps(scale), slopev = Mul(axv, scalev), halfv = _mm512_load_ps(half);
+    // What the first step of every row adds to the row's start: the same
+    // product the loop would form for i = 0.
+    const __m512 firstStep = Mul(slopev, Add(_mm512_setzero_ps(), halfv));
 
     // Per attribute: which 16-bit base lane each pixel lane takes, and the
     // pixel's step from its group's base.
@@ -182,7 +185,7 @@ void Span512(const PixelState& ps, const SpanBatch& batch)
             }
             // Base values of the two groups, saturated to 16 bits: lanes 0..4
             // and 8..12 of `base`, in attribute order.
-            const __m512 at = Add(startv, Mul(slopev, Add(_mm512_set1_ps((float)i), halfv)));
+            const __m512 at = Add(startv, i == 0 ? firstStep : Mul(slopev, Add(_mm512_set1_ps((float)i), halfv)));
             const __m512i base = _mm512_castsi256_si512(_mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(at)));
             __m512i R = Clamp16(_mm512_add_epi16(_mm512_permutexvar_epi16(pick[kRed], base), step[kRed]), colorOne);
             __m512i G = Clamp16(_mm512_add_epi16(_mm512_permutexvar_epi16(pick[kGreen], base), step[kGreen]), colorOne);
