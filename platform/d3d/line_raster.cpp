@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "depth_func.h"
 #include "line_order.h"
 #include "wire_edge.h"
 
@@ -36,17 +37,9 @@ inline void PlotFixed(const RasterContext& ctx, int x, int y, int64_t z, const i
 template <int Func, bool Blend, bool Fog>
 inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float* a)
 {
-    const RenderTarget& t = ctx.target;
-    const PixelState& ps = *ctx.pixel;
-    if (Func != 0) {
-        uint16_t* d = t.depth + (ptrdiff_t)y * t.depthPitch + x;
-        int zi = QuantizeDepth(z);
-        if (!DepthPasses<Func>(zi, *d)) return;
-        if (ps.depthWrite) *d = (uint16_t)zi;
-    }
     int c[kAttributeCount];
     ToFixed(a, c);
-    WriteColor<Blend, Fog>(ps, t.color + (ptrdiff_t)y * t.pitch + x, c, ps.threshold[y & 3][x & 3]);
+    PlotFixed<Func, Blend, Fog>(ctx, x, y, z, c);
 }
 
 template <int Func, bool Blend, bool Fog>
@@ -147,17 +140,7 @@ LineFn ForFunc(const PixelState& ps)
 template <SpanPath Family>
 LineFn Select(const PixelState& ps)
 {
-    if (!ps.depthTest) return ForFunc<Family, 0>(ps);
-    switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<Family, D3DCMP_NEVER>(ps);
-    case D3DCMP_LESS: return ForFunc<Family, D3DCMP_LESS>(ps);
-    case D3DCMP_EQUAL: return ForFunc<Family, D3DCMP_EQUAL>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<Family, D3DCMP_LESSEQUAL>(ps);
-    case D3DCMP_GREATER: return ForFunc<Family, D3DCMP_GREATER>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<Family, D3DCMP_NOTEQUAL>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<Family, D3DCMP_GREATEREQUAL>(ps);
-    default: return ForFunc<Family, D3DCMP_ALWAYS>(ps);
-    }
+    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Family, Func>(ps); });
 }
 
 } // namespace
@@ -165,8 +148,9 @@ LineFn Select(const PixelState& ps)
 LineFn SelectLine(const PixelState& ps, SpanPath path)
 {
     if (path == SpanPath::kBest)
-        path = Avx512WireEdgeSupported() ? SpanPath::kAvx512
-                                         : (Avx2WireEdgeSupported() ? SpanPath::kAvx2 : SpanPath::kScalar);
+        path = SpanPathSupported(SpanPath::kAvx512)
+                   ? SpanPath::kAvx512
+                   : (SpanPathSupported(SpanPath::kAvx2) ? SpanPath::kAvx2 : SpanPath::kScalar);
     switch (path) {
     case SpanPath::kAvx512: return Select<SpanPath::kAvx512>(ps);
     case SpanPath::kAvx2: return Select<SpanPath::kAvx2>(ps);

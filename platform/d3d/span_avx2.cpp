@@ -6,6 +6,7 @@
 // needle-thin triangles) is handed to the scalar routine. Constants are set
 // up once per triangle, not per row.
 #include "span.h"
+#include "depth_func.h"
 
 #include <string.h>
 
@@ -221,17 +222,7 @@ bool Avx2SpanSupported()
 SpanFn SelectAvx2Span(const PixelState& ps)
 {
     if (!Avx2SpanSupported()) return nullptr;
-    if (!ps.depthTest) return ForFunc<0>(ps);
-    switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER>(ps);
-    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS>(ps);
-    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL>(ps);
-    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL>(ps);
-    default: return ForFunc<D3DCMP_ALWAYS>(ps);
-    }
+    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Func>(ps); });
 }
 
 #else

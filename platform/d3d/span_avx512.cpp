@@ -13,6 +13,7 @@
 // the compiler cannot fuse those into FMA (which the AVX-512 target allows and
 // which would round differently from the scalar reference).
 #include "span.h"
+#include "depth_func.h"
 
 #include <string.h>
 
@@ -241,24 +242,14 @@ SpanFn ForFunc(const PixelState& ps)
 bool Avx512SpanSupported()
 {
     static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("bmi2");
+                                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
     return supported;
 }
 
 SpanFn SelectAvx512Span(const PixelState& ps)
 {
     if (!Avx512SpanSupported()) return nullptr;
-    if (!ps.depthTest) return ForFunc<0>(ps);
-    switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER>(ps);
-    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS>(ps);
-    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL>(ps);
-    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL>(ps);
-    default: return ForFunc<D3DCMP_ALWAYS>(ps);
-    }
+    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Func>(ps); });
 }
 
 #else

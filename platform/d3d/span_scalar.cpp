@@ -1,5 +1,6 @@
 // span_scalar.cpp -- the reference span routines, one per depth function, blend and fog
 #include "span.h"
+#include "depth_func.h"
 
 namespace w32::d3d {
 namespace {
@@ -43,17 +44,7 @@ SpanFn ForFunc(const PixelState& ps)
 
 SpanFn SelectScalarSpan(const PixelState& ps)
 {
-    if (!ps.depthTest) return ForFunc<0>(ps);
-    switch (ps.depthFunc) {
-    case D3DCMP_NEVER: return ForFunc<D3DCMP_NEVER>(ps);
-    case D3DCMP_LESS: return ForFunc<D3DCMP_LESS>(ps);
-    case D3DCMP_EQUAL: return ForFunc<D3DCMP_EQUAL>(ps);
-    case D3DCMP_LESSEQUAL: return ForFunc<D3DCMP_LESSEQUAL>(ps);
-    case D3DCMP_GREATER: return ForFunc<D3DCMP_GREATER>(ps);
-    case D3DCMP_NOTEQUAL: return ForFunc<D3DCMP_NOTEQUAL>(ps);
-    case D3DCMP_GREATEREQUAL: return ForFunc<D3DCMP_GREATEREQUAL>(ps);
-    default: return ForFunc<D3DCMP_ALWAYS>(ps);
-    }
+    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Func>(ps); });
 }
 
 bool SpanPathSupported(SpanPath path)

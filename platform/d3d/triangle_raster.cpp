@@ -55,6 +55,23 @@ struct EdgeWalker {
 
 constexpr int kBatch = 64; // rows per call of the span routine; a triangle rarely needs more
 
+// Row y from x0 to x1 (exclusive), cut to [clipLeft, clipRight), as row n of
+// `rows`; it stays only when it is not empty, and a full batch goes to the
+// span routine. Returns the rows now held.
+inline int AddRow(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, int y, int x0, int x1,
+                  int clipLeft, int clipRight)
+{
+    const int xl = std::max(x0, clipLeft), xr = std::min(x1, clipRight);
+    rows[n] = {y, xl, xr};
+    n += xl < xr;
+    if (n == kBatch) {
+        batch.count = n;
+        ctx.span(*ctx.pixel, batch);
+        n = 0;
+    }
+    return n;
+}
+
 // Rows from..to-1 between the two edges into `rows`, which holds `n` rows
 // already; full batches go to the span routine. Returns the rows left. Every
 // row is written and kept only when it is not empty, so that the loop has no
@@ -68,14 +85,7 @@ int WalkRows(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, E
     const int clipLeft = ctx.viewport->clipLeft, clipRight = ctx.viewport->clipRight;
     EdgeWalker l = longEdge, s = shortEdge;
     for (int y = from; y < to; ++y) {
-        int xl = std::max(LongLeft ? l.x : s.x, clipLeft), xr = std::min(LongLeft ? s.x : l.x, clipRight);
-        rows[n] = {y, xl, xr};
-        n += xl < xr;
-        if (n == kBatch) {
-            batch.count = n;
-            ctx.span(*ctx.pixel, batch);
-            n = 0;
-        }
+        n = AddRow(ctx, batch, rows, n, y, LongLeft ? l.x : s.x, LongLeft ? s.x : l.x, clipLeft, clipRight);
         l.Step();
         s.Step();
     }
@@ -99,14 +109,7 @@ int WalkRowsSse(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n
     const __m128i carry = _mm_setr_epi32(1, (int32_t)l.D, 1, (int32_t)s.D);
     for (int y = from; y < to; ++y) {
         int lx = _mm_cvtsi128_si32(state), sx = _mm_cvtsi128_si32(_mm_shuffle_epi32(state, 2));
-        int xl = std::max(LongLeft ? lx : sx, clipLeft), xr = std::min(LongLeft ? sx : lx, clipRight);
-        rows[n] = {y, xl, xr};
-        n += xl < xr;
-        if (n == kBatch) {
-            batch.count = n;
-            ctx.span(*ctx.pixel, batch);
-            n = 0;
-        }
+        n = AddRow(ctx, batch, rows, n, y, LongLeft ? lx : sx, LongLeft ? sx : lx, clipLeft, clipRight);
         state = _mm_add_epi32(state, step);
         __m128i negative = _mm_shuffle_epi32(_mm_srai_epi32(state, 31), _MM_SHUFFLE(3, 3, 1, 1));
         state = _mm_add_epi32(state, _mm_and_si128(negative, carry));

@@ -13,10 +13,9 @@ using WireEdgeFn = bool (*)(const RasterContext& context, const ScreenVertex& a,
                             const TrianglePlanes& planes);
 
 // The routine of one vector family for depth function `func` (0: no depth
-// test), blending and fog; null when the processor lacks the family.
+// test), blending and fog; null when the processor lacks the family (the
+// same test as for the span routines, SpanPathSupported).
 WireEdgeFn SelectAvx2WireEdge(int func, bool blend, bool fog);
 WireEdgeFn SelectAvx512WireEdge(int func, bool blend, bool fog);
-bool Avx2WireEdgeSupported();
-bool Avx512WireEdgeSupported();
 
 } // namespace w32::d3d

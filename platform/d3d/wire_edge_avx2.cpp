@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
+#include "depth_func.h"
 #include "line_order.h"
+#include "span.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -111,20 +113,13 @@ struct Lanes8 {
 
 } // namespace
 
-bool Avx2WireEdgeSupported()
-{
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-
 WireEdgeFn SelectAvx2WireEdge(int func, bool blend, bool fog)
 {
-    return Avx2WireEdgeSupported() ? SelectFor<Lanes8>(func, blend, fog) : nullptr;
+    return Avx2SpanSupported() ? SelectFor<Lanes8>(func, blend, fog) : nullptr;
 }
 
 #else
 
-bool Avx2WireEdgeSupported() { return false; }
 WireEdgeFn SelectAvx2WireEdge(int, bool, bool) { return nullptr; }
 
 #endif

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 
+#include "depth_func.h"
 #include "line_order.h"
+#include "span.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12's AVX-512 intrinsics start from a self-initialised "undefined"
@@ -116,21 +118,13 @@ struct Lanes16 {
 
 } // namespace
 
-bool Avx512WireEdgeSupported()
-{
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl");
-    return supported;
-}
-
 WireEdgeFn SelectAvx512WireEdge(int func, bool blend, bool fog)
 {
-    return Avx512WireEdgeSupported() ? SelectFor<Lanes16>(func, blend, fog) : nullptr;
+    return Avx512SpanSupported() ? SelectFor<Lanes16>(func, blend, fog) : nullptr;
 }
 
 #else
 
-bool Avx512WireEdgeSupported() { return false; }
 WireEdgeFn SelectAvx512WireEdge(int, bool, bool) { return nullptr; }
 
 #endif

@@ -296,15 +296,5 @@ WireEdgeFn ForFunc(bool blend, bool fog)
 template <class L>
 WireEdgeFn SelectFor(int func, bool blend, bool fog)
 {
-    switch (func) {
-    case 0: return ForFunc<L, 0>(blend, fog);
-    case D3DCMP_NEVER: return ForFunc<L, D3DCMP_NEVER>(blend, fog);
-    case D3DCMP_LESS: return ForFunc<L, D3DCMP_LESS>(blend, fog);
-    case D3DCMP_EQUAL: return ForFunc<L, D3DCMP_EQUAL>(blend, fog);
-    case D3DCMP_LESSEQUAL: return ForFunc<L, D3DCMP_LESSEQUAL>(blend, fog);
-    case D3DCMP_GREATER: return ForFunc<L, D3DCMP_GREATER>(blend, fog);
-    case D3DCMP_NOTEQUAL: return ForFunc<L, D3DCMP_NOTEQUAL>(blend, fog);
-    case D3DCMP_GREATEREQUAL: return ForFunc<L, D3DCMP_GREATEREQUAL>(blend, fog);
-    default: return ForFunc<L, D3DCMP_ALWAYS>(blend, fog);
-    }
+    return ForDepthFunc(func, [&]<int Func>() { return ForFunc<L, Func>(blend, fog); });
 }
