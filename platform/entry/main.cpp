@@ -3,12 +3,14 @@
 // Windows hands WinMain the command line after the program name as one
 // writable string; so does this entry, joining argv with single spaces.
 #include <windows.h>
+#include <w32_layer.h>
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    w32::CheckSettings();
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';

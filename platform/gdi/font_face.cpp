@@ -54,11 +54,19 @@ bool FileExists(const std::string& path)
 }
 
 // The font file for a weight, or "" when there is none (said once on stderr).
+// A W32_FONT that is not a usable font is refused at process start
+// (FontSettingProblem); a process that skipped that check gets the installed
+// font instead, with one warning.
 std::string FindFontFile(bool bold)
 {
     if (const char* forced = std::getenv("W32_FONT"); forced && *forced) {
-        if (FileExists(forced)) return forced;
-        std::fprintf(stderr, "w32: W32_FONT=%s is not a readable file; looking in %s\n", forced, W32_FONT_DIR);
+        const std::string problem = FontSettingProblem();
+        if (problem.empty()) return forced;
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            std::fprintf(stderr, "w32: %s; looking in %s\n", problem.c_str(), W32_FONT_DIR);
+        }
     }
     static const char* const kRegular[] = {"/liberation/LiberationSans-Regular.ttf",
                                            "/liberation2/LiberationSans-Regular.ttf", "/dejavu/DejaVuSans.ttf"};
@@ -114,6 +122,20 @@ unsigned CodePoint1252(unsigned char c)
 }
 
 } // namespace
+
+std::string FontSettingProblem()
+{
+    const char* forced = std::getenv("W32_FONT");
+    if (!forced || !*forced) return "";
+    const std::string what = std::string("W32_FONT=") + forced;
+    if (!FileExists(forced)) return what + " is not a readable file";
+    FT_Face face = nullptr;
+    if (!Library() || FT_New_Face(Library(), forced, 0, &face) != 0) return what + " is not a font FreeType can read";
+    const bool scalable = FT_IS_SCALABLE(face);
+    FT_Done_Face(face);
+    if (!scalable) return what + " is a bitmap font; it must be a TrueType or OpenType file";
+    return "";
+}
 
 bool FontFace::Load(const char* path, int pixelSize)
 {

@@ -7,9 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace w32::gdi {
+
+// Why the W32_FONT setting cannot be used ("" when it is unset or usable): it
+// must name a regular file that FreeType opens as a scalable face.
+std::string FontSettingProblem();
 
 struct Glyph {
     int left = 0;    // pixels from the pen position to the bitmap's first column

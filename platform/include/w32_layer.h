@@ -11,6 +11,11 @@
 
 namespace w32 {
 
+// Read every W32_ setting now; a bad one stops the process with a message on
+// standard error and exit code 2. The process entry calls this before WinMain,
+// so that a bad setting stops the program before it starts.
+void CheckSettings();
+
 // Select the headless host with a virtual desktop of this size. Call before
 // any other layer function in the process (tests call it in main / SetUp).
 void UseHeadlessHost(int desktopWidth = 1024, int desktopHeight = 768);

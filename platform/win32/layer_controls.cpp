@@ -7,12 +7,14 @@
 
 #include "common/faults.h"
 #include "ddraw/surface_memory.h"
+#include "gdi/font_face.h"
 #include "host/host_headless.h"
 #include "host/png_file.h"
 
 #include <w32_layer.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace w32 {
 namespace {
@@ -44,6 +46,15 @@ void QueueKey(host::EventKind kind, unsigned vk)
 }
 
 } // namespace
+
+void CheckSettings()
+{
+    host::Current(); // the host's own settings: W32_HOST, W32_DESKTOP, W32_SCRIPT, ...
+    if (const std::string problem = gdi::FontSettingProblem(); !problem.empty()) {
+        fprintf(stderr, "w32: %s\n", problem.c_str());
+        exit(2);
+    }
+}
 
 void UseHeadlessHost(int desktopWidth, int desktopHeight)
 {

@@ -196,6 +196,31 @@ TEST(Session, NoWindowMeansNoLogAndMinusOne)
     EXPECT_FALSE(s.hasLog) << Describe(s);
 }
 
+TEST(Session, ABadSettingStopsTheProgramBeforeItStarts)
+{
+    // Exit code 2 and the reason on standard error, before the log is opened.
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"W32_FONT", "/no/such/font.ttf", "W32_FONT=/no/such/font.ttf is not a readable file"},
+        {"W32_FONT", "notes.ttf", "W32_FONT=notes.ttf is not a font"},
+        {"W32_DESKTOP", "0x480", "W32_DESKTOP must be WIDTHxHEIGHT"},
+        {"W32_HOST", "x11", "W32_HOST must be sdl or headless"},
+    };
+    for (const Case& c : cases) {
+        qmtest::SessionOptions options;
+        options.files = {{"notes.ttf", "not a font at all\n"}};
+        options.environment = {{c.name, c.value}};
+        Session s = RunSession("win", "frames 3\n", options);
+        EXPECT_EQ(s.exitCode, 2) << c.value << Describe(s);
+        EXPECT_NE(s.errors.find(c.says), std::string::npos) << c.value << Describe(s);
+        EXPECT_EQ(std::count(s.errors.begin(), s.errors.end(), '\n'), 1) << c.value << Describe(s);
+        EXPECT_FALSE(s.hasLog) << c.value << Describe(s);
+    }
+}
+
 TEST(Session, FailedWindowOnTheHeadlessHostMeansNoLogAndMinusOne)
 {
     // The same end when the window itself fails on the headless host.

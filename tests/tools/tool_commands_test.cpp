@@ -143,3 +143,32 @@ TEST(LevelpngCommand, AnInterruptedImportLeavesTheLevelWhole) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"level.dat", "other.png"}));
     EXPECT_FALSE(Exists(dir / "other.dat"));
 }
+
+// An image editor saves an alpha channel unless told not to: the refusal says
+// how to drop it, and the way it names works.
+TEST(LevelpngCommand, AnAlphaChannelIsRefusedWithAWayToDropIt) {
+    TempDir dir;
+    const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(0, 5);
+    WriteBytes(dir / "level.dat", level);
+    ASSERT_EQ(RunTool(dir, "\"$LEVELPNG\" export level.dat map.png && convert map.png -alpha set -depth 16 alpha.png")
+                  .code,
+              0);
+    const std::vector<std::uint8_t> other = qmtest::SampleLevelBytes(0, 6);
+    WriteBytes(dir / "level.dat", other);
+
+    Outcome o = RunTool(dir, "\"$LEVELPNG\" import alpha.png level.dat");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(Contains(o.err, "greyscale with alpha")) << o.err;
+    const std::string marker = "with ImageMagick: ";
+    const std::size_t from = o.err.find(marker);
+    ASSERT_NE(from, std::string::npos) << o.err;
+    std::string command = o.err.substr(from + marker.size());
+    command = command.substr(0, command.find(')'));
+    EXPECT_EQ(ReadBytes(dir / "level.dat"), other);
+
+    command.replace(command.find("IN.png"), 6, "alpha.png");
+    command.replace(command.find("OUT.png"), 7, "grey.png");
+    o = RunTool(dir, command + " && \"$LEVELPNG\" import grey.png level.dat");
+    ASSERT_EQ(o.code, 0) << command << ": " << o.err;
+    EXPECT_EQ(ReadBytes(dir / "level.dat"), level);
+}

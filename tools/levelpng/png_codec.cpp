@@ -193,6 +193,23 @@ bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows,
     return true;
 }
 
+namespace {
+
+// How to turn a refused colour type into one that is taken, for the refusal
+// message: image editors save an alpha channel unless told not to.
+std::string FormatHint(int colorType) {
+    const bool alpha = colorType == kPngGreyAlpha || colorType == kPngRgbAlpha;
+    const bool colour = colorType != kPngGrey && colorType != kPngGreyAlpha;
+    std::string hint;
+    if (alpha) hint += "; drop the alpha channel (in an image editor: flatten the image or remove its alpha channel";
+    if (colour) hint += alpha ? ", and make it greyscale" : "; make it greyscale (in an image editor: a greyscale mode";
+    hint += std::string("; with ImageMagick: convert IN.png") + (alpha ? " -alpha off" : "") +
+            (colour ? " -colorspace Gray" : "") + " OUT.png)";
+    return hint;
+}
+
+}  // namespace
+
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
                    std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error) {
     if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) {
@@ -214,7 +231,7 @@ bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::
                     " x " + std::to_string(height);
         } else if (header.colorType != kPngGrey) {
             error = std::string("the image is ") + ColorTypeName(header.colorType) +
-                    "; it must be greyscale (8 or 16 bits, no alpha)";
+                    "; it must be greyscale (8 or 16 bits, no alpha)" + FormatHint(header.colorType);
         } else {
             error = "the image has " + std::to_string(header.bitDepth) +
                     "-bit greyscale samples; it must have 8 or 16";
