@@ -16,7 +16,8 @@ sample_seed=1
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C "$root/build" quenmoor-editor levelgen
+# The editor and the tools that docs/levels.md shows.
+ninja -C "$root/build" quenmoor-editor levelgen levelpng
 
 editor="$root/build/shell/quenmoor-editor"
 if [[ -f "$here/level.dat" ]]; then
@@ -24,7 +25,8 @@ if [[ -f "$here/level.dat" ]]; then
 else
     sample="$root/build/sample"
     mkdir -p "$sample"
-    # Made once: what the editor writes there is kept until build/ is removed.
+    # Made once, and left as it is: the editor never writes the level back,
+    # so the sample stays until build/ is removed.
     if [[ ! -e "$sample/level.dat" ]]; then
         "$root/build/tools/levelgen/levelgen" --seed "$sample_seed" "$sample/level.dat" >/dev/null
     fi

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# packages.sh -- every external command that the project's scripts call comes
+# from a package that scripts/packages.txt lists, or from one that every Debian
+# system has (Essential, or of priority "required").
+#
+# A command that a machine happens to have installed by hand would otherwise
+# pass here and fail on a fresh machine. The commands are found by reading the
+# scripts (scripts/, .ci/run) for words in command position; each is looked up
+# on the PATH and its file's package asked of dpkg. The tests' own command
+# lines (tests/) are listed below, as they live in C++ strings.
+#
+# Environment: QM_PACKAGES_VERBOSE=1 prints every command with its package.
+set -uo pipefail
+QM_CHECK=packages
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+list="$root/scripts/packages.txt"
+
+say()  { echo "[$QM_CHECK] $*"; }
+fail() { echo "[$QM_CHECK] FAIL: $*" >&2; failures=$((failures + 1)); }
+failures=0
+
+# Commands that the tests run through std::system or a shell.
+test_commands=(bash env timeout rm convert)
+# Commands the scripts call that no package list can provide.
+#   sudo: only for a user who is not root, who needs it to install anything at all.
+not_listed=(sudo)
+
+scripts=("$root/.ci/run")
+while IFS= read -r -d '' f; do scripts+=("$f"); done \
+    < <(find "$root/scripts" -type f \( -name '*.sh' -o -name '*.bash' \) -print0 | sort -z)
+
+# Words in command position, one "word<TAB>file:line" a line. Shell functions
+# defined in the scripts are reported too and dropped below.
+commands_of() {
+    perl -e '
+        use strict; use warnings;
+        my %wrapper = map { $_ => 1 } qw(exec nice nohup time sudo command xargs then do else elif if while until ! { });
+        my %lists = (qm_need_commands => 1);
+        # Replaces every quoted string by Q, after taking out the commands that
+        # command substitutions and "sh -c" strings hold.
+        sub unquote {
+            my ($text, $where, $out) = @_;
+            while ($text =~ s/\$\(([^()]*)\)/ X /) { words_of($1, $where, $out); }
+            while ($text =~ s/`([^`]*)`/ X /) { words_of($1, $where, $out); }
+            while ($text =~ s/-c\s+"([^"]*)"/ X /) { words_of($1, $where, $out); }
+            while ($text =~ s/-c\s+\x27([^\x27]*)\x27/ X /) { words_of($1, $where, $out); }
+            my ($plain, $quote) = ("", "");
+            my $escaped = 0;
+            for my $c (split //, $text) {
+                if ($escaped) { $escaped = 0; next; }
+                if ($quote) { $escaped = 1 if $c eq "\\" && $quote eq "\""; $quote = "" if $c eq $quote; next; }
+                if ($c eq "\x27" || $c eq "\"") { $quote = $c; $plain .= " Q "; next; }
+                $plain .= $c;
+            }
+            $plain =~ s/\\./ /g;
+            return $plain;
+        }
+        sub words_of {
+            my ($text, $where, $out) = @_;
+            $text = unquote($text, $where, $out);
+            $text =~ s/(^|\s)#.*//;
+            $text =~ s/\[\[.*?\]\]/ Q /g;
+            $text =~ s/\(\(.*?\)\)/ Q /g;
+            $text =~ s/\b\w+(\+?)=\([^()]*\)/ Q /g;              # an array assignment
+            $text =~ s/^\s*\(?[^\s()|]+(\|[^\s()|]+)*\)\s/ /;   # a case pattern
+            for my $segment (split /&&|\|\||[|;&(){}]/, $text) {
+                my @w = split " ", $segment;
+                while (@w) {
+                    my $w = $w[0];
+                    if ($w =~ /^[A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])?=/ || $w =~ /^\d*[<>]/ || $wrapper{$w}) { shift @w; next; }
+                    if ($w eq "timeout") { shift @w; shift @w while @w && $w[0] =~ /^-/; shift @w; next; }
+                    if ($w eq "env") { shift @w; while (@w && ($w[0] =~ /^-/ || $w[0] =~ /=/)) { shift(@w) eq "-u" and shift @w; } next; }
+                    last;
+                }
+                next unless @w;
+                next if $w[0] =~ /^-/;   # "command -v NAME" asks, it does not run
+                # A command named by a variable: a word after it may be the command
+                # ("${sudo[@]}" apt-get ...), or just its first argument.
+                if ($w[0] =~ /^(Q|X|\$.*)$/) {
+                    push @$out, "$w[1]\t$where\tmaybe" if @w > 1 && $w[1] =~ /^[A-Za-z][\w.+-]*$/;
+                    next;
+                }
+                if ($lists{$w[0]}) { push @$out, map { "$_\t$where\tsure" } grep { /^[\w.+-]+$/ } @w[1..$#w]; next; }
+                push @$out, "$w[0]\t$where\tsure" if $w[0] =~ /^[\w.+-]+$/ && $w[0] !~ /^\d+$/;
+                # Functions of the checks that run the command they are given:
+                # qm_expect WHAT COMMAND..., qm_start NAME DIR COMMAND...
+                if ($w[0] =~ /^qm_(expect|start)$/) {
+                    my @rest = @w[($1 eq "expect" ? 2 : 3)..$#w];
+                    words_of(join(" ", @rest), $where, $out);
+                }
+            }
+        }
+        # True when a quote is still open at the end of the text.
+        sub open_quote {
+            my ($quote, $escaped) = ("", 0);
+            for my $c (split //, $_[0]) {
+                if ($escaped) { $escaped = 0; next; }
+                if ($quote) { $quote = "" if $c eq $quote; next; }
+                if ($c eq "\\") { $escaped = 1; next; }
+                if ($c eq "#" ) { last; }
+                $quote = $c if $c eq "\x27" || $c eq "\"";
+            }
+            return $quote ne "";
+        }
+        for my $file (@ARGV) {
+            open my $fh, "<", $file or die "$file: $!";
+            (my $short = $file) =~ s{^\Q$ENV{QM_ROOT}\E/}{};
+            my ($n, $heredoc, $joined, $start) = (0, undef, "", 0);
+            my @out;
+            while (my $line = <$fh>) {
+                $n++;
+                chomp $line;
+                if (defined $heredoc) { undef $heredoc if $line =~ /^\t*\Q$heredoc\E$/; next; }
+                $start = $n if $joined eq "";
+                if ($line =~ s/\\$//) { $joined .= "$line "; next; }
+                $joined .= $line;
+                if (open_quote($joined)) { $joined .= "\n"; next; }
+                $heredoc = $1 if $joined =~ /<<-?\s*[\x27"]?(\w+)[\x27"]?/;
+                words_of($joined, "$short:$start", \@out);
+                $joined = "";
+            }
+            print "$_\n" for @out;
+        }
+    ' "$@"
+}
+
+# Functions, builtins and keywords are not commands of a package.
+declare -A inner=()
+for w in $(compgen -b) $(compgen -k); do inner[$w]=1; done
+for f in "${scripts[@]}"; do
+    while read -r name; do inner[$name]=1; done \
+        < <(grep -hoE '^[[:space:]]*(function[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(\)' "$f" \
+            | sed -E 's/^[[:space:]]*(function[[:space:]]+)?//; s/[[:space:]]*\(\)$//')
+done
+for w in "${not_listed[@]}"; do inner[$w]=1; done
+
+declare -A listed=()
+while IFS= read -r line || [[ -n "$line" ]]; do
+    p="$(echo "${line%%#*}" | tr -d '[:space:]')"
+    [[ -n "$p" ]] && listed[$p]=1
+done < "$list"
+
+declare -A where=()
+while IFS=$'\t' read -r word place certainty; do
+    [[ -n "${inner[$word]:-}" ]] && continue
+    [[ "$certainty" == maybe ]] && ! type -P "$word" >/dev/null && continue
+    [[ -z "${where[$word]:-}" ]] && where[$word]="$place"
+done < <(QM_ROOT="$root" commands_of "${scripts[@]}"; for c in "${test_commands[@]}"; do printf '%s\ttests/\tsure\n' "$c"; done)
+
+# The package that owns a command's file, through alternatives and the merged /usr.
+package_of() {
+    local path="$1" real candidates=() c owner
+    real="$(readlink -f "$path")"
+    candidates=("$path" "$real")
+    for c in "$real" "$path"; do
+        case "$c" in
+            /usr/bin/*|/usr/sbin/*|/usr/lib/*) candidates+=("${c#/usr}") ;;
+            /bin/*|/sbin/*|/lib/*) candidates+=("/usr$c") ;;
+        esac
+    done
+    for c in "${candidates[@]}"; do
+        owner="$(dpkg -S "$c" 2>/dev/null | grep -v '^diversion' | head -1)" || true
+        if [[ -n "$owner" ]]; then echo "${owner%%: *}" | cut -d, -f1 | sed 's/:.*//'; return 0; fi
+    done
+    return 1
+}
+
+declare -A seen_package=()
+for word in $(printf '%s\n' "${!where[@]}" | sort); do
+    paths=()
+    while IFS= read -r p; do paths+=("$p"); done < <(type -a -P "$word")
+    if [[ ${#paths[@]} -eq 0 ]]; then
+        fail "'$word' (called at ${where[$word]}) is not on the PATH after setup.sh: list the package that provides it in scripts/packages.txt"
+        continue
+    fi
+    # The first file on the PATH that a package owns: a local stand-in that
+    # hands over to the packaged program (as some machines have) is looked through.
+    package=""
+    for path in "${paths[@]}"; do package="$(package_of "$path")" && break; done
+    if [[ -z "$package" ]]; then
+        fail "'$word' (${paths[0]}, called at ${where[$word]}) belongs to no Debian package: the scripts must not rely on it"
+        continue
+    fi
+    if [[ -n "${listed[$package]:-}" ]]; then
+        how="listed"
+    else
+        fields="$(dpkg-query -W -f='${Essential} ${Priority}' "$package" 2>/dev/null)"
+        case "$fields" in
+            "yes "*) how="essential" ;;
+            *" required") how="required" ;;
+            *) fail "'$word' ($path, called at ${where[$word]}) comes from package '$package', which scripts/packages.txt does not list"
+               continue ;;
+        esac
+    fi
+    [[ "${QM_PACKAGES_VERBOSE:-0}" == 1 ]] && say "$word: $package ($how)"
+    seen_package[$package]=1
+done
+
+# What the build found of the system: the libraries, headers and CMake packages
+# in the Release build's cache (the toolchain's own entries aside).
+cache="$root/build/CMakeCache.txt"
+if [[ -f "$cache" ]]; then
+    while IFS='=' read -r key value; do
+        [[ -e "$value" ]] || continue
+        case "$value" in /usr/include|/usr/local/include|/usr/lib|/usr/lib/*-linux-gnu) continue ;; esac  # shared by many
+        package="$(package_of "$value")" || { fail "the build uses $value (${key%%:*}), which belongs to no Debian package"; continue; }
+        if [[ -z "${listed[$package]:-}" ]]; then
+            case "$(dpkg-query -W -f='${Essential} ${Priority}' "$package" 2>/dev/null)" in
+                "yes "*|*" required") ;;
+                *) fail "the build uses $value (${key%%:*}) from package '$package', which scripts/packages.txt does not list"; continue ;;
+            esac
+        fi
+        [[ "${QM_PACKAGES_VERBOSE:-0}" == 1 ]] && say "build: ${key%%:*}: $package"
+        seen_package[$package]=1
+    done < <(grep -E '^[A-Za-z0-9_]+:(FILEPATH|PATH)=/' "$cache" | grep -v '^CMAKE_')
+else
+    say "no build/CMakeCache.txt: the build's libraries are not checked"
+fi
+
+# Every listed package must exist, so that setup.sh can install it.
+for p in "${!listed[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+        || fail "scripts/packages.txt lists '$p', which is not installed after setup.sh"
+done
+
+if [[ $failures -gt 0 ]]; then
+    say "$failures problem(s)"
+    exit 1
+fi
+say "ok: ${#where[@]} commands and the build's libraries, from ${#seen_package[@]} packages, all listed or essential"
