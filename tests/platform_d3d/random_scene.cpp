@@ -208,7 +208,6 @@ Layout MakeLayout(Rng& r)
 // Builds one draw's vertices: positions from pixels and depth through the
 // scene's projection, the rest at random.
 struct VertexMaker {
-    const RandomScene& scene;
     bool perspective;
     float zn, q; // perspective: near plane and Q = far / (far − near)
     RandomDraw& draw;
@@ -259,7 +258,7 @@ struct VertexMaker {
     }
 };
 
-void AddStates(Rng& r, const RandomScene& scene, bool perspective, float zn, RandomDraw& d)
+void AddStates(Rng& r, bool perspective, float zn, RandomDraw& d)
 {
     auto set = [&](D3DRENDERSTATETYPE s, DWORD v) { d.states.push_back({s, v}); };
     set(D3DRENDERSTATE_ZENABLE, r.Chance(0.9) ? TRUE : FALSE);
@@ -297,7 +296,6 @@ void AddStates(Rng& r, const RandomScene& scene, bool perspective, float zn, Ran
     set(D3DRENDERSTATE_SPECULARMATERIALSOURCE, (DWORD)r.I(D3DMCS_MATERIAL, D3DMCS_COLOR2));
     set(D3DRENDERSTATE_AMBIENTMATERIALSOURCE, (DWORD)r.I(D3DMCS_MATERIAL, D3DMCS_COLOR2));
     set(D3DRENDERSTATE_EMISSIVEMATERIALSOURCE, (DWORD)r.I(D3DMCS_MATERIAL, D3DMCS_COLOR2));
-    (void)scene;
 }
 
 void AddViewportAndClear(Rng& r, const RandomScene& s, RandomDraw& d)
@@ -330,7 +328,7 @@ void AddViewportAndClear(Rng& r, const RandomScene& s, RandomDraw& d)
     }
 }
 
-void AddPrimitives(Rng& r, const RandomScene& s, bool perspective, float zn, float q, RandomDraw& d)
+void AddPrimitives(Rng& r, bool perspective, float zn, float q, RandomDraw& d)
 {
     static const D3DPRIMITIVETYPE types[] = {D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST,
                                              D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN,
@@ -342,7 +340,7 @@ void AddPrimitives(Rng& r, const RandomScene& s, bool perspective, float zn, flo
     d.stride = layout.stride;
     const Area area{(float)d.viewport.dwX, (float)d.viewport.dwY, (float)d.viewport.dwWidth,
                     (float)d.viewport.dwHeight};
-    VertexMaker maker{s, perspective, zn, q, d, area};
+    VertexMaker maker{perspective, zn, q, d, area};
     const int primitives = r.I(1, 8);
     const bool oneColor = r.Chance(0.3);
     const DWORD color = MakeColor(r);
@@ -367,7 +365,7 @@ void AddPrimitives(Rng& r, const RandomScene& s, bool perspective, float zn, flo
         break;
     default: { // strips and fans: a shape to start, then each vertex near the last ones
         shapeInto(d.type == D3DPT_LINESTRIP ? 2 : 3);
-        const int more = d.type == D3DPT_LINESTRIP ? primitives - 1 : primitives - 1;
+        const int more = primitives - 1;
         const float reach = r.LogF(0.5, 2.0 * std::max(area.width, area.height));
         for (int i = 0; i < more; ++i) {
             const VertexIntent& last = d.intents.back();
@@ -527,13 +525,13 @@ RandomScene MakeRandomScene(uint64_t seed, int maxPixels)
     for (int i = r.I(1, 5); i > 0; --i) {
         RandomDraw d;
         AddViewportAndClear(r, s, d);
-        AddStates(r, s, perspective, zn, d);
+        AddStates(r, perspective, zn, d);
         d.material.diffuse = MakeColorValue(r);
         d.material.ambient = MakeColorValue(r);
         d.material.specular = MakeColorValue(r);
         d.material.emissive = r.Chance(0.5) ? D3DCOLORVALUE{} : MakeColorValue(r);
         d.material.power = r.F(0, 20);
-        AddPrimitives(r, s, perspective, zn, q, d);
+        AddPrimitives(r, perspective, zn, q, d);
         s.draws.push_back(std::move(d));
     }
     return s;
