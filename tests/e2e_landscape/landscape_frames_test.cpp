@@ -426,6 +426,22 @@ TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
     Keep("flown");
 }
 
+// The back buffer's RGB565 pixels above the status line, read under one
+// lock (a frame's worth of Pixel() calls would lock it for every pixel).
+std::vector<uint16_t> StoredPixels() {
+    std::vector<uint16_t> pixels;
+    DDSURFACEDESC2 desc;
+    memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    if (FAILED(DDSBackBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return pixels;
+    for (int y = 0; y < H - STATUS_ROWS; ++y) {
+        const uint16_t* row = (const uint16_t*)((const uint8_t*)desc.lpSurface + (size_t)y * (size_t)desc.lPitch);
+        pixels.insert(pixels.end(), row, row + W);
+    }
+    DDSBackBuffer->Unlock(nullptr);
+    return pixels;
+}
+
 // The editor's frames over flat ground from sea level up to the highest
 // height a cell holds, and over ground with spikes up to it, in every drawing
 // mode, drawn by every family of the device's pixel routines the processor
@@ -468,16 +484,16 @@ TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight) {
             LANDSCAPE.wireBack = mode.wireBack;
             w32::UseRasterFamily("scalar");
             Frames(1);
-            const Picture reference = Take();
+            const std::vector<uint16_t> reference = StoredPixels();
             for (const char* family : families) {
                 w32::UseRasterFamily(family);
                 Frames(1);
-                const Picture picture = Take();
+                const std::vector<uint16_t> picture = StoredPixels();
+                ASSERT_EQ(picture.size(), reference.size());
                 size_t i = 0;
-                while (i < picture.pixels.size() && picture.pixels[i] == reference.pixels[i]) ++i;
-                EXPECT_EQ(i, picture.pixels.size())
-                    << level.name << ", " << mode.name << ": " << family << " differs first at (" << i % W << ", "
-                    << i / W << ")";
+                while (i < picture.size() && picture[i] == reference[i]) ++i;
+                EXPECT_EQ(i, picture.size()) << level.name << ", " << mode.name << ": " << family
+                                             << " differs first at (" << i % W << ", " << i / W << ")";
             }
         }
     }
