@@ -21,12 +21,15 @@
 #include "device.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cmath>
+
+#include <w32_layer.h>
 
 #include "../common/faults.h"
 #include "../common/rgb565.h"
@@ -37,7 +40,49 @@
 namespace w32::d3d {
 namespace {
 
-std::atomic<SpanPath> g_spanPath{SpanPath::kBest};
+// The family by name, as W32_RASTER and UseRasterFamily take it; false for
+// an unknown name.
+bool SpanPathNamed(const char* name, SpanPath* path)
+{
+    static const struct {
+        const char* name;
+        SpanPath path;
+    } kFamilies[] = {{"best", SpanPath::kBest},
+                     {"scalar", SpanPath::kScalar},
+                     {"avx2", SpanPath::kAvx2},
+                     {"avx512", SpanPath::kAvx512}};
+    for (const auto& f : kFamilies)
+        if (strcmp(name, f.name) == 0) {
+            *path = f.path;
+            return true;
+        }
+    return false;
+}
+
+// W32_RASTER pins the family for the whole process, so that a session of the
+// program can be drawn by each family and compared; a bad value stops the
+// program as every other bad setting of the layer does.
+SpanPath SpanPathFromEnvironment()
+{
+    const char* v = getenv("W32_RASTER");
+    SpanPath path = SpanPath::kBest;
+    if (!v || !*v) return path;
+    if (!SpanPathNamed(v, &path)) {
+        fprintf(stderr, "w32: W32_RASTER must be best, scalar, avx2 or avx512, not '%s'\n", v);
+        exit(2);
+    }
+    if (!SpanPathSupported(path)) {
+        fprintf(stderr, "w32: W32_RASTER=%s: this processor lacks those instructions\n", v);
+        exit(2);
+    }
+    return path;
+}
+
+std::atomic<SpanPath>& SpanPathSlot()
+{
+    static std::atomic<SpanPath> path{SpanPathFromEnvironment()};
+    return path;
+}
 
 void ReportUnsupported(DWORD type, DWORD value)
 {
@@ -60,8 +105,8 @@ D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
 
 } // namespace
 
-SpanPath RequestedSpanPath() { return g_spanPath.load(std::memory_order_relaxed); }
-void UseSpanPath(SpanPath path) { g_spanPath.store(path, std::memory_order_relaxed); }
+SpanPath RequestedSpanPath() { return SpanPathSlot().load(std::memory_order_relaxed); }
+void UseSpanPath(SpanPath path) { SpanPathSlot().store(path, std::memory_order_relaxed); }
 void UseScalarSpans(bool scalar) { UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest); }
 bool VectorSpansAvailable() { return Avx2SpanSupported() || Avx512SpanSupported(); }
 bool SpanPathAvailable(SpanPath path) { return SpanPathSupported(path); }
@@ -372,6 +417,14 @@ HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device
 
 } // namespace w32::d3d
 
+bool w32::UseRasterFamily(const char* name)
+{
+    w32::d3d::SpanPath path;
+    if (!name || !w32::d3d::SpanPathNamed(name, &path) || !w32::d3d::SpanPathSupported(path)) return false;
+    w32::d3d::UseSpanPath(path);
+    return true;
+}
+
 HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** device)
 {
     if (!device) return DDERR_INVALIDPARAMS;
@@ -380,6 +433,7 @@ HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDe
     w32::SurfaceMemory m;
     if (w32::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
     if (!w32::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
+    (void)w32::d3d::RequestedSpanPath(); // a bad W32_RASTER stops the program here, before its first frame
     *device = new w32::d3d::Device(renderTarget);
     return D3D_OK;
 }

@@ -79,8 +79,10 @@ inline __mmask32 DepthPass(__mmask32 active, __m512i in, __m512i stored)
     }
 }
 
-// The first n lanes, all 32 when n >= 32 (every processor with AVX-512 has BMI2).
-inline __mmask32 FirstLanes(int n) { return (__mmask32)_bzhi_u32(0xFFFFFFFFu, (unsigned)n); }
+// The first n lanes, all 32 when n >= 32 (every processor with AVX-512 has
+// BMI2). BZHI reads only the low byte of its index, so a count of 256 or more
+// must be cut to 32 first: 260 would otherwise keep only 4 lanes.
+inline __mmask32 FirstLanes(int n) { return (__mmask32)_bzhi_u32(0xFFFFFFFFu, (unsigned)std::min(n, 32)); }
 
 template <int Func, bool Blend, bool Fog>
 void Span512(const PixelState& ps, const SpanBatch& batch)

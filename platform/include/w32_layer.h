@@ -49,6 +49,13 @@ bool SaveScreenshot(const char* pngPath);
 // Any surface of the layer to an 8-bit RGB PNG.
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath);
 
+// The family of routines the Direct3D device fills triangles and draws
+// wireframe edges with, by the names W32_RASTER takes: "best" (the fastest
+// the processor has; the default), "scalar" (the reference), "avx2",
+// "avx512". Every family draws the same pixels. False, changing nothing, for
+// an unknown name or a family the processor lacks.
+bool UseRasterFamily(const char* name);
+
 // Destroy every window and queued message and reset focus and clock, so that
 // one test process can start the program's objects again from scratch.
 void ResetLayer();

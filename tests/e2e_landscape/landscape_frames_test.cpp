@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 #include <string.h>
@@ -422,6 +424,80 @@ TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
     Frames(1);
     EXPECT_NEAR(LANDSCAPE.camX, x0 + 3.0f, 0.05f);
     Keep("flown");
+}
+
+// The back buffer's RGB565 pixels above the status line, read under one
+// lock (a frame's worth of Pixel() calls would lock it for every pixel).
+std::vector<uint16_t> StoredPixels() {
+    std::vector<uint16_t> pixels;
+    DDSURFACEDESC2 desc;
+    memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    if (FAILED(DDSBackBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return pixels;
+    for (int y = 0; y < H - STATUS_ROWS; ++y) {
+        const uint16_t* row = (const uint16_t*)((const uint8_t*)desc.lpSurface + (size_t)y * (size_t)desc.lPitch);
+        pixels.insert(pixels.end(), row, row + W);
+    }
+    DDSBackBuffer->Unlock(nullptr);
+    return pixels;
+}
+
+// The editor's frames over flat ground from sea level up to the highest
+// height a cell holds, and over ground with spikes up to it, in every drawing
+// mode, drawn by every family of the device's pixel routines the processor
+// has: the same pixels as the scalar reference. High ground comes close under
+// the eye, where rows grow long and depth slopes steep.
+TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight) {
+    ASSERT_TRUE(w32::UseRasterFamily("scalar"));
+    std::vector<const char*> families;
+    for (const char* family : {"avx2", "avx512"})
+        if (w32::UseRasterFamily(family)) families.push_back(family);
+    w32::UseRasterFamily("best");
+    if (families.empty()) GTEST_SKIP() << "this processor has no vector family to compare";
+
+    struct Level {
+        std::string name;
+        std::vector<uint16_t> cells;
+    };
+    std::vector<Level> levels;
+    for (int height : {0, 1, 640, 1280, 1600, 1760, 1900, 2600, 5000, 12000, 32767, 32768, 50000, 65535})
+        levels.push_back({"flat " + std::to_string(height), std::vector<uint16_t>(MAP_CELLS, (uint16_t)height)});
+    std::mt19937 rng(5);
+    for (int i = 0; i < 4; ++i) {
+        Level level{"spikes " + std::to_string(i), std::vector<uint16_t>(MAP_CELLS)};
+        const int base = (int)(rng() % 2000);
+        for (uint16_t& cell : level.cells) cell = (uint16_t)(base + rng() % 40);
+        for (int k = 0; k < 2000; ++k) level.cells[rng() % MAP_CELLS] = rng() % 3 == 0 ? 65535 : (uint16_t)rng();
+        levels.push_back(std::move(level));
+    }
+    struct Mode {
+        int16_t drawMode, wireBack;
+        const char* name;
+    };
+    const Mode modes[] = {{1, 0, "Map"}, {2, 0, "Map Wireframe"}, {2, 1, "Map Wireframe, back edges"}, {3, 0, "Wireframe"}};
+
+    for (const Level& level : levels) {
+        memcpy(HeightMap, level.cells.data(), sizeof(HeightMap));
+        LANDSCAPE.REBUILD();
+        for (const Mode& mode : modes) {
+            LANDSCAPE.drawMode = mode.drawMode;
+            LANDSCAPE.wireBack = mode.wireBack;
+            w32::UseRasterFamily("scalar");
+            Frames(1);
+            const std::vector<uint16_t> reference = StoredPixels();
+            for (const char* family : families) {
+                w32::UseRasterFamily(family);
+                Frames(1);
+                const std::vector<uint16_t> picture = StoredPixels();
+                ASSERT_EQ(picture.size(), reference.size());
+                size_t i = 0;
+                while (i < picture.size() && picture[i] == reference[i]) ++i;
+                EXPECT_EQ(i, picture.size()) << level.name << ", " << mode.name << ": " << family
+                                             << " differs first at (" << i % W << ", " << i / W << ")";
+            }
+        }
+    }
+    w32::UseRasterFamily("best");
 }
 
 } // namespace

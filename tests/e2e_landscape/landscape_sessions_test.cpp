@@ -140,4 +140,34 @@ screenshot back.png
     EXPECT_LT(island3.count, island2.count);
 }
 
+// W32_RASTER pins the family of the device's pixel routines for a session:
+// ground at 1760 everywhere lies close under the eye and fills the whole
+// view, identically whichever family draws it, with no sky showing through.
+// A value the layer does not know stops the program.
+TEST(LandscapeSession, EveryRasterFamilyDrawsHighGroundWhole) {
+    qmtest::SessionOptions options;
+    options.desktop = "640x480";
+    options.files.push_back({"level.dat", std::string()});
+    for (int i = 0; i < 128 * 128; ++i) options.files.back().second += std::string("\xE0\x06", 2); // 1760
+    Image reference;
+    for (const char* family : {"scalar", "avx2", "avx512"}) {
+        options.environment = {{"W32_RASTER", family}};
+        const Session s = RunSession("", "frames 3\nscreenshot shot.png\n", options);
+        if (s.exitCode == 2 && s.errors.find("lacks those instructions") != std::string::npos) continue;
+        ASSERT_EQ(s.exitCode, 0) << family << "\n" << Describe(s);
+        const Image shot = ReadPng(s.Path("shot.png"));
+        ASSERT_EQ(shot.width, 640) << family;
+        EXPECT_EQ(Find(shot, IsSky).count, 0) << family;
+        if (reference.width == 0) reference = shot;
+        else EXPECT_TRUE(shot.rgb == reference.rgb) << family << " draws another picture than scalar";
+    }
+    EXPECT_EQ(reference.width, 640) << "the scalar reference runs everywhere";
+
+    options.environment = {{"W32_RASTER", "fastest"}};
+    const Session bad = RunSession("", "frames 3\n", options);
+    EXPECT_EQ(bad.exitCode, 2) << Describe(bad);
+    EXPECT_NE(bad.errors.find("W32_RASTER must be best, scalar, avx2 or avx512, not 'fastest'"), std::string::npos)
+        << bad.errors;
+}
+
 } // namespace

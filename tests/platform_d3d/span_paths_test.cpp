@@ -171,6 +171,25 @@ TEST_P(SpanPaths, RandomTrianglesMatchUnderEveryPixelState)
     }
 }
 
+// Rows of every length from 1 to 320 pixels: a step's lane count taken
+// modulo 256 once dropped the pixels of rows 256 pixels long and more (holes
+// in ground close under the camera).
+TEST_P(SpanPaths, RowsLongerThan256PixelsAreWhole)
+{
+    auto draw = [](IDirect3DDevice7* d) {
+        struct V {
+            float x, y, z;
+            DWORD c;
+        } tri[3] = {{-1.0f, 1.0f, 0.5f, 0xFF4080C0}, {1.0f, 1.0f, 0.5f, 0xFF4080C0}, {-1.0f, -1.0f, 0.5f, 0xFF4080C0}};
+        d->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+        d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        d->BeginScene();
+        EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tri, 3, 0), D3D_OK);
+        d->EndScene();
+    };
+    ExpectSameAsScalar(320, 320, 320, draw, "rows of 1 to 320 pixels");
+}
+
 // Without a depth buffer the routines take their no-depth form.
 TEST_P(SpanPaths, TrianglesWithoutDepthMatch)
 {
