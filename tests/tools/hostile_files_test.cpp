@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,10 +52,8 @@ Outcome Levelpng(const TempDir& dir, const std::vector<std::string>& args) {
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peakKiB = usage.ru_maxrss;
-    std::ifstream in(errPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
+    const std::vector<std::uint8_t> err = ReadBytes(errPath);
+    run.err.assign(err.begin(), err.end());
     return run;
 }
 
