@@ -6,13 +6,16 @@
 #include "host.h"
 #include "host_headless.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 
 namespace w32::host {
 
@@ -32,6 +35,39 @@ std::unique_ptr<Host>& Slot()
     exit(2);
 }
 
+// The whole script. A directory opens as a file would and reads as nothing,
+// which would run as an empty script; it is refused, as is any read error.
+// A pipe is read to its end (a script may come from a process substitution).
+bool ReadScript(const char* path, std::string* text, std::string* error)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        *error = strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        close(fd);
+        *error = "it is a directory";
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
 Host* CreateFromEnvironment()
 {
     const char* name = getenv("W32_HOST");
@@ -49,12 +85,9 @@ Host* CreateFromEnvironment()
     std::string scriptName = "(no script)";
     if (const char* path = getenv("W32_SCRIPT"); path && *path) {
         scriptName = path;
-        std::ifstream file(path);
-        if (!file) SettingError(std::string("cannot read the script '") + path + "'");
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        if (!ParseScript(text.str(), &script, &error)) SettingError(scriptName + ":" + error);
+        std::string text, error;
+        if (!ReadScript(path, &text, &error)) SettingError("cannot read the script '" + scriptName + "': " + error);
+        if (!ParseScript(text, &script, &error)) SettingError(scriptName + ":" + error);
     }
     return new HeadlessHost(width, height, true, std::move(script), scriptName);
 }

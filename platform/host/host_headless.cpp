@@ -62,7 +62,7 @@ HeadlessHost::HeadlessHost(int desktopWidth, int desktopHeight, bool scripted, s
     // be scripted; later ones wait for their turn like every other command.
     while (next_ < script_.size() && script_[next_].op == ScriptOp::Fail) {
         const ScriptCommand& c = script_[next_++];
-        ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b));
+        ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b), static_cast<int>(c.skip));
     }
 }
 
@@ -227,7 +227,7 @@ void HeadlessHost::RunScript()
         case ScriptOp::Focus: events_.push_back(Event{EventKind::FocusGained}); break;
         case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
         case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
-        case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b)); break;
+        case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b), static_cast<int>(c.skip)); break;
         case ScriptOp::Lose: LoseAllSurfacesNow(); break;
         case ScriptOp::Screenshot:
             if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");

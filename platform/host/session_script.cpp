@@ -1,10 +1,11 @@
 // session_script.cpp -- the headless host's session script: parsing
 #include "session_script.h"
 
+#include "common/faults.h"
+
 #include <windows.h>
 
-#include <errno.h>
-#include <stdlib.h>
+#include <stdint.h>
 #include <strings.h>
 
 #include <sstream>
@@ -12,21 +13,43 @@
 namespace w32::host {
 namespace {
 
+// A decimal number, or a hexadecimal one after 0x, with an optional minus
+// sign. A decimal number with a leading zero is refused rather than read as
+// octal (C's convention) or as decimal (the reader's): a script says what it
+// means.
 bool ParseInteger(const std::string& word, int64_t* value)
 {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = strtoll(word.c_str(), &end, 0);
-    if (errno == ERANGE || *end) {
-        // HRESULTs are written as unsigned hexadecimal numbers.
-        errno = 0;
-        unsigned long long u = strtoull(word.c_str(), &end, 0);
-        if (errno || *end || word[0] == '-') return false;
-        v = static_cast<long long>(u);
+    size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    int base = 10;
+    if (word.size() > i + 1 && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (word.size() > i + 1 && word[i] == '0') {
+        return false;
     }
-    *value = v;
+    if (i == word.size()) return false;
+    uint64_t v = 0;
+    for (; i < word.size(); ++i) {
+        const char c = word[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        if (v > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base))
+            return false;
+        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
     return true;
+}
+
+// "010", "-07": digits after a leading zero, which ParseInteger refuses.
+bool HasLeadingZero(const std::string& word)
+{
+    const size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+    return word.size() > i + 1 && word[i] == '0' && word[i + 1] >= '0' && word[i + 1] <= '9';
 }
 
 bool ParseButton(const std::string& word, int64_t* button)
@@ -69,10 +92,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
 
         auto fail = [&](const std::string& what) {
             *error = std::to_string(number) + ": " + what;
+            // A number refused for its leading zero is named, as the reason is
+            // not obvious from the command's usage.
+            if (strcasecmp(w[0].c_str(), "screenshot") != 0)
+                for (size_t i = 1; i < w.size(); ++i)
+                    if (HasLeadingZero(w[i]))
+                        *error += " ('" + w[i] + "' has a leading zero: write decimal numbers without one, or 0x hexadecimal)";
             return false;
         };
         auto want = [&](size_t count) { return w.size() == count + 1; };
-        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}};
+        ScriptCommand c{ScriptOp::Close, number, 0, 0, 0, {}};
         const std::string& name = w[0];
         auto is = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
         if (is("frames") || is("step") || is("clock")) {
@@ -110,13 +139,31 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             else if (strcasecmp(w[1].c_str(), "cancel") == 0) c.a = IDCANCEL;
             else return fail("'answer' wants yes, no, ok or cancel");
         } else if (is("fail")) {
+            // fail OPERATION CODE [COUNT] [skip K]
             c.op = ScriptOp::Fail;
             c.b = 1;
-            if (w.size() < 3 || w.size() > 4 || !ParseInteger(w[2], &c.a) || c.a < -0x80000000LL || c.a > 0xFFFFFFFFLL ||
-                (w.size() == 4 && (!ParseInteger(w[3], &c.b) || c.b < 1)))
-                return fail("'fail' wants OPERATION HRESULT [COUNT]");
-            c.text = w[1];
+            const char* usage = "'fail' wants OPERATION CODE [COUNT] [skip K]";
+            if (w.size() < 3) return fail(usage);
+            const char* operation = FaultOperation(w[1].c_str());
+            if (!operation)
+                return fail("'fail': no operation '" + w[1] + "' can fail; those that can are " + FaultOperationList());
+            if (!ParseInteger(w[2], &c.a) || c.a < INT32_MIN || c.a > UINT32_MAX)
+                return fail("'fail' wants a 32-bit code, e.g. 0x80004005, not '" + w[2] + "'");
             c.a = static_cast<int32_t>(static_cast<uint32_t>(c.a));
+            if (std::string problem = FaultCodeProblem(operation, static_cast<int32_t>(c.a)); !problem.empty())
+                return fail("'fail " + std::string(operation) + "': " + problem);
+            size_t i = 3;
+            if (i < w.size() && strcasecmp(w[i].c_str(), "skip") != 0) {
+                if (!ParseInteger(w[i], &c.b) || c.b < 1 || c.b > INT32_MAX)
+                    return fail("'fail' wants a COUNT of 1 ... 2147483647 calls, not '" + w[i] + "'");
+                ++i;
+            }
+            if (i < w.size()) {
+                if (strcasecmp(w[i].c_str(), "skip") != 0 || i + 2 != w.size()) return fail(usage);
+                if (!ParseInteger(w[i + 1], &c.skip) || c.skip < 0 || c.skip > INT32_MAX)
+                    return fail("'fail' wants 'skip' 0 ... 2147483647 calls, not '" + w[i + 1] + "'");
+            }
+            c.text = operation;
         } else if (is("screenshot")) {
             c.op = ScriptOp::Screenshot;
             if (!want(1)) return fail("'screenshot' wants a file name");

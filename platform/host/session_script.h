@@ -25,7 +25,7 @@ enum class ScriptOp {
     Blur,
     Focus,
     Answer,     // a: IDOK, IDYES or IDNO
-    Fail,       // text: operation; a: HRESULT; b: count
+    Fail,       // text: operation; a: HRESULT or Win32 error; b: count; skip: calls let through first
     Lose,
     Screenshot, // text: file
     Close,
@@ -36,6 +36,7 @@ struct ScriptCommand {
     int line;        // 1-based line in the file
     int64_t a = 0;
     int64_t b = 0;
+    int64_t skip = 0;
     std::string text;
 };
 

@@ -37,8 +37,10 @@ void ReleaseKey(unsigned vk);
 // How the next message box is answered (IDOK, IDYES, IDNO; 0 = its default button).
 void AnswerNextMessageBox(int answer);
 
-// The next `count` calls of `operation` fail with `result` (see faults.h for names).
-void FailNext(const char* operation, HRESULT result, int count = 1);
+// After `skip` calls that go through, the next `count` calls of `operation`
+// fail with `result` (see faults.cpp for the names). An unknown operation or a
+// success code stops the process with a message: such a fault would never fire.
+void FailNext(const char* operation, HRESULT result, int count = 1, int skip = 0);
 void ClearFailures();
 
 // Every surface becomes lost (calls return DDERR_SURFACELOST until Restore).

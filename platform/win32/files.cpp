@@ -8,6 +8,8 @@
 // - Synchronous ReadFile / WriteFile of whole buffers (short only at end of file).
 // - SetFilePointer (FILE_BEGIN, FILE_CURRENT, FILE_END, 64-bit with the high part),
 //   GetFileSize, CloseHandle.
+// - Only regular files: a directory, FIFO, socket or device fails with
+//   ERROR_ACCESS_DENIED without waiting, as a real CreateFileA fails on them.
 // - Fault injection: `fail CreateFileA CODE` makes CreateFileA return
 //   INVALID_HANDLE_VALUE with that Win32 error (an HRESULT 0x8007xxxx gives xxxx).
 // Not supported (the call fails with ERROR_INVALID_PARAMETER and says so on
@@ -79,14 +81,6 @@ DWORD ErrorFromErrno(int e)
     }
 }
 
-// A Win32 error code from an injected fault's HRESULT.
-DWORD ErrorFromFault(int32_t result)
-{
-    uint32_t r = static_cast<uint32_t>(result);
-    if ((r & 0xFFFF0000u) == 0x80070000u) return r & 0xFFFFu;
-    return r;
-}
-
 std::string NativePath(const char* name)
 {
     std::string path(name);
@@ -106,7 +100,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 {
     int32_t fault;
     if (FaultDue("CreateFileA", &fault)) {
-        SetLastError(ErrorFromFault(fault));
+        SetLastError(Win32ErrorOf(fault));
         return INVALID_HANDLE_VALUE;
     }
     if (!lpFileName || !*lpFileName || dwCreationDisposition < CREATE_NEW ||
@@ -126,9 +120,14 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                            dwCreationDisposition == TRUNCATE_EXISTING;
     const std::string path = NativePath(lpFileName);
 
+    // Only regular files are files here. A directory, FIFO, socket or device
+    // is refused as Windows refuses a directory, before it is opened: opening
+    // some devices has effects of their own, and the descriptor, opened
+    // read-write below, would hold a FIFO's writing end itself, so that a read
+    // would wait for ever.
     struct stat st;
     const bool existed = stat(path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) {
+    if (existed && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -148,7 +147,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 
     // The descriptor is opened read-write whenever the file allows it, so
     // that the share-mode locks can be placed whatever access was asked for.
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK: a FIFO put in the file's place since the check above must
+    // not block the open; it is refused after it.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING) flags |= O_CREAT;
     if (dwCreationDisposition == CREATE_NEW) flags |= O_EXCL;
     const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
@@ -159,6 +160,11 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         DWORD error = ErrorFromErrno(errno);
         if (errno == ENOENT && (flags & O_CREAT)) error = ERROR_PATH_NOT_FOUND;
         SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     if (!AcquireShareMode(fd, access, dwShareMode)) {

@@ -115,7 +115,18 @@ void AnswerNextMessageBox(int answer)
     if (host::HeadlessHost* h = Headless("AnswerNextMessageBox")) h->AnswerNext(answer);
 }
 
-void FailNext(const char* operation, HRESULT result, int count) { ArmFault(operation, result, count); }
+void FailNext(const char* operation, HRESULT result, int count, int skip)
+{
+    // A fault that cannot be armed would leave a test passing for the wrong
+    // reason: stop it at once.
+    if (!ArmFault(operation, result, count, skip)) {
+        fprintf(stderr, "w32: FailNext(\"%s\", 0x%x, %d, %d): %s\n", operation, static_cast<unsigned>(result), count,
+                skip,
+                FaultOperation(operation) ? FaultCodeProblem(operation, result).c_str()
+                                          : ("the operations that can fail are " + FaultOperationList()).c_str());
+        abort();
+    }
+}
 
 void ClearFailures() { ClearFaults(); }
 

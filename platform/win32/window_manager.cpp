@@ -300,7 +300,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     host::Current();
     int32_t fault;
     if (FaultDue("CreateWindowExA", &fault)) {
-        SetLastError(static_cast<DWORD>(fault));
+        SetLastError(Win32ErrorOf(fault));
         return nullptr;
     }
     WindowClass* cls = FindClass(lpClassName);

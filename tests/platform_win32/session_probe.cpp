@@ -6,7 +6,7 @@
 // active it "draws" one frame per loop turn: it presents a picture whose
 // colour is the frame number (with the argument "blind" it presents nothing,
 // like a program whose frames keep failing). Keys: Escape closes, M asks a yes/no question,
-// F opens a file for reading and logs the result.
+// F opens "probe.dat" for reading and logs the result.
 #include "host/host.h"
 
 #include <windows.h>
@@ -63,10 +63,12 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (wParam == 'M') printf("answer %d\n", MessageBoxA(hwnd, "Probe?", "Probe", MB_YESNO | MB_DEFBUTTON2));
         if (wParam == 'F') {
             HANDLE file = CreateFileA("probe.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (file == INVALID_HANDLE_VALUE)
+            if (file == INVALID_HANDLE_VALUE) {
                 printf("open failed %u\n", (unsigned)GetLastError());
-            else
+            } else {
+                printf("open ok\n");
                 CloseHandle(file);
+            }
         }
         break;
     case WM_DESTROY:

@@ -36,6 +36,7 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
     const std::string errorsPath = session.dir + "/stderr.txt";
     WriteFile(scriptPath, script);
     for (const auto& [name, bytes] : options.files) WriteFile(session.dir + "/" + name, bytes);
+    if (options.prepare) options.prepare(session.dir);
 
     // The arguments go through argv, split at spaces: the layer's main joins
     // them again with single spaces, as Windows would hand them over.
@@ -96,6 +97,19 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
     session.hasLog = log.good();
     session.log = ReadFileText(session.dir + "/norvask.log");
     return session;
+}
+
+std::vector<std::string> LogBody(const Session& session)
+{
+    std::vector<std::string> lines = SplitLines(session.log);
+    if (lines.size() < 5) return lines;
+    return std::vector<std::string>(lines.begin() + 5, lines.end());
+}
+
+std::string Summary(const Session& session)
+{
+    return "exit " + std::to_string(session.exitCode) + (session.timedOut ? " (timed out)" : "") + "\nlog:\n" +
+           session.log + "\nstderr:\n" + session.errors;
 }
 
 COLORREF Image::Pixel(int x, int y) const

@@ -7,8 +7,11 @@
 //     exit status (as WinMain's int result: -1 comes back as -1), s.log the text of
 //     "norvask.log" (s.hasLog false when there is none), s.errors its standard error.
 //   SessionOptions: desktop ("WxH" for W32_DESKTOP), files to put into the directory first
-//     (e.g. a "level.dat"), extra environment settings, a timeout (seconds) after which the
-//     program is killed (s.timedOut).
+//     (e.g. a "level.dat"), a prepare step that gets the directory before the program starts
+//     (for what is no plain file: a FIFO, a link), extra environment settings, a timeout
+//     (seconds) after which the program is killed (s.timedOut).
+//   LogBody(s): the log's lines after its five header lines; Summary(s): exit code, log and
+//     standard error, for failure messages.
 //   Image img = ReadPng(s.Path("shot.png"));  img.Pixel(x, y) as COLORREF 0x00BBGGRR;
 //     img.width == 0 when the file could not be read.
 //   SplitLines(text): the lines of a CR LF text, without their CR LF.
@@ -18,6 +21,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +31,7 @@ namespace qmtest {
 struct SessionOptions {
     std::string desktop;                                      // W32_DESKTOP, empty: the host's default
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes
+    std::function<void(const std::string& dir)> prepare;
     std::vector<std::pair<std::string, std::string>> environment;
     int timeoutSeconds = 120;
 };
@@ -42,6 +47,9 @@ struct Session {
 };
 
 Session RunSession(const std::string& arguments, const std::string& script, const SessionOptions& options = {});
+
+std::vector<std::string> LogBody(const Session& session);
+std::string Summary(const Session& session);
 
 struct Image {
     int width = 0;

@@ -1,4 +1,4 @@
-// file_io_test.cpp -- whole-file reads and all-or-nothing writes.
+// file_io_test.cpp -- reads of regular files only and all-or-nothing writes.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,18 +22,27 @@ const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', '!', '\n'};
 
 }  // namespace
 
-TEST(FileIo, ReadTellsMissingFromUnreadable) {
+TEST(FileIo, OnlyRegularFilesOpenForReadingAndNothingWaits) {
     TempDir dir;
-    std::vector<std::uint8_t> bytes;
+    InputFile file;
     std::string error;
-    EXPECT_EQ(ReadWholeFile(dir / "none", bytes, error), ReadResult::kMissing);
+    EXPECT_EQ(file.Open(dir / "none", error), ReadResult::kMissing);
 
-    EXPECT_EQ(ReadWholeFile(dir.path(), bytes, error), ReadResult::kFailed);
-    EXPECT_NE(error.find(dir.path()), std::string::npos) << error;
+    // A FIFO with no writer would block open(2) or the first read for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "device").c_str()), 0);
+    for (const std::string& path : {dir.path(), dir / "fifo", dir / "device"}) {
+        error.clear();
+        EXPECT_EQ(file.Open(path, error), ReadResult::kFailed) << path;
+        EXPECT_NE(error.find("'" + path + "': not a regular file"), std::string::npos) << error;
+    }
 
     WriteBytes(dir / "f", kNew);
-    EXPECT_EQ(ReadWholeFile(dir / "f", bytes, error), ReadResult::kOk);
-    EXPECT_EQ(bytes, kNew);
+    ASSERT_EQ(file.Open(dir / "f", error), ReadResult::kOk) << error;
+    EXPECT_EQ(file.Size(), kNew.size());
+    std::vector<std::uint8_t> bytes(8, 0);
+    EXPECT_EQ(file.ReadAt(2, bytes.data(), bytes.size(), error), 3);  // short only at the end
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), (std::vector<std::uint8_t>{'w', '!', '\n'}));
 }
 
 TEST(FileIo, RefuseLeavesAnExistingFileAndCreatesAMissingOne) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+
+#include <zlib.h>
 
 #include "levelpng/level_png.h"
 #include "levelpng/png_codec.h"
@@ -48,6 +51,21 @@ std::size_t ChunkData(const std::vector<std::uint8_t>& png, const char* type) {
     }
     ADD_FAILURE() << "no chunk " << type;
     return 0;
+}
+
+// `png` with a chunk of this type and data put in before IDAT; `crcFlip` spoils its checksum.
+std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* type, const std::string& data,
+                                    std::uint32_t crcFlip = 0) {
+    std::vector<std::uint8_t> chunk;
+    const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(length >> shift));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, chunk.data() + 4, static_cast<uInt>(4 + data.size()))) ^ crcFlip;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    const std::size_t idat = ChunkData(png, "IDAT") - 8;
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
+    return png;
 }
 
 std::vector<std::uint8_t> LevelPng(const Heights& heights, SampleScale scale) {
@@ -207,6 +225,21 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas) {
         {"no end chunk", damaged([](auto& p) { p.erase(p.end() - 12, p.end()); }), "damaged"},
         {"flipped image byte", damaged([&](auto& p) { p[ChunkData(p, "IDAT") + 10] ^= 0x40; }), "damaged"},
         {"flipped header byte", damaged([](auto& p) { p[17] ^= 0x01; }), "damaged"},
+        // Every chunk's checksum counts, the ancillary ones' too.
+        {"text chunk failing its checksum", WithChunk(good, "tEXt", std::string("Title\0hills", 11), 1),
+         "damaged: the tEXt chunk fails its checksum"},
+        {"private chunk failing its checksum", WithChunk(good, "prVt", "xyz", 0x100), "the prVt chunk fails its checksum"},
+        // A length is checked against what the file holds before anything is
+        // allocated for it: 44 bytes claiming 2 GB are refused at once.
+        {"44 bytes claiming 2 GB",
+         damaged([](auto& p) {
+             p.resize(33);  // signature and IHDR
+             const std::uint8_t claim[] = {0x7f, 0xff, 0xff, 0xf0, 't', 'E', 'X', 't', 'T', 'i', 't'};
+             p.insert(p.end(), std::begin(claim), std::end(claim));
+         }),
+         "damaged: the tEXt chunk claims 2147483632 bytes, but only 3 follow in the file"},
+        {"a length past 2^31", damaged([&](auto& p) { p[ChunkData(p, "IDAT") - 8] = 0x80; }),
+         "bytes, more than a PNG chunk can hold"},
     };
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(77);
@@ -222,6 +255,15 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas) {
         EXPECT_EQ(ReadBytes(dir / "level.dat"), level) << c.name;
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"bad.png", "level.dat"})) << c.name;
     }
+
+    // Ancillary chunks that are whole are no reason to refuse an image.
+    WriteBytes(dir / "level.dat", level);
+    WriteBytes(dir / "notes.png", WithChunk(WithChunk(good, "tEXt", std::string(100000, 'x')), "prVt", "abc"));
+    Report noted;
+    ASSERT_TRUE(ImportLevel(dir / "notes.png", dir / "level.dat", SampleScale::kRaw, noted)) << noted.error;
+    EXPECT_EQ(DecodeHeights(ReadBytes(dir / "level.dat"))[0], 300);
+    std::remove((dir / "notes.png").c_str());
+    WriteBytes(dir / "level.dat", level);
 
     // No PNG at all, or a level that cannot be a file: nothing is written.
     Report report;

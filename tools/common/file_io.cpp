@@ -1,12 +1,15 @@
 // file_io.cpp -- POSIX implementation of the tools' file reads and atomic writes.
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace qmtools {
 namespace {
@@ -23,18 +26,6 @@ int CloseChecked(int& fd) {
     return rc;
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -67,39 +58,105 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::string& error) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY);
+bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ReadResult InputFile::Open(const std::string& path, std::string& error) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    path_ = path;
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::kMissing;
         error = Describe("cannot open", path, errno);
         return ReadResult::kFailed;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = Describe("cannot inspect", path, errno);
+        ::close(fd);
+        return ReadResult::kFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "cannot read '" + path + "': not a regular file";
         return ReadResult::kFailed;
     }
-    std::uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return ReadResult::kOk;
+}
+
+std::int64_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t length,
+                               std::string& error) const {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = Describe("cannot read", path, errno);
-            ::close(fd);
-            return ReadResult::kFailed;
+            error = Describe("cannot read", path_, errno);
+            return -1;
         }
         if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return ReadResult::kOk;
+    return static_cast<std::int64_t>(done);
+}
+
+bool InputFile::CopyTail(std::uint64_t from, int out, std::uint64_t to, std::string& error) const {
+    std::vector<std::uint8_t> buffer(1 << 16);
+    const std::uint64_t end = std::max(size_, from);
+    std::uint64_t at = from;
+    while (at < end) {
+        // The next stretch of data and the hole after it; a file system that
+        // cannot tell reports the whole rest as data.
+        off_t data = ::lseek(fd_, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole up to the end
+        if (data < 0) data = static_cast<off_t>(at);
+        off_t hole = ::lseek(fd_, data, SEEK_HOLE);
+        if (hole < 0 || static_cast<std::uint64_t>(hole) > end) hole = static_cast<off_t>(end);
+        for (std::uint64_t pos = static_cast<std::uint64_t>(data); pos < static_cast<std::uint64_t>(hole);) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), static_cast<std::uint64_t>(hole) - pos));
+            const std::int64_t got = ReadAt(pos, buffer.data(), want, error);
+            if (got < 0) return false;
+            if (got == 0) break;  // the file shrank meanwhile
+            if (!WriteAllAt(out, std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)),
+                            to + (pos - from)))
+                return false;
+            pos += static_cast<std::uint64_t>(got);
+        }
+        at = static_cast<std::uint64_t>(hole);
+    }
+    // The length, with any hole at the end.
+    return ::ftruncate(out, static_cast<off_t>(to + (end - from))) == 0;
 }
 
 WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 Overwrite overwrite, std::string& error) {
+    return WriteFileAtomically(
+        path, [&](int fd, std::string&) { return WriteAllAt(fd, bytes, 0); }, overwrite, error);
+}
+
+WriteResult WriteFileAtomically(const std::string& path, const FileFiller& fill, Overwrite overwrite,
+                                std::string& error) {
     std::string target = path;
     struct stat st {};
     bool exists = false;
@@ -146,7 +203,14 @@ WriteResult WriteFileAtomically(const std::string& path, std::span<const std::ui
     };
     if (::fchmod(fd, exists ? (st.st_mode & 07777) : DefaultMode()) != 0)
         return fail("cannot set the permissions for", path, errno);
-    if (!WriteAll(fd, bytes)) return fail("cannot write", path, errno);
+    std::string why;
+    errno = 0;
+    if (!fill(fd, why)) {
+        const int err = errno;
+        fail("cannot write", path, err);
+        if (!why.empty()) error = why;
+        return WriteResult::kFailed;
+    }
     if (::fsync(fd) != 0) return fail("cannot write", path, errno);
     if (CloseChecked(fd) != 0) return fail("cannot write", path, errno);
 

@@ -44,6 +44,11 @@ bool HeightsToPng(const Heights& heights, SampleScale scale, std::vector<std::ui
 
 bool PngToHeights(std::span<const std::uint8_t> png, SampleScale scale, Heights& heights,
                   std::size_t& aboveCeiling, std::string& error) {
+    return PngToHeights(PngSource(png), scale, heights, aboveCeiling, error);
+}
+
+bool PngToHeights(const PngSource& png, SampleScale scale, Heights& heights, std::size_t& aboveCeiling,
+                  std::string& error) {
     std::vector<std::uint16_t> samples;
     int bitDepth = 0;
     if (!DecodeGreyPng(png, kSide, kSide, samples, bitDepth, error)) return false;
@@ -58,8 +63,8 @@ bool PngToHeights(std::span<const std::uint8_t> png, SampleScale scale, Heights&
 
 bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale,
                  Report& report) {
-    std::vector<std::uint8_t> level;
-    switch (ReadWholeFile(levelPath, level, report.error)) {
+    InputFile file;
+    switch (file.Open(levelPath, report.error)) {
     case ReadResult::kMissing:
         report.error = "cannot open '" + levelPath + "': no such file";
         return false;
@@ -68,6 +73,10 @@ bool ExportLevel(const std::string& levelPath, const std::string& pngPath, Sampl
     case ReadResult::kOk:
         break;
     }
+    std::vector<std::uint8_t> level(kHeightBytes);
+    const std::int64_t got = file.ReadAt(0, level.data(), level.size(), report.error);
+    if (got < 0) return false;
+    level.resize(static_cast<std::size_t>(got));
     if (level.size() < kHeightBytes) {
         report.warnings.push_back("'" + levelPath + "' holds only " + std::to_string(level.size()) +
                                " of 32768 bytes of heights; the missing heights are exported as 0,"
@@ -85,8 +94,8 @@ bool ExportLevel(const std::string& levelPath, const std::string& pngPath, Sampl
 
 bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale,
                  Report& report) {
-    std::vector<std::uint8_t> png;
-    switch (ReadWholeFile(pngPath, png, report.error)) {
+    InputFile pngFile;
+    switch (pngFile.Open(pngPath, report.error)) {
     case ReadResult::kMissing:
         report.error = "cannot open '" + pngPath + "': no such file";
         return false;
@@ -98,21 +107,23 @@ bool ImportLevel(const std::string& pngPath, const std::string& levelPath, Sampl
     Heights heights{};
     std::size_t aboveCeiling = 0;
     std::string why;
-    if (!PngToHeights(png, scale, heights, aboveCeiling, why)) {
+    if (!PngToHeights(PngSource(pngFile), scale, heights, aboveCeiling, why)) {
         report.error = "'" + pngPath + "' was refused: " + why + "; '" + levelPath +
                        "' was left as it was";
         return false;
     }
-    std::vector<std::uint8_t> level;
-    const ReadResult read = ReadWholeFile(levelPath, level, report.error);
+    InputFile level;
+    const ReadResult read = level.Open(levelPath, report.error);
     if (read == ReadResult::kFailed) return false;
-    if (WriteFileAtomically(levelPath, ReplaceHeights(level, heights), Overwrite::kReplace,
-                            report.error) != WriteResult::kOk)
-        return false;
+    const std::uint64_t tail = read == ReadResult::kOk && level.Size() > kHeightBytes ? level.Size() - kHeightBytes : 0;
+    const std::vector<std::uint8_t> encoded = EncodeHeights(heights);
+    auto fill = [&](int fd, std::string& error) {
+        if (!WriteAllAt(fd, encoded, 0)) return false;
+        return tail == 0 || level.CopyTail(kHeightBytes, fd, kHeightBytes, error);
+    };
+    if (WriteFileAtomically(levelPath, fill, Overwrite::kReplace, report.error) != WriteResult::kOk) return false;
     if (read == ReadResult::kMissing) report.notes.push_back("created '" + levelPath + "'");
-    else if (level.size() > kHeightBytes)
-        report.notes.push_back("kept the " + std::to_string(level.size() - kHeightBytes) +
-                               " bytes after the heights");
+    else if (tail > 0) report.notes.push_back("kept the " + std::to_string(tail) + " bytes after the heights");
     if (aboveCeiling > 0) {
         report.warnings.push_back(std::to_string(aboveCeiling) +
                                " heights are above 1280, the editor's highest ground;"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/level_format.h"
+#include "levelpng/png_codec.h"
 
 namespace qmtools {
 
@@ -27,6 +28,8 @@ bool HeightsToPng(const Heights& heights, SampleScale scale, std::vector<std::ui
 // says why and `heights` is unchanged. `aboveCeiling` counts heights above 1280.
 bool PngToHeights(std::span<const std::uint8_t> png, SampleScale scale, Heights& heights,
                   std::size_t& aboveCeiling, std::string& error);
+bool PngToHeights(const PngSource& png, SampleScale scale, Heights& heights, std::size_t& aboveCeiling,
+                  std::string& error);
 
 // What a command did, for the user.
 struct Report {
@@ -36,13 +39,16 @@ struct Report {
 };
 
 // Writes the first 32,768 bytes of the level (a shorter file reads as the editor
-// reads it, zero-padded) as a PNG, replacing `pngPath` as a whole.
+// reads it, zero-padded) as a PNG, replacing `pngPath` as a whole. Only those
+// bytes are read, whatever the level's size.
 bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale,
                  Report& report);
 
 // Replaces the first 32,768 bytes of the level with the heights of the PNG and
 // keeps every byte after them; creates the level when it does not exist. A PNG
-// that is refused, or any failure, leaves the level exactly as it was.
+// that is refused, or any failure, leaves the level exactly as it was. The PNG
+// and the level's tail are read piece by piece: memory stays bounded by the
+// grid, not by either file's size, and a sparse tail stays sparse.
 bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale,
                  Report& report);
 

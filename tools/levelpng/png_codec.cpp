@@ -6,18 +6,20 @@
 // C++ wrappers before the jump point and filled through raw pointers.
 #include "levelpng/png_codec.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace qmtools {
 namespace {
 
 struct ReadContext {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
+    const PngSource* source;
+    std::uint64_t pos;
     char message[256];
 };
 
@@ -48,9 +50,32 @@ void OnWarning(png_structp, png_const_charp) {
 
 void OnRead(png_structp png, png_bytep out, png_size_t length) {
     auto* ctx = static_cast<ReadContext*>(png_get_io_ptr(png));
-    if (length > ctx->size - ctx->pos) png_error(png, "the file ends too early");
-    std::memcpy(out, ctx->data + ctx->pos, length);
+    char why[200] = "";
+    {
+        // The message leaves this scope before png_error jumps out of the callback.
+        std::string error;
+        if (!ctx->source->Read(ctx->pos, out, length, error)) std::snprintf(why, sizeof why, "%s", error.c_str());
+    }
+    if (why[0] != '\0') png_error(png, why);
     ctx->pos += length;
+}
+
+// The ancillary chunks libpng knows: skipped unread, never allocated (their
+// checksums are checked beforehand, by CheckPngChunks).
+constexpr png_byte kAncillaryChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+    "tEXt\0tIME\0tRNS\0zTXt";
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// A chunk type for messages: its four letters, anything else as '?'.
+std::string ChunkName(const std::uint8_t* type) {
+    std::string name;
+    for (int i = 0; i < 4; ++i)
+        name += std::isalpha(type[i]) ? static_cast<char>(type[i]) : '?';
+    return name;
 }
 
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -96,6 +121,8 @@ Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_b
         return Decoded::kDamaged;
     }
     png_set_read_fn(png, ctx, OnRead);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kAncillaryChunks,
+                                static_cast<int>(sizeof kAncillaryChunks / 5));
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
@@ -209,16 +236,82 @@ std::string FormatHint(int colorType) {
 }
 
 }  // namespace
+bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const {
+    if (offset > size_ || length > size_ - offset) {
+        error = "the file ends too early";
+        return false;
+    }
+    if (file_ == nullptr) {
+        std::memcpy(out, bytes_.data() + offset, length);
+        return true;
+    }
+    const std::int64_t got = file_->ReadAt(offset, out, length, error);
+    if (got == static_cast<std::int64_t>(length)) return true;
+    if (got >= 0) error = "the file ends too early";  // it shrank while being read
+    return false;
+}
+
+bool CheckPngChunks(const PngSource& png, std::string& error) {
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (std::uint64_t at = 8;;) {
+        std::uint8_t head[8];
+        if (at == png.Size()) {
+            error = "the file ends before its IEND chunk";
+            return false;
+        }
+        if (!png.Read(at, head, sizeof head, error)) return false;
+        const std::uint32_t length = BigEndian32(head);
+        const std::string name = ChunkName(head + 4);
+        const std::uint64_t after = png.Size() - at - 8;  // bytes after the chunk's length and type
+        if (length > 0x7FFFFFFFu) {
+            error = "the " + name + " chunk claims " + std::to_string(length) +
+                    " bytes, more than a PNG chunk can hold";
+            return false;
+        }
+        if (std::uint64_t{length} + 4 > after) {
+            error = "the " + name + " chunk claims " + std::to_string(length) + " bytes, but only " +
+                    std::to_string(after) + " follow in the file";
+            return false;
+        }
+        // The checksum covers the type and the data.
+        uLong crc = crc32(0L, head + 4, 4);
+        for (std::uint64_t done = 0; done < length;) {
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+            if (!png.Read(at + 8 + done, buffer.data(), piece, error)) return false;
+            crc = crc32(crc, buffer.data(), static_cast<uInt>(piece));
+            done += piece;
+        }
+        std::uint8_t stored[4];
+        if (!png.Read(at + 8 + length, stored, sizeof stored, error)) return false;
+        if (BigEndian32(stored) != static_cast<std::uint32_t>(crc)) {
+            error = "the " + name + " chunk fails its checksum";
+            return false;
+        }
+        at += 12 + std::uint64_t{length};
+        if (name == "IEND") return true;
+    }
+}
 
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
                    std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error) {
-    if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) {
-        error = png.empty() ? "the file is empty, not a PNG image" : "not a PNG image";
+    return DecodeGreyPng(PngSource(png), width, height, samples, bitDepth, error);
+}
+
+bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height,
+                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error) {
+    std::uint8_t signature[8];
+    std::string why;
+    if (png.Size() < 8 || !png.Read(0, signature, sizeof signature, why) || png_sig_cmp(signature, 0, 8) != 0) {
+        error = png.Size() == 0 ? "the file is empty, not a PNG image" : "not a PNG image";
+        return false;
+    }
+    if (!CheckPngChunks(png, why)) {
+        error = "the PNG image is damaged: " + why;
         return false;
     }
     std::vector<png_byte> pixels(static_cast<std::size_t>(width) * height * 2);
     std::vector<png_bytep> rows(height);
-    ReadContext ctx{png.data(), png.size(), 0, {}};
+    ReadContext ctx{&png, 0, {}};
     Header header{};
     switch (DecodeRaw(&ctx, width, height, pixels.data(), rows.data(), &header)) {
     case Decoded::kDamaged:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
+
 namespace qmtools {
 
 // PNG colour types, as the file's header numbers them.
@@ -32,11 +34,40 @@ struct PngLayout {
 bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows,
                std::vector<std::uint8_t>& png, std::string& error);
 
+// Where a PNG is read from: bytes in memory, or a file read piece by piece,
+// so that a large file never has to fit in memory.
+class PngSource {
+public:
+    explicit PngSource(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+    explicit PngSource(const InputFile& file) : file_(&file), size_(file.Size()) {}
+
+    std::uint64_t Size() const { return size_; }
+    // Exactly `length` bytes at `offset`; false when the source ends before or
+    // a read fails (`error` then says which).
+    bool Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    const InputFile* file_ = nullptr;
+    std::uint64_t size_;
+};
+
+// Walks the chunks of a PNG (after its signature) up to IEND and checks that
+// each one's length fits in what the file holds and that its checksum
+// matches, before anything the chunks claim is allocated. libpng itself would
+// allocate an ancillary chunk's claimed length before reading it, and only
+// warns when an ancillary chunk's checksum fails.
+bool CheckPngChunks(const PngSource& png, std::string& error);
+
 // Decodes a greyscale PNG of exactly width x height with 8 or 16 bits per
 // sample into `samples` (row-major, values 0..255 or 0..65535) and reports its
-// bit depth. Anything else -- not a PNG, damaged or cut short, another size,
-// colour type or depth -- is refused with `error` saying which, and the header
-// is checked before any pixel is decoded.
+// bit depth. Anything else -- not a PNG, a chunk that claims more than the file
+// holds or fails its checksum, cut short, another size, colour type or depth --
+// is refused with `error` saying which; the chunks are checked before anything
+// is decoded, and ancillary chunks (text, colour profiles ...) are skipped
+// unread, so memory stays bounded by the image whatever the file holds.
+bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height,
+                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error);
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
                    std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error);
 
