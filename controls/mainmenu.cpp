@@ -52,15 +52,23 @@ int32_t MainMenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
     case WM_KILLFOCUS:
         // The SCREEN already holds the new focus: a click into the popup keeps it open.
         bar->pressed = 0;
+        bar->releaseLate = 0;
         if (bar->openPopup && !POPUPHASFOCUS(bar)) CLOSEPOPUP(bar);
         return 0;
     case WM_PAINT:
         return DRAW(bar);
     case WM_LBUTTONDOWN:
         bar->pressed = 1;
+        bar->pressPainted = 0;
+        bar->releaseLate = 0;
         return 0;
     case WM_LBUTTONUP:
-        bar->pressed = 0;
+        // Popups open while painting: a click quicker than a frame (a tap)
+        // stays pressed for one paint, so that it opens its popup too.
+        if (bar->pressed && !bar->pressPainted)
+            bar->releaseLate = 1;
+        else
+            bar->pressed = 0;
         return 0;
     }
     return 0;
@@ -151,5 +159,7 @@ int32_t DRAW(MAINMENU* bar)
 
     SelectObject(dc, oldFont);
     DeleteObject(font);
+    if (bar->pressed) bar->pressPainted = 1;
+    if (bar->releaseLate) bar->pressed = bar->releaseLate = 0;
     return DDSBackBuffer->ReleaseDC(dc);
 }

@@ -14,6 +14,8 @@ struct MAINMENU : CONTROL {
     MENUITEM* lastItem = nullptr;
     MENU* openPopup = nullptr; // the popup the bar opened last and has not let go yet
     uint8_t pressed = 0;       // the left button went down on the bar and is still held
+    uint8_t pressPainted = 0;  // a paint has seen the press
+    uint8_t releaseLate = 0;   // released before any paint saw the press: let go after the next one
 
     MAINMENU(); // visible and enabled, no items
     ~MAINMENU(); // frees the items

@@ -201,6 +201,11 @@ int32_t MenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
 
 } // namespace
 
+bool ISMENU(const CONTROL* control)
+{
+    return control->handler == MenuHandler;
+}
+
 MENU::MENU()
 {
     handler = MenuHandler;

@@ -61,6 +61,8 @@ void CLOSEPARENTS(MENU* menu);
 // The menu of this menu's cascade (not the menu itself) that holds the SCREEN's focus.
 MENU* CHAINHASFOCUS(MENU* menu);
 int32_t DRAW(MENU* menu);
+// True for a control of the MENU class.
+bool ISMENU(const CONTROL* control);
 
 // Shared with MAINMENU: appends an item to a circular item list, or returns
 // -1 when the id is taken; `itemCount` is incremented on success.

@@ -1,7 +1,21 @@
 // screen.cpp -- SCREEN, the root of the control tree: hit testing, focus and routing of input
 #include "controls/screen.h"
 
+#include "controls/menu.h"
 #include "shell/app.h"
+
+// Popup menus are direct children of the SCREEN.
+static int OpenMenus(struct SCREEN* screen)
+{
+    int open = 0;
+    CHILDNODE* node = screen->firstChild;
+    if (!node) return 0;
+    do {
+        if (ISMENU(node->control) && node->control->visible) ++open;
+        node = node->next;
+    } while (node != screen->firstChild);
+    return open;
+}
 
 static int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
@@ -10,7 +24,13 @@ static int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, 
     // button belongs to whatever has the focus.
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
         CONTROL* hit = HITTEST(screen);
-        if (hit != screen->focus) CHANGEFOCUS(screen, hit);
+        if (hit != screen->focus) {
+            const int openBefore = OpenMenus(screen);
+            CHANGEFOCUS(screen, hit);
+            // A press that closes a menu only closes it: the control under
+            // the cursor (the terrain, most often) does not get it.
+            if (OpenMenus(screen) < openBefore) return 0;
+        }
     }
     if (screen->focus && ISVISIBLE(screen->focus) && ISENABLED(screen->focus))
         return SEND(screen->focus, message, wParam, lParam);

@@ -11,13 +11,39 @@
 
 namespace {
 
-// The callback reports the value the last paint set; the cursor is not read here.
+uint32_t ValueUnderCursor(TRACKBAR* trackbar)
+{
+    RECT r;
+    GETRECT(trackbar, &r);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(mainWindow, &cursor);
+    return TrackbarValueAt(r, trackbar->maximum, cursor.x);
+}
+
+int32_t Report(TRACKBAR* trackbar)
+{
+    trackbar->appliedValue = trackbar->value;
+    if (trackbar->callback) return trackbar->callback(trackbar->userValue, trackbar->value);
+    return 0;
+}
+
+// The callback reports the value the last paint set. A click too quick for
+// any paint to follow the cursor still sets the value under it.
 int32_t Release(TRACKBAR* trackbar)
 {
     if (!ISENABLED(trackbar) || !trackbar->dragging) return 0;
     trackbar->dragging = 0;
-    if (trackbar->callback) return trackbar->callback(trackbar->userValue, trackbar->value);
-    return 0;
+    if (!trackbar->dragPainted) trackbar->value = ValueUnderCursor(trackbar);
+    return Report(trackbar);
+}
+
+// A drag that ends without its release (the focus went elsewhere) reports
+// nothing, so the thumb goes back to the value in effect.
+void CancelDrag(TRACKBAR* trackbar)
+{
+    if (trackbar->dragging) trackbar->value = trackbar->appliedValue;
+    trackbar->dragging = 0;
 }
 
 // Every key-down steps by one, auto-repeat included; the callback also runs
@@ -33,8 +59,7 @@ int32_t ArrowKey(TRACKBAR* trackbar, WPARAM wParam)
     } else {
         return 0;
     }
-    if (trackbar->callback) return trackbar->callback(trackbar->userValue, trackbar->value);
-    return 0;
+    return Report(trackbar);
 }
 
 int32_t TrackbarHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM)
@@ -44,10 +69,14 @@ int32_t TrackbarHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARA
     case WM_PAINT:
         return DRAW(trackbar);
     case WM_KILLFOCUS:
-        trackbar->dragging = 0;
+        CancelDrag(trackbar);
         return 0;
     case WM_LBUTTONDOWN:
-        if (ISENABLED(trackbar)) trackbar->dragging = 1;
+        if (ISENABLED(trackbar) && !trackbar->dragging) {
+            trackbar->dragging = 1;
+            trackbar->dragPainted = 0;
+            trackbar->appliedValue = trackbar->value;
+        }
         return 0;
     case WM_LBUTTONUP:
         return Release(trackbar);
@@ -98,10 +127,8 @@ int32_t DRAW(TRACKBAR* trackbar)
 
     // The value follows the cursor once per frame while dragging, never on mouse moves.
     if (trackbar->dragging) {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        ScreenToClient(mainWindow, &cursor);
-        trackbar->value = TrackbarValueAt(r, trackbar->maximum, cursor.x);
+        trackbar->value = ValueUnderCursor(trackbar);
+        trackbar->dragPainted = 1;
     }
 
     RECT groove = {r.left + 5, r.top + 5, r.right - 5, r.bottom - 5};

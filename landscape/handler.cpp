@@ -47,6 +47,12 @@ int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPAR
         }
         landscape->REBUILD();
         return 0;
+    case WM_KILLFOCUS:
+        // Keys and buttons released from now on go elsewhere (another
+        // control, another application): nothing stays held for good.
+        landscape->heldKey = 0;
+        landscape->mouseState = MOUSE_NONE;
+        return 0;
     case CM_DEVICEREADY:
         landscape->SETUPDEVICE();
         return 0;

@@ -14,14 +14,14 @@ bool CountFrame(uint32_t now, uint32_t* frameCount, uint32_t* rateTime, float* f
     return true;
 }
 
-int32_t FrameMilliseconds(uint32_t now, uint32_t previous)
+uint32_t FrameMilliseconds(uint32_t now, uint32_t previous)
 {
-    return (int32_t)(now - previous);
+    return now - previous;
 }
 
 void FormatStatusLine(char* out, size_t size, const char* label, int width, int height, int depth, float fps,
-                      int32_t milliseconds)
+                      uint32_t milliseconds)
 {
-    snprintf(out, size, "%s - %dx%dx%d - %.3f fps - %d ms", label, width, height, depth, (double)fps,
-             (int)milliseconds);
+    snprintf(out, size, "%s - %dx%dx%d - %.3f fps - %u ms", label, width, height, depth, (double)fps,
+             (unsigned)milliseconds);
 }

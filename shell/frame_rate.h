@@ -9,9 +9,10 @@
 // harmless) the rate is recomputed and the count starts again. True when it was.
 bool CountFrame(uint32_t now, uint32_t* frameCount, uint32_t* rateTime, float* fps);
 
-// Milliseconds between two tick counts, across a wrap too.
-int32_t FrameMilliseconds(uint32_t now, uint32_t previous);
+// Milliseconds between two tick counts, across a wrap too; never negative, so
+// the first frame shows the whole tick count however long the machine has run.
+uint32_t FrameMilliseconds(uint32_t now, uint32_t previous);
 
 // "<label> - <w>x<h>x<d> - <fps> fps - <ms> ms"
 void FormatStatusLine(char* out, size_t size, const char* label, int width, int height, int depth, float fps,
-                      int32_t milliseconds);
+                      uint32_t milliseconds);

@@ -20,9 +20,22 @@ static void RestoreDevice(HWND window)
     }
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// A quick second click arrives as a double click; the controls know presses
+// only, and a double click is the press it also is.
+static UINT AsPress(UINT message)
 {
     switch (message) {
+    case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
+    case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;
+    case WM_MBUTTONDBLCLK: return WM_MBUTTONDOWN;
+    default: return message;
+    }
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT forwarded = AsPress(message);
+    switch (forwarded) {
     case WM_DESTROY:
         ReleaseDisplay();
         CloseLog();
@@ -65,8 +78,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSCOMMAND:
         if (wParam == SC_RESTORE) RestoreDevice(window);
         break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        // The mouse is the window's from a press until every button is up, so
+        // that the control that took the press hears its release even when it
+        // happens outside the window.
+        SetCapture(window);
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+        break;
     }
     // No message reaches the controls while there is no device to draw with.
-    if (DDSBackBuffer) SEND(&SCREEN, message, wParam, lParam);
+    if (DDSBackBuffer) SEND(&SCREEN, forwarded, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }

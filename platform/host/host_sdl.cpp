@@ -11,7 +11,9 @@
 //   scaled with its aspect kept (letterboxed) and the mouse is mapped back to
 //   the mode's pixels. The layer's desktop is then the mode.
 // - Input: mouse motion, the three buttons, the wheel, keys as virtual-key
-//   codes, focus lost and regained, minimised, restored, the close box.
+//   codes, focus lost and regained, minimised, restored, the close box. The
+//   click that activates the window counts. In a window the cursor is where
+//   the X server has the pointer, inside the window or not.
 // - Cursor: shown or hidden, moved (warped), confined to a rectangle.
 // - Message boxes with SDL_ShowMessageBox.
 // Without a display OpenWindow says so on standard error and fails, so
@@ -24,6 +26,7 @@
 #include "host.h"
 #include "png_file.h"
 #include "x11_errors.h"
+#include "x11_pointer.h"
 
 #include <windows.h>
 
@@ -229,10 +232,15 @@ public:
 
     void CursorPos(int* x, int* y) override
     {
-        // Outside the window SDL reports no motion: ask where the pointer
-        // really is, so that a cursor that left the window is not taken to
-        // rest on its edge.
-        if (window_ && shown_ && !fullScreen_ && SDL_GetMouseFocus() != window_) {
+        // Outside the window SDL reports no motion, and it may still take the
+        // pointer to be inside after it left: ask the X server where the
+        // pointer really is, so that a cursor that left the window is never
+        // taken to rest on its edge (where the edge bands move the camera).
+        int px, py;
+        if (window_ && shown_ && !fullScreen_ && X11PointerInWindow(window_, &px, &py)) {
+            cursorX_ = frame_.clientX + px;
+            cursorY_ = frame_.clientY + py;
+        } else if (window_ && shown_ && !fullScreen_ && SDL_GetMouseFocus() != window_) {
             int gx, gy, wx, wy;
             SDL_GetGlobalMouseState(&gx, &gy);
             SDL_GetWindowPosition(window_, &wx, &wy);
@@ -317,6 +325,8 @@ private:
         if (videoFailed_) return false;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The click that activates the window is delivered too, as on Windows.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             videoFailed_ = true;
             return false;

@@ -7,6 +7,7 @@
 //   sends WM_MOUSEACTIVATE and activates it (WA_CLICKACTIVE). With CS_DBLCLKS a
 //   second press of the same button within 500 ms and 4 pixels becomes
 //   WM_xBUTTONDBLCLK. Nothing reaches a disabled window (a message box is up).
+//   A window that captured the mouse gets it as capture.cpp says.
 // - WM_MOUSEWHEEL to the focus window: delta in HIWORD(wParam), MK_ flags in
 //   LOWORD, desktop coordinates in lParam.
 // - Keys: WM_KEYDOWN / WM_KEYUP to the focus window (none: the key goes to
@@ -52,31 +53,48 @@ UINT DownMessage(int button)
     return button == host::ButtonLeft ? WM_LBUTTONDOWN : button == host::ButtonRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
 }
 
-// The window under the cursor that takes mouse input, and the client point.
-Window* MouseTarget(int x, int y, POINT* client)
+// The window that takes mouse input at desktop point (x, y), and the client
+// point: the window under the cursor, or the one that captured the mouse,
+// which also hears of the cursor outside it while a button is held.
+// *outside: the point lies outside the target's client area.
+Window* MouseTarget(int x, int y, bool buttonHeld, POINT* client, bool* outside)
 {
-    Window* w = HostWindow();
-    if (!w || !w->visible || w->minimized) return nullptr;
-    RECT r = ClientRectOnDesktop(w);
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return nullptr;
+    Window* under = HostWindow();
+    if (under) {
+        RECT r = ClientRectOnDesktop(under);
+        if (!under->visible || under->minimized || x < r.left || x >= r.right || y < r.top || y >= r.bottom)
+            under = nullptr;
+    }
+    Window* target = under;
+    if (Window* captor = LiveWindow(State().capture); captor && (captor == under || buttonHeld)) target = captor;
+    if (!target) return nullptr;
+    RECT r = ClientRectOnDesktop(target);
     client->x = x - r.left;
     client->y = y - r.top;
-    return w;
+    *outside = target != under;
+    return target;
 }
 
 void MouseButton(const host::Event& e, bool down)
 {
     WindowState& s = State();
     const unsigned flag = ButtonFlag(e.button);
+    const bool held = s.buttons != 0 || down;
     if (down)
         s.buttons |= flag;
     else
         s.buttons &= ~flag;
     POINT p;
-    Window* w = MouseTarget(e.x, e.y, &p);
+    bool outside;
+    Window* w = MouseTarget(e.x, e.y, held, &p, &outside);
     if (!w || !w->enabled) return;
     HWND hwnd = ToHandle(w);
     UINT message = down ? DownMessage(e.button) : DownMessage(e.button) + 1;
+    if (outside) {
+        // Captured: no activation, no cursor shape, no double click.
+        PostInput(hwnd, message, MouseFlags(), MAKELPARAM(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
+        return;
+    }
     if (down && s.active != hwnd) {
         LRESULT how = SendTo(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, message));
         if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) ActivateWindow(hwnd, WA_CLICKACTIVE);
@@ -128,9 +146,11 @@ void TranslateHostEvent(const host::Event& e)
     switch (e.kind) {
     case host::EventKind::MouseMove: {
         POINT p;
-        Window* w = MouseTarget(e.x, e.y, &p);
+        bool outside;
+        Window* w = MouseTarget(e.x, e.y, s.buttons != 0, &p, &outside);
         if (!w || !w->enabled) return;
-        SendTo(ToHandle(w), WM_SETCURSOR, reinterpret_cast<WPARAM>(ToHandle(w)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (!outside)
+            SendTo(ToHandle(w), WM_SETCURSOR, reinterpret_cast<WPARAM>(ToHandle(w)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         if (LiveWindow(ToHandle(w)))
             PostInput(ToHandle(w), WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
         return;

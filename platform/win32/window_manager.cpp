@@ -231,6 +231,8 @@ void ActivateWindow(HWND hwnd, WORD how)
 void DeactivateApplication(bool otherApplication)
 {
     WindowState& s = State();
+    // Whatever the mouse was doing in the application is over.
+    EndCapture();
     HWND old = s.active;
     if (Window* o = LiveWindow(old)) {
         SendTo(old, WM_NCACTIVATE, FALSE, 0);
@@ -260,6 +262,7 @@ void ResetWindows()
     }
     s.active = nullptr;
     s.focus = nullptr;
+    s.capture = nullptr;
     s.posted.clear();
     s.input.clear();
     s.quitPending = false;
@@ -389,6 +392,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
         DeactivateApplication(true);
     else if (State().focus == hWnd)
         SetFocusTo(nullptr);
+    if (State().capture == hWnd) EndCapture();
     SendTo(hWnd, WM_DESTROY, 0, 0);
     SendTo(hWnd, WM_NCDESTROY, 0, 0);
     w->destroyed = true;

@@ -50,6 +50,7 @@ struct WindowState {
     std::vector<Window*> windows; // every record ever created (destroyed ones included)
     HWND active = nullptr;        // the active top-level window of the application
     HWND focus = nullptr;         // the window with the keyboard focus
+    HWND capture = nullptr;       // the window that captured the mouse (SetCapture)
     std::deque<MSG> posted;       // PostMessageA, TranslateMessage
     std::deque<MSG> input;        // mouse and keyboard messages made from host events
     bool quitPending = false;
@@ -90,6 +91,8 @@ void ResetCursor();
 void ActivateWindow(HWND hwnd, WORD how);   // how: WA_ACTIVE or WA_CLICKACTIVE
 void DeactivateApplication(bool otherApplication);
 void SetFocusTo(HWND hwnd);
+// Take the mouse capture away from whichever window holds it (WM_CAPTURECHANGED).
+void EndCapture();
 
 // Message queue helpers.
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,10 @@
 # with icon resource 101, whose client area is 640 x 480 and which stands
 # centred on the desktop; frames are drawn; a press on the landscape raises the
 # ground where it was pressed; the wheel and the arrow keys move the view;
-# Escape ends it with exit code 0. Without "Win" the window covers the display.
+# with the pointer gone past any edge of the window after a click, the view
+# stands; the click that brings the window back from another application opens
+# the menu it lands on; Escape ends it with exit code 0. Without "Win" the
+# window covers the display.
 # Environment: QM_LINUX_BUILD (build folder, default build), QM_DOCS_SCREENSHOTS=1
 # copies the screenshots to docs/screenshots/.
 set -uo pipefail
@@ -19,7 +22,7 @@ QM_OUT="$build/sdl-check"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop import convert perl
+qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert perl
 
 qm_say "building the program in $build"
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -58,6 +61,64 @@ wait_for_frames() {
         sleep 0.5
     done
     return 1
+}
+
+# check_pointer_outside SIDE: a click on the terrain, then the pointer runs
+# out past that edge of the window as a hand moves it; outside, no edge band
+# may move the view and the brush may not stick to the edge.
+check_pointer_outside() {
+    local side="$1" tx ty i changed
+    case "$side" in
+    right) tx=$((w + 12)); ty=240 ;;
+    left) tx=-12; ty=240 ;;
+    top) tx=320; ty=-12 ;;
+    bottom) tx=320; ty=$((h + 12)) ;;
+    esac
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --sync $((x + 320)) $((y + 420))
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 0.12
+    xdotool mouseup 1
+    sleep 0.3
+    for i in $(seq 1 30); do
+        xdotool mousemove $((x + 320 + (tx - 320) * i / 30)) $((y + 420 + (ty - 420) * i / 30))
+        sleep 0.02
+    done
+    sleep 1
+    shot "outside-$side-a"
+    sleep 1.5
+    shot "outside-$side-b"
+    changed=$(qm_diff "$QM_OUT/outside-$side-a.png" "$QM_OUT/outside-$side-b.png" 0 24 "$w" $((h - 44)))
+    qm_expect "windowed: with the pointer past the $side edge the view stands ($changed pixels changed)" \
+        test "$changed" -lt 50
+}
+
+# check_activating_click: another application takes the focus; a click on
+# "View" brings the editor back and opens the menu, as on Windows.
+check_activating_click() {
+    local other otherwin face i
+    xmessage -geometry +0+0 "another application" >/dev/null 2>&1 &
+    other=$!
+    QM_PIDS+=("$other")
+    for i in $(seq 1 50); do
+        otherwin="$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)"
+        [[ -n "$otherwin" ]] && break
+        sleep 0.2
+    done
+    xdotool windowactivate --sync "$otherwin" 2>/dev/null
+    xdotool mousemove --sync $((x + 77)) $((y + 16))
+    sleep 1
+    shot activating-before
+    xdotool mousedown 1
+    sleep 0.12
+    xdotool mouseup 1
+    sleep 1
+    shot activating-after
+    # The popup's light grey face under "View".
+    face=$(qm_count "$QM_OUT/activating-after.png" 70 30 60 70 '$r > 228 && $r < 248 && $g > 228 && $g < 248 && $b > 228 && $b < 248')
+    qm_expect "windowed: the activating click on \"View\" opens its menu ($face grey pixels)" test "$face" -gt 1500
+    kill "$other" 2>/dev/null
 }
 
 # end_with_escape NAME: Escape into the focused window; exit code 0 and a log
@@ -103,6 +164,8 @@ qm_expect "windowed: the status line shows ($yellow yellow pixels)" test "$yello
 qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 2000
 
 qm_check_input windowed "$QM_OUT/windowed-first.png"
+for side in right left top bottom; do check_pointer_outside "$side"; done
+check_activating_click
 
 if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
     # The whole window as the desktop shows it, caption included, and the

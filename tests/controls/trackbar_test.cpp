@@ -126,37 +126,59 @@ TEST_F(TrackbarTest, DragSetsTheValueFromTheCursorAtEachFrameAndReportsItOnRelea
     }
 }
 
-TEST_F(TrackbarTest, ValueMovesOnlyWhenPainted)
+TEST_F(TrackbarTest, ReleaseReportsThePaintedValueAndATapTheValueUnderTheCursor)
 {
+    // A paint followed the cursor: the release reports that value, wherever the cursor went.
     slider.value = 1;
     PressOnSlider();
+    ASSERT_EQ(PaintFrame(), 0);
     MoveCursor(left + 65, top + 7);
-    ReleaseLeft(); // no frame between press and release
+    ReleaseLeft();
     ASSERT_EQ(reports.values.size(), 1u);
-    EXPECT_EQ(reports.values[0], 1u);
+    EXPECT_EQ(reports.values[0], 2u);
     ASSERT_EQ(PaintFrame(), 0); // not dragging any more: the cursor is not followed
-    EXPECT_EQ(slider.value, 1u);
+    EXPECT_EQ(slider.value, 2u);
+
+    // A tap, with no frame between press and release, still sets the value under the cursor.
+    PressOnSlider();
+    MoveCursor(left + 65, top + 7);
+    ReleaseLeft();
+    ASSERT_EQ(reports.values.size(), 2u);
+    EXPECT_EQ(reports.values[1], 5u);
+    MoveCursor(left, top + 7);
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(slider.value, 5u);
 }
 
-TEST_F(TrackbarTest, FocusLossEndsTheDragWithoutReportingAndKeepsTheLastValue)
+TEST_F(TrackbarTest, FocusLossEndsTheDragWithoutReportingAndShowsTheValueInEffect)
 {
+    slider.value = 2;
     PressOnSlider();
     MoveCursor(left + 65, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
+    ASSERT_EQ(slider.value, 5u);
     Send(WM_KILLFOCUS); // the application window lost the keyboard focus
     MoveCursor(left, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(ReleaseLeft(), 0);
     EXPECT_TRUE(reports.values.empty());
-    EXPECT_EQ(slider.value, 5u);
+    EXPECT_EQ(slider.value, 2u); // the owner never heard of 5
+    EXPECT_EQ(ThumbLeft(), left + 1 + 22);
 
-    // The same when another control takes the focus.
+    // The same when another control takes the focus; an arrow key during the
+    // drag is reported, so its value is the one in effect.
     PressOnSlider();
+    ASSERT_EQ(PaintFrame(), 0);
+    Send(WM_KEYDOWN, VK_RIGHT);
+    MoveCursor(left + 65, top + 7);
+    ASSERT_EQ(PaintFrame(), 0);
     MoveCursor(500, 400);
     PressLeft();
     ReleaseLeft();
-    EXPECT_TRUE(reports.values.empty());
+    ASSERT_EQ(reports.values.size(), 1u);
+    EXPECT_EQ(reports.values[0], 3u);
     EXPECT_EQ(slider.dragging, 0);
+    EXPECT_EQ(slider.value, 3u);
 }
 
 TEST_F(TrackbarTest, ArrowKeysStepWithinTheBoundsAndReportEveryStep)

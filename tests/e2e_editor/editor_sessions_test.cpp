@@ -20,6 +20,7 @@
 #include "controls/palette.h"
 #include "draw/display.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/editor_session.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -27,96 +28,20 @@ namespace {
 using qmtest::Image;
 using qmtest::Session;
 using qmtest::Through565;
-
-// ---------------------------------------------------------------- the bar's layout
-
-// Left edges of the bar's item boxes ("File" "Edit" "View" "Options" "About"),
-// measured in the toolkit font as the bar measures them.
-struct BarLayout {
-    int x0[5];
-    int cx[5];
-};
-
-const BarLayout& Bar()
-{
-    static BarLayout layout = [] {
-        BarLayout l{};
-        const char* labels[] = {"File", "Edit", "View", "Options", "About"};
-        if (qmtest::OpenTestDisplay(640, 480) == 0) {
-            HDC dc;
-            if (SUCCEEDED(DDSBackBuffer->GetDC(&dc))) {
-                HFONT font = CreateToolkitFont();
-                HGDIOBJ old = SelectObject(dc, font);
-                int left = 7;
-                for (int i = 0; i < 5; ++i) {
-                    SIZE size = {0, 0};
-                    GetTextExtentPointA(dc, labels[i], (int)strlen(labels[i]), &size);
-                    l.x0[i] = left;
-                    l.cx[i] = size.cx;
-                    left += size.cx + 11;
-                }
-                SelectObject(dc, old);
-                DeleteObject(font);
-                DDSBackBuffer->ReleaseDC(dc);
-            }
-        }
-        qmtest::CloseTestDisplay();
-        return l;
-    }();
-    return layout;
-}
-
-enum { FILE_ITEM, EDIT_ITEM, VIEW_ITEM, OPTIONS_ITEM, ABOUT_ITEM };
-
-POINT ItemCentre(int item) { return POINT{Bar().x0[item] + (Bar().cx[item] + 6) / 2, 16}; }
-// A popup opens at (its item's x0, 25); row r's centre line is 35 + 16 r.
-POINT RowPoint(int item, int row) { return POINT{Bar().x0[item] + 20, 35 + 16 * row}; }
-// Inside row r of the popup, left of its text: the row's background.
-POINT RowBackground(int item, int row) { return POINT{Bar().x0[item] + 3, 28 + 16 * row}; }
-
-// ---------------------------------------------------------------- scripts
-
-class Script {
-public:
-    Script& Frames(int n) { return Line("frames " + std::to_string(n)); }
-    Script& Move(int x, int y) { return Line("move " + std::to_string(x) + " " + std::to_string(y)); }
-    Script& Move(POINT p) { return Move(p.x, p.y); }
-    Script& Press() { return Line("press left"); }
-    Script& Release() { return Line("release left"); }
-    Script& Key(const char* name) { return Line(std::string("keydown ") + name).Line(std::string("keyup ") + name); }
-    Script& Shot(const char* file) { return Line(std::string("screenshot ") + file); }
-    Script& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
-    // Press on a bar item, let the popup open under the held button, release on the bar.
-    Script& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }
-    // Click a row of the popup that is open under `item`.
-    Script& Choose(int item, int row) { return Click(RowPoint(item, row)).Frames(1); }
-    // Start in the middle, away from the edge bands that move the camera.
-    static Script Start() { return Script().Move(320, 240).Frames(3); }
-    const std::string& Text() const { return text_; }
-
-private:
-    Script& Line(const std::string& line)
-    {
-        text_ += line + "\n";
-        return *this;
-    }
-    std::string text_;
-};
-
-// A level of rolling hills and sea, the same every run.
-std::string HillyLevel()
-{
-    std::string bytes(32768, '\0');
-    for (int row = 0; row < 128; ++row)
-        for (int column = 0; column < 128; ++column) {
-            double h = 420 + 380 * sin(column * 2 * M_PI / 64) * cos(row * 2 * M_PI / 32) +
-                       200 * sin((column + row) * 2 * M_PI / 43);
-            int height = std::clamp((int)h, 0, 1280);
-            bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
-            bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
-        }
-    return bytes;
-}
+using qmtest::ABOUT_ITEM;
+using qmtest::Bar;
+using qmtest::CountColour;
+using qmtest::CountDifferent;
+using qmtest::EDIT_ITEM;
+using qmtest::FILE_ITEM;
+using qmtest::HillyLevel;
+using qmtest::ItemCentre;
+using qmtest::OPTIONS_ITEM;
+using qmtest::PopupOpen;
+using qmtest::RowBackground;
+using qmtest::RowPoint;
+using qmtest::VIEW_ITEM;
+using Script = qmtest::EditorScript;
 
 Session RunEditor(const Script& script, const std::string& arguments = "")
 {
@@ -150,25 +75,7 @@ void Keep(const Session& s, const char* file, const char* docName)
 
 COLORREF Gdi(COLORREF c) { return Through565(c); }
 
-bool Is(const Image& image, POINT p, COLORREF colour) { return image.Pixel(p.x, p.y) == Gdi(colour); }
-
-int CountColour(const Image& image, RECT r, COLORREF colour)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (image.Pixel(x, y) == colour) ++count;
-    return count;
-}
-
-int CountDifferent(const Image& a, const Image& b, RECT r)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) ++count;
-    return count;
-}
+bool Is(const Image& image, POINT p, COLORREF colour) { return qmtest::IsColour(image, p, colour); }
 
 // Horizontal neighbours of different colour: dithering makes many.
 int Roughness(const Image& image, RECT r)
@@ -207,15 +114,6 @@ Box RedPixels(const Image& image, RECT r)
 
 const COLORREF SKY = RGB(0x00, 0x7C, 0xF0);
 const RECT LOWER_HALF = {0, 250, 640, 460}; // the near terrain, clear of menus and status line
-
-// The popup under `item` is open: its frame's corner, and a face or white row.
-bool PopupOpen(const Image& image, int item)
-{
-    POINT corner = {Bar().x0[item], 25};
-    POINT inside = RowBackground(item, 0);
-    return Is(image, corner, DARK_EDGE) && (Is(image, inside, FACE_COLOR) || Is(image, inside, WHITE_COLOR) ||
-                                            Is(image, inside, MENU_HIGHLIGHT));
-}
 
 // The brush window with its top-left corner at (x, y).
 void ExpectBrushWindowAt(const Image& image, int x, int y)

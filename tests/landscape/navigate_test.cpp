@@ -168,6 +168,12 @@ TEST_F(Navigate, OnlyTheKeyPressedLastIsHeld) {
     // Only the low word of the first parameter is the key.
     Send(WM_KEYDOWN, 0x7FFF0000u | VK_RIGHT);
     EXPECT_EQ(land->heldKey, VK_RIGHT);
+    // Losing the focus forgets the key: its release will go elsewhere.
+    const float yaw = land->yaw;
+    Send(WM_KILLFOCUS, 0);
+    EXPECT_EQ(land->heldKey, 0);
+    StepAfter(100);
+    EXPECT_NEAR(land->yaw, yaw, 1e-4f);
 }
 
 TEST_F(Navigate, MouseButtonsSetTheEditState) {
@@ -177,7 +183,8 @@ TEST_F(Navigate, MouseButtonsSetTheEditState) {
     } gesture[] = {
         {WM_LBUTTONDOWN, 1}, {WM_RBUTTONDOWN, 2}, {WM_RBUTTONUP, 0}, // left still down, yet no edit
         {WM_MBUTTONDOWN, 3}, {WM_LBUTTONUP, 0},   {WM_LBUTTONDOWN, 1}, {WM_MBUTTONUP, 0},
-        {WM_RBUTTONDOWN, 2}, {WM_SETFOCUS, 2},    {WM_KILLFOCUS, 2},   {WM_RBUTTONUP, 0},
+        {WM_RBUTTONDOWN, 2}, {WM_SETFOCUS, 2},    {WM_KILLFOCUS, 0},   {WM_RBUTTONDOWN, 2},
+        {WM_RBUTTONUP, 0},
     };
     for (const auto& step : gesture) {
         EXPECT_EQ(Send(step.message, 0), 0);
@@ -212,7 +219,7 @@ TEST_F(Navigate, WheelTurnsSevenDegreesByTheSignOfItsDelta) {
 TEST_F(Navigate, OtherMessagesChangeNothing) {
     land->heldKey = VK_UP;
     land->mouseState = 1;
-    for (uint32_t message : {uint32_t{WM_SETFOCUS}, uint32_t{WM_KILLFOCUS}, CM_ATTACHED, uint32_t{WM_MOUSEMOVE},
+    for (uint32_t message : {uint32_t{WM_SETFOCUS}, uint32_t{WM_CAPTURECHANGED}, CM_ATTACHED, uint32_t{WM_MOUSEMOVE},
                              uint32_t{WM_CHAR}}) {
         EXPECT_EQ(Send(message, VK_LEFT), 0);
     }

@@ -1,5 +1,9 @@
-// messages_test.cpp -- the message queue, input messages, message boxes and the clock
+// messages_test.cpp -- the message queue, input messages, mouse capture, message boxes and the clock
 #include "recorder.h"
+
+#include "host/host_headless.h"
+
+#include <stdio.h>
 
 namespace {
 
@@ -136,6 +140,84 @@ TEST_F(QueueTest, QuickSecondClickIsADoubleClickWithCsDblclks)
     Drain();
     EXPECT_EQ(Only(WM_LBUTTONDOWN).size(), 2u);
     EXPECT_EQ(Only(WM_LBUTTONDBLCLK).size(), 1u);
+}
+
+// What the window heard, as "MOVE(x,y)", "DOWN(x,y)", "UP(x,y)", "CHANGED" (the
+// capture) and "KILLFOCUS".
+std::string Heard()
+{
+    std::string out;
+    for (const Received& r : Log()) {
+        const bool mouse = r.message == WM_MOUSEMOVE || r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONUP;
+        const char* name = r.message == WM_MOUSEMOVE        ? "MOVE"
+                           : r.message == WM_LBUTTONDOWN    ? "DOWN"
+                           : r.message == WM_LBUTTONUP      ? "UP"
+                           : r.message == WM_CAPTURECHANGED ? "CHANGED"
+                           : r.message == WM_KILLFOCUS      ? "KILLFOCUS"
+                                                            : nullptr;
+        if (!name) continue;
+        char point[32] = "";
+        if (mouse) snprintf(point, sizeof point, "(%d,%d)", (short)LOWORD(r.lParam), (short)HIWORD(r.lParam));
+        if (!out.empty()) out += " ";
+        out += name;
+        out += point;
+    }
+    return out;
+}
+
+TEST_F(QueueTest, CapturingWindowHearsTheMouseOutsideWhileAButtonIsHeld)
+{
+    w32::MoveCursorTo(30, 40);
+    w32::PressButton(0);
+    Drain();
+    EXPECT_EQ(SetCapture(window), nullptr);
+    EXPECT_EQ(GetCapture(), window);
+    w32::MoveCursorTo(-20, 600); // left of and below the client area
+    w32::ReleaseButton(0);
+    w32::MoveCursorTo(-30, 10); // no button held: the window is not told
+    w32::MoveCursorTo(5, 6);    // over it again
+    Drain();
+    EXPECT_EQ(Heard(), "MOVE(30,40) DOWN(30,40) MOVE(-20,600) UP(-20,600) MOVE(5,6)");
+
+    Log().clear();
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Heard(), "CHANGED");
+    // Without the capture a release outside is another window's.
+    w32::PressButton(0);
+    w32::MoveCursorTo(700, 10);
+    w32::ReleaseButton(0);
+    Drain();
+    EXPECT_EQ(Heard(), "CHANGED DOWN(5,6)");
+}
+
+TEST_F(QueueTest, LosingTheActivationEndsTheCapture)
+{
+    struct Case {
+        const char* name;
+        void (*loseIt)(HWND);
+    };
+    const Case cases[] = {
+        {"another application", [](HWND) {
+             auto* host = dynamic_cast<w32::host::HeadlessHost*>(&w32::host::Current());
+             host->Queue(w32::host::Event{w32::host::EventKind::FocusLost});
+             Drain();
+         }},
+        {"a message box", [](HWND w) { MessageBoxA(w, "text", "caption", MB_OK); }},
+        {"minimising", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(window);
+        ShowWindow(window, SW_RESTORE);
+        Drain();
+        SetCapture(window);
+        Log().clear();
+        c.loseIt(window);
+        EXPECT_EQ(GetCapture(), nullptr);
+        // The capture ends before the window hears that it lost the focus.
+        EXPECT_EQ(Heard(), "CHANGED KILLFOCUS");
+    }
 }
 
 TEST_F(QueueTest, KeysGoToTheFocusWindowOnly)

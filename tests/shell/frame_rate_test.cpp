@@ -41,14 +41,16 @@ TEST(FrameRate, FirstFrameDividesByTheWholeTimeSinceStart)
     float fps = 0.0f;
     ASSERT_TRUE(CountFrame(3600000, &frames, &rateTime, &fps));
     EXPECT_FLOAT_EQ(fps, 1.0f / 3600.0f);
-    EXPECT_EQ(FrameMilliseconds(3600000, 0), 3600000);
+    EXPECT_EQ(FrameMilliseconds(3600000, 0), 3600000u);
 }
 
 TEST(FrameRate, FrameTimeAcrossTheWrap)
 {
-    EXPECT_EQ(FrameMilliseconds(15, 4294967290u), 21);
-    EXPECT_EQ(FrameMilliseconds(0, 4294967295u), 1);
-    EXPECT_EQ(FrameMilliseconds(1016, 1000), 16);
+    EXPECT_EQ(FrameMilliseconds(15, 4294967290u), 21u);
+    EXPECT_EQ(FrameMilliseconds(0, 4294967295u), 1u);
+    EXPECT_EQ(FrameMilliseconds(1016, 1000), 16u);
+    // A first frame after 2^31 ms or more of uptime: the whole time, not a negative number.
+    EXPECT_EQ(FrameMilliseconds(4294967295u, 0), 4294967295u);
 }
 
 TEST(StatusLine, Text)
@@ -58,6 +60,8 @@ TEST(StatusLine, Text)
     EXPECT_STREQ(text, "HAL - 640x480x16 - 25.000 fps - 16 ms");
     FormatStatusLine(text, sizeof text, "Ref", 800, 600, 16, 1.0f / 3600.0f, 3600000);
     EXPECT_STREQ(text, "Ref - 800x600x16 - 0.000 fps - 3600000 ms");
+    FormatStatusLine(text, sizeof text, "HAL", 640, 480, 16, 0.0f, 2147483648u);
+    EXPECT_STREQ(text, "HAL - 640x480x16 - 0.000 fps - 2147483648 ms");
 }
 
 } // namespace

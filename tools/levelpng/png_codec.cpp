@@ -236,6 +236,7 @@ std::string FormatHint(int colorType) {
 }
 
 }  // namespace
+
 bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const {
     if (offset > size_ || length > size_ - offset) {
         error = "the file ends too early";

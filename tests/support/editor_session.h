@@ -1,0 +1,69 @@
+// editor_session.h -- what session tests of the composed editor share: its menu bar's layout,
+// a script builder, a hilly level and screenshot comparisons
+//
+// API (namespace qmtest), for the editor at 640 x 480 (full screen, or "win" on the default desktop):
+//   Bar(), ItemCentre(item), RowPoint(item, row), RowBackground(item, row)  where the menu bar's
+//       items ("File" "Edit" "View" "Options" "About", measured in the toolkit font as the bar
+//       measures them) and the rows of the popup open under an item lie, in client coordinates.
+//   EditorScript  one script line a call: Frames, Move, Press, Release, Key, Shot, Click,
+//       OpenFromBar (press on a bar item, the popup opens under the held button, release),
+//       Choose (click a row of the popup open under an item); Line(text) for anything else.
+//   HillyLevel()  a level.dat of rolling hills and sea, the same every run.
+//   CountDifferent(a, b, rect), CountColour(image, rect, colour)  pixels of a rectangle.
+//   IsColour(image, point, colour)  the pixel is the GDI colour as stored in RGB565.
+//   PopupOpen(image, item)  the popup under `item` shows: its frame's corner and a row.
+#pragma once
+
+#include "tests/support/session.h"
+
+#include <string>
+
+namespace qmtest {
+
+enum BarItem { FILE_ITEM, EDIT_ITEM, VIEW_ITEM, OPTIONS_ITEM, ABOUT_ITEM };
+
+struct BarLayout {
+    int x0[5]; // left edge of each item's box
+    int cx[5]; // width of each label
+};
+
+const BarLayout& Bar();
+POINT ItemCentre(int item);
+// A popup opens at (its item's x0, 25); row r's centre line is 35 + 16 r.
+POINT RowPoint(int item, int row);
+// Inside row r of the popup, left of its text: the row's background.
+POINT RowBackground(int item, int row);
+
+class EditorScript {
+public:
+    EditorScript& Frames(int n) { return Line("frames " + std::to_string(n)); }
+    EditorScript& Move(int x, int y) { return Line("move " + std::to_string(x) + " " + std::to_string(y)); }
+    EditorScript& Move(POINT p) { return Move(p.x, p.y); }
+    EditorScript& Press(const char* button = "left") { return Line(std::string("press ") + button); }
+    EditorScript& Release(const char* button = "left") { return Line(std::string("release ") + button); }
+    EditorScript& Key(const char* name) { return Line(std::string("keydown ") + name).Line(std::string("keyup ") + name); }
+    EditorScript& Shot(const std::string& file) { return Line("screenshot " + file); }
+    EditorScript& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
+    EditorScript& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }
+    EditorScript& Choose(int item, int row) { return Click(RowPoint(item, row)).Frames(1); }
+    // Start in the middle, away from the edge bands that move the camera.
+    static EditorScript Start() { return EditorScript().Move(320, 240).Frames(3); }
+    EditorScript& Line(const std::string& line)
+    {
+        text_ += line + "\n";
+        return *this;
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+std::string HillyLevel();
+
+int CountDifferent(const Image& a, const Image& b, RECT r);
+int CountColour(const Image& image, RECT r, COLORREF colour);
+bool IsColour(const Image& image, POINT p, COLORREF gdiColour);
+bool PopupOpen(const Image& image, int item);
+
+} // namespace qmtest
