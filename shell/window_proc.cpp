@@ -4,6 +4,7 @@
 #include "controls/screen.h"
 #include "draw/display.h"
 #include "shell/log.h"
+#include "shell/save_command.h"
 
 // After a restore the device is gone; keep asking until it comes back or the
 // user gives up, which ends the program in order.
@@ -22,6 +23,8 @@ static void RestoreDevice(HWND window)
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT handled;
+    if (saveMode && SaveModeMessage(window, message, wParam, lParam, &handled)) return handled;
     switch (message) {
     case WM_DESTROY:
         ReleaseDisplay();

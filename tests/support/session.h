@@ -7,7 +7,8 @@
 //     exit status (as WinMain's int result: -1 comes back as -1), s.log the text of
 //     "norvask.log" (s.hasLog false when there is none), s.errors its standard error.
 //   SessionOptions: desktop ("WxH" for W32_DESKTOP), files to put into the directory first
-//     (e.g. a "level.dat"), extra environment settings, a timeout (seconds) after which the
+//     (e.g. a "level.dat"; those named in readOnly lose their write permission bits, which the
+//     layer takes as the read-only attribute, for root too), extra environment settings, a timeout (seconds) after which the
 //     program is killed (s.timedOut).
 //   Image img = ReadPng(s.Path("shot.png"));  img.Pixel(x, y) as COLORREF 0x00BBGGRR;
 //     img.width == 0 when the file could not be read.
@@ -18,6 +19,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,12 +30,17 @@ struct SessionOptions {
     std::string desktop;                                      // W32_DESKTOP, empty: the host's default
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> readOnly;                        // of those files: no write permission bit
     int timeoutSeconds = 120;
+    // Looked at about every 0.2 ms while the program runs, with the session's
+    // directory: true kills it (SIGKILL) there and then (Session::killed).
+    std::function<bool(const std::string& dir)> killWhen;
 };
 
 struct Session {
     int exitCode = 0;
     bool timedOut = false;
+    bool killed = false; // by SessionOptions::killWhen
     bool hasLog = false;
     std::string log;
     std::string errors;
