@@ -315,15 +315,17 @@ TEST(SaveKeyword, AKilledSaveLeavesTheOldOrTheNewFileWholeNeverAMix)
     std::string script = START;
     for (int i = 0; i < 60; ++i) script += Stroke(260 + 3 * (i % 40), 280 + (i % 7) * 5, 2) + Ctrl('S');
     int interrupted = 0;
-    // Killed the moment a save has begun its temporary file, then a little later.
+    // Killed the moment a save is seen at work (a temporary file with bytes in
+    // it, or level.dat itself changing size), then a little later.
     for (int delayMs : {0, 3, 10}) {
         SCOPED_TRACE(delayMs);
         SessionOptions options;
         int seen = 0;
         options.killWhen = [&](const std::string& dir) {
-            struct stat st;
-            if (stat((dir + "/level.dat.tmp").c_str(), &st) != 0 || st.st_size == 0) return false;
-            return ++seen > delayMs * 5; // polls about every 0.2 ms
+            struct stat temporary, file;
+            const bool saving = (stat((dir + "/level.dat.tmp").c_str(), &temporary) == 0 && temporary.st_size > 0) ||
+                                (stat((dir + "/level.dat").c_str(), &file) == 0 && (size_t)file.st_size != level.size());
+            return saving && ++seen > delayMs * 5; // polls about every 0.2 ms
         };
         Session s = RunEditor("Save", script, level, options);
         ASSERT_TRUE(s.killed) << s.errors;
