@@ -34,13 +34,13 @@ const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
 const char* const TITLE_UNSAVED = "w32: window title \"Quenmoor World Editor *\"";
 const char* const QUESTION = "\"Save changes to level.dat?\"";
 
-// Rolling hills, then `tail` bytes that the editor must never change.
+// Islands in the sea, then `tail` bytes that the editor must never change.
 std::string Level(size_t tail)
 {
     std::string bytes(GRID_BYTES + tail, '\0');
     for (int row = 0; row < 128; ++row)
         for (int column = 0; column < 128; ++column) {
-            double h = 400 + 250 * sin(column * 2 * M_PI / 64) * cos(row * 2 * M_PI / 32);
+            double h = 500 * sin(column * 2 * M_PI / 64) * sin(row * 2 * M_PI / 48) - 150;
             int height = std::clamp((int)h, 0, 1280);
             bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
             bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
@@ -166,7 +166,7 @@ TEST(SaveKeyword, ASavedEditIsThereAfterARestartAndTheTailIsUntouched)
 {
     const std::string level = Level(100000);
     const std::string shotAt = "move 320 330\nframes 3\nscreenshot shot.png\n";
-    Session first = RunEditor("Save", START + Stroke(320, 330, 12) + Stroke(330, 300, 6) + shotAt + OPEN_FILE_MENU +
+    Session first = RunEditor("Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OPEN_FILE_MENU +
                                     CHOOSE_SAVE,
                         level);
     EXPECT_EQ(first.exitCode, 0) << first.errors;
