@@ -2,6 +2,7 @@
 #include "shell/save_command.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "draw/display.h"
 #include "landscape/edit_history.h"
@@ -41,6 +42,8 @@ void ShowSaveFailure(const LevelWriteResult& failure)
     if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, failure.error,
                         MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reason, sizeof(reason), nullptr))
         snprintf(reason, sizeof(reason), "Error %lu.", static_cast<unsigned long>(failure.error));
+    // The system's text ends with a line break of its own.
+    for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n) reason[n - 1] = '\0';
     char text[512];
     snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step, reason);
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);

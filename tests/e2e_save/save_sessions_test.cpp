@@ -288,11 +288,11 @@ TEST(SaveKeyword, AFailedSaveSaysWhatAndWhyAndKeepsTheEdits)
         const char* message;
     } cases[] = {
         {"read-only level.dat (no write permission bit, which the layer refuses to root too)", "", true,
-         "level.dat was not saved: opening level.dat failed.\\nAccess is denied."},
+         "level.dat was not saved: opening level.dat failed.\\nAccess is denied.\\nYour edits are kept.\""},
         {"level.dat held by another process (injected sharing violation)", "fail CreateFileA 0x80070020\n", false,
-         "level.dat was not saved: opening level.dat failed.\\nAnother process is using the file."},
+         "level.dat was not saved: opening level.dat failed.\\nAnother process is using the file.\\nYour edits are kept.\""},
         {"the disk fills up while the grid is written (injected)", "fail WriteFile 0x80070070\n", false,
-         "level.dat was not saved: writing level.dat.tmp failed.\\nThe disk is full."},
+         "level.dat was not saved: writing level.dat.tmp failed.\\nThe disk is full.\\nYour edits are kept.\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,7 +300,7 @@ TEST(SaveKeyword, AFailedSaveSaysWhatAndWhyAndKeepsTheEdits)
         if (c.readOnly) options.readOnly.push_back("level.dat");
         Session s = RunEditor("Save", START + A + c.fault + Ctrl('S') + "answer no\n", level, options);
         EXPECT_EQ(s.exitCode, 0) << s.errors;
-        EXPECT_NE(s.errors.find(c.message), std::string::npos) << s.errors;
+        EXPECT_NE(s.errors.find(std::string("\"") + c.message), std::string::npos) << s.errors;
         EXPECT_EQ(LastTitle(s.errors), TITLE_UNSAVED) << "the edits stay unsaved";
         EXPECT_EQ(Count(s.errors, QUESTION), 1u) << "and are asked about at exit";
         EXPECT_EQ(ReadAll(s.Path("level.dat")), level);
