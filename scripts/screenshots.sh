@@ -9,9 +9,10 @@ cd "$root"
 build="${QM_BUILD_DIR:-build}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C "$build" editor_sessions_test toolkit_gallery quenmoor-editor
+ninja -C "$build" editor_sessions_test save_sessions_test toolkit_gallery quenmoor-editor
 
 mkdir -p docs/screenshots
 QM_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/e2e_editor/editor_sessions_test"
+QM_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/e2e_save/save_sessions_test" --gtest_filter="*Restart*"
 "$build/tests/controls/toolkit_gallery" docs/toolkit-gallery.png
 echo "screenshots written to docs/screenshots/ and docs/toolkit-gallery.png"

@@ -2,6 +2,7 @@
 #include "shell/app.h"
 
 #include "draw/display.h"
+#include "shell/save_command.h"
 
 #include <string.h>
 
@@ -23,6 +24,7 @@ const Keyword keywords[] = {
     {"HAL", [] { displayMode.deviceGuid = IID_IDirect3DHALDevice; }},
     {"RGB", [] { displayMode.deviceGuid = IID_IDirect3DRGBDevice; }},
     {"Ref", [] { displayMode.deviceGuid = IID_IDirect3DRefDevice; }},
+    {"Save", [] { saveMode = 1; }}, // opt-in: File > Save, undo and redo, no edit lost at exit
 };
 
 // ASCII letters only, whatever the C locale says.

@@ -6,10 +6,14 @@
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
 #include "shell/editor_menus.h"
+#include "shell/save_command.h"
 
 int32_t OnFileMenu(ULONG_PTR, uint32_t)
 {
-    SaveLevel();
+    if (saveMode)
+        SaveCommand(); // reports its own failure
+    else
+        SaveLevel();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "draw/display.h"
 #include "landscape/landscape.h"
 #include "shell/commands.h"
+#include "shell/save_command.h"
 
 void ComposeEditorMenus()
 {
@@ -68,12 +69,13 @@ void ComposeEditorMenus()
     ADDITEM(&AboutMenu, 9, ABOUT_CONTACT, MI_DISABLED, nullptr);
     ADD(&SCREEN, &AboutMenu);
 
-    // "File" is disabled: Save is composed but cannot be reached from the bar.
+    // "File" is disabled: Save is composed but cannot be reached from the bar,
+    // unless the command line asked for it.
     MenuBar.width = displayWidth - 10;
     MenuBar.y = 5;
     MenuBar.x = 5;
     MenuBar.height = 22;
-    ADDITEM(&MenuBar, 1, "File", MI_DISABLED, &FileMenu);
+    ADDITEM(&MenuBar, 1, "File", saveMode ? 0 : MI_DISABLED, &FileMenu);
     ADDITEM(&MenuBar, 2, "Edit", 0, &EditMenu);
     ADDITEM(&MenuBar, 3, "View", 0, &ViewMenu);
     ADDITEM(&MenuBar, 4, "Options", 0, &OptionsMenu);

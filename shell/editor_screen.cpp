@@ -10,6 +10,7 @@
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
 #include "shell/editor_menus.h"
+#include "shell/save_command.h"
 
 struct SCREEN SCREEN;
 struct LANDSCAPE LANDSCAPE;
@@ -43,5 +44,6 @@ int32_t BuildEditorScreen()
     ComposeEditorMenus();
 
     LoadLevel();
+    if (saveMode) StartSaveMode();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "controls/screen.h"
 #include "draw/display.h"
 #include "shell/log.h"
+#include "shell/save_command.h"
 
 // After a restore the device is gone; keep asking until it comes back or the
 // user gives up, which ends the program in order.
@@ -24,6 +25,8 @@ static void RestoreDevice(HWND window)
 // only, and a double click is the press it also is.
 static UINT AsPress(UINT message)
 {
+    LRESULT handled;
+    if (saveMode && SaveModeMessage(window, message, wParam, lParam, &handled)) return handled;
     switch (message) {
     case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
     case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;

@@ -95,6 +95,13 @@ void HeadlessHost::SetWindowFrame(const WindowFrame& frame) { frame_ = frame; }
 
 void HeadlessHost::SetIcon(const uint32_t*) {}
 
+// There is no title bar to show it in: the title goes to standard error, where
+// a session's checks can read each change.
+void HeadlessHost::SetTitle(const char* title)
+{
+    fprintf(stderr, "w32: window title \"%s\"\n", Describe(title).c_str());
+}
+
 bool HeadlessHost::EnterFullScreen(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;

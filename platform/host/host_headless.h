@@ -27,6 +27,7 @@ public:
     void CloseWindow() override;
     void SetWindowFrame(const WindowFrame& frame) override;
     void SetIcon(const uint32_t* argb32x32) override;
+    void SetTitle(const char* title) override;
     bool EnterFullScreen(int width, int height) override;
     void LeaveFullScreen() override;
     void Present(const uint16_t* pixels, int pitch, int width, int height) override;

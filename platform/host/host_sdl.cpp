@@ -130,6 +130,11 @@ public:
         return true;
     }
 
+    void SetTitle(const char* title) override
+    {
+        if (window_) SDL_SetWindowTitle(window_, title);
+    }
+
     void CloseWindow() override
     {
         if (window_) SDL_HideWindow(window_);

@@ -7,18 +7,22 @@
 //   dispositions, FILE_ATTRIBUTE_READONLY on creation. Paths may use '\' or '/'.
 // - Synchronous ReadFile / WriteFile of whole buffers (short only at end of file).
 // - SetFilePointer (FILE_BEGIN, FILE_CURRENT, FILE_END, 64-bit with the high part),
-//   GetFileSize, CloseHandle.
+//   GetFileSize, FlushFileBuffers, CloseHandle.
 // - Only regular files: a directory, FIFO, socket or device fails with
 //   ERROR_ACCESS_DENIED without waiting, as a real CreateFileA fails on them.
 // - Fault injection: `fail CreateFileA CODE` makes CreateFileA return
-//   INVALID_HANDLE_VALUE with that Win32 error (an HRESULT 0x8007xxxx gives xxxx).
+//   INVALID_HANDLE_VALUE with that Win32 error (an HRESULT 0x8007xxxx gives xxxx);
+//   `fail WriteFile CODE` makes WriteFile write nothing and fail with it.
 // Not supported (the call fails with ERROR_INVALID_PARAMETER and says so on
 // standard error): overlapped I/O, template files, security attributes that ask
-// for handle inheritance, FILE_SHARE_DELETE semantics (accepted, not enforced).
+// for handle inheritance. An open without FILE_SHARE_DELETE keeps MoveFileExA
+// and DeleteFileA (file_names.cpp) away from the file; opens that ask for
+// DELETE access do not exist here.
 //
 // The read-only attribute of Windows is a file without any write permission
 // bit here; it refuses write access to everyone, root included, as the
 // attribute does on Windows.
+#include "file_errors.h"
 #include "share_mode.h"
 #include "window_state.h"
 
@@ -62,6 +66,8 @@ OpenFile* Lookup(HANDLE h)
     return it == Files().end() ? nullptr : &it->second;
 }
 
+} // namespace
+
 DWORD ErrorFromErrno(int e)
 {
     switch (e) {
@@ -77,6 +83,7 @@ DWORD ErrorFromErrno(int e)
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     default: return ERROR_ACCESS_DENIED;
     }
 }
@@ -89,7 +96,6 @@ std::string NativePath(const char* name)
     return path;
 }
 
-} // namespace
 } // namespace w32
 
 using namespace w32;
@@ -252,6 +258,11 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    int32_t fault;
+    if (FaultDue("WriteFile", &fault)) {
+        SetLastError(ErrorFromFault(fault));
+        return FALSE;
+    }
     DWORD done = 0;
     while (done < nNumberOfBytesToWrite) {
         ssize_t n = write(file->fd, static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);
@@ -313,6 +324,25 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
     if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(st.st_size);
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE hFile)
+{
+    OpenFile* file = Lookup(hFile);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Windows refuses a handle without write access.
+    if (!(file->access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (fsync(file->fd) != 0) {
+        SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject)

@@ -12,7 +12,8 @@
 //   LOWORD, desktop coordinates in lParam.
 // - Keys: WM_KEYDOWN / WM_KEYUP to the focus window (none: the key goes to
 //   another application, so it is dropped), with repeat count 1, the previous
-//   state in bit 30 and the transition state in bit 31 of lParam.
+//   state in bit 30 and the transition state in bit 31 of lParam. GetKeyState
+//   of any key (VK_CONTROL and VK_SHIFT included).
 // - Focus lost / regained, minimise and restore, the close box: the messages
 //   the system sends (the last three as WM_SYSCOMMAND, which the window
 //   procedure passes on to DefWindowProcA).
@@ -32,6 +33,13 @@ constexpr DWORD kDoubleClickTime = 500; // ms
 constexpr int kDoubleClickSize = 4;      // pixels, the whole width of the box around the first click
 
 std::bitset<256>& KeysDown()
+{
+    static std::bitset<256> keys;
+    return keys;
+}
+
+// Each press of a key flips its toggle state (the low bit of GetKeyState).
+std::bitset<256>& KeysToggled()
 {
     static std::bitset<256> keys;
     return keys;
@@ -128,6 +136,7 @@ void Key(unsigned vk, bool down)
     if (vk == VK_CONTROL) s.control = down;
     const bool wasDown = KeysDown()[vk];
     KeysDown()[vk] = down;
+    if (down && !wasDown) KeysToggled().flip(vk);
     Window* w = LiveWindow(s.focus);
     if (!w || !w->enabled) return;
     LPARAM lParam = 1 | (wasDown ? (1 << 30) : 0) | (down ? 0 : (1u << 31));
@@ -136,7 +145,11 @@ void Key(unsigned vk, bool down)
 
 } // namespace
 
-void ResetKeys() { KeysDown().reset(); }
+void ResetKeys()
+{
+    KeysDown().reset();
+    KeysToggled().reset();
+}
 
 void TranslateHostEvent(const host::Event& e)
 {
@@ -189,3 +202,11 @@ void TranslateHostEvent(const host::Event& e)
 }
 
 } // namespace w32
+
+// The state as of the input translated so far, as the thread's key state is:
+// the high bit while the key is down, the low bit its toggle.
+SHORT WINAPI GetKeyState(int nVirtKey)
+{
+    const unsigned vk = static_cast<unsigned>(nVirtKey) & 0xFF;
+    return static_cast<SHORT>((w32::KeysDown()[vk] ? 0x8000 : 0) | (w32::KeysToggled()[vk] ? 1 : 0));
+}

@@ -5,6 +5,7 @@
 // file content:
 //   kReading  the open has read access      kNoReaders  it does not share reading
 //   kWriting  the open has write access     kNoWriters  it does not share writing
+//                                           kNoDeleters it does not share deletion
 // A new open must find no kNoReaders mark if it reads, no kNoWriters mark if it
 // writes, no kReading mark if it refuses to share reading and no kWriting mark
 // if it refuses to share writing: Windows' rule, both ways round. A test for
@@ -29,6 +30,7 @@ constexpr off_t kReading = kMarkBase + 0;
 constexpr off_t kWriting = kMarkBase + 1;
 constexpr off_t kNoReaders = kMarkBase + 2;
 constexpr off_t kNoWriters = kMarkBase + 3;
+constexpr off_t kNoDeleters = kMarkBase + 4;
 
 bool MarkedByOthers(int fd, off_t byte)
 {
@@ -59,6 +61,7 @@ bool AcquireShareMode(int fd, DWORD access, DWORD shareMode)
     const bool writes = (access & GENERIC_WRITE) != 0;
     const bool sharesReading = (shareMode & FILE_SHARE_READ) != 0;
     const bool sharesWriting = (shareMode & FILE_SHARE_WRITE) != 0;
+    const bool sharesDeletion = (shareMode & FILE_SHARE_DELETE) != 0;
 
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -73,9 +76,19 @@ bool AcquireShareMode(int fd, DWORD access, DWORD shareMode)
         if (writes) Mark(fd, kWriting);
         if (!sharesReading) Mark(fd, kNoReaders);
         if (!sharesWriting) Mark(fd, kNoWriters);
+        if (!sharesDeletion) Mark(fd, kNoDeleters);
     }
     flock(fd, LOCK_UN);
     return ok;
+}
+
+bool DeletionRefused(int fd)
+{
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const bool refused = MarkedByOthers(fd, kNoDeleters);
+    flock(fd, LOCK_UN);
+    return refused;
 }
 
 } // namespace w32

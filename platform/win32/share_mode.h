@@ -12,4 +12,9 @@ namespace w32 {
 // close.
 bool AcquireShareMode(int fd, DWORD access, DWORD shareMode);
 
+// True when an open of the file behind `fd` (other than `fd`'s own) refuses
+// to share deletion: no FILE_SHARE_DELETE in its share mode. Renaming over the
+// file or deleting it then fails, as on Windows.
+bool DeletionRefused(int fd);
+
 } // namespace w32

@@ -316,3 +316,41 @@ TEST(Clock, LocalTimeIsADate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueueTest, KeyStateFollowsTheKeysAsTheyAreTranslated)
+{
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    w32::PressKey(VK_CONTROL);
+    w32::PressKey('Z');
+    Drain();
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetKeyState('Z'), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    const SHORT toggled = GetKeyState('Z') & 1;
+    w32::ReleaseKey('Z');
+    w32::ReleaseKey(VK_CONTROL);
+    Drain();
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(GetKeyState('Z'), toggled) << "up, and the toggle stays until the next press";
+    w32::PressKey('Z');
+    w32::ReleaseKey('Z');
+    Drain();
+    EXPECT_EQ(GetKeyState('Z'), toggled ^ 1);
+}
+
+TEST_F(QueueTest, WindowTextIsSetAndReadBack)
+{
+    EXPECT_TRUE(SetWindowTextA(window, "Quenmoor World Editor *"));
+    char text[64];
+    EXPECT_EQ(GetWindowTextA(window, text, sizeof(text)), 23);
+    EXPECT_STREQ(text, "Quenmoor World Editor *");
+    EXPECT_EQ(GetWindowTextA(window, text, 9), 8) << "cut to the buffer";
+    EXPECT_STREQ(text, "Quenmoor");
+    DestroyWindow(window);
+    EXPECT_FALSE(SetWindowTextA(window, "gone"));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // command_line_test.cpp -- the keywords of the command line and how tokens are cut
 #include "draw/display.h"
 #include "shell/app.h"
+#include "shell/save_command.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,34 @@ TEST(CommandLine, TokensAreTerminatedInPlace)
     EXPECT_STREQ(text + 4, "800x600");
     EXPECT_EQ(text[12], ' ') << "only the space that ends a token is overwritten";
     EXPECT_STREQ(text + 13, "Ref");
+}
+
+TEST(CommandLine, SaveIsAWholeTokenInAnyCaseAndChangesNoDisplaySetting)
+{
+    const struct {
+        const char* line;
+        uint8_t save;
+    } cases[] = {
+        {"", 0},      {"Save", 1},  {"SAVE win", 1},     {"800x600 save Ref", 1},
+        {"Saved", 0}, {"-Save", 0}, {"Save\tWin", 0}, {"Sav", 0},
+    };
+    for (const auto& c : cases) {
+        saveMode = 0;
+        std::string withoutSave = c.line;
+        DisplayMode mode = Parse(c.line);
+        EXPECT_EQ(saveMode, c.save) << '"' << c.line << '"';
+        // The display is what the line gives without the keyword.
+        if (c.save) {
+            const size_t at = withoutSave.find_first_of("sS");
+            withoutSave.erase(at, 4);
+            saveMode = 0;
+            DisplayMode expected = Parse(withoutSave);
+            EXPECT_EQ(mode.width, expected.width) << '"' << c.line << '"';
+            EXPECT_EQ(mode.fullScreen, expected.fullScreen) << '"' << c.line << '"';
+            EXPECT_TRUE(mode.deviceGuid == expected.deviceGuid) << '"' << c.line << '"';
+        }
+    }
+    saveMode = 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
     WriteFile(scriptPath, script);
     for (const auto& [name, bytes] : options.files) WriteFile(session.dir + "/" + name, bytes);
     if (options.prepare) options.prepare(session.dir);
+    for (const std::string& name : options.readOnly) chmod((session.dir + "/" + name).c_str(), 0444);
 
     // The arguments go through argv, split at spaces: the layer's main joins
     // them again with single spaces, as Windows would hand them over.
@@ -87,7 +89,13 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
             session.timedOut = true;
             break;
         }
-        usleep(2000);
+        if (options.killWhen && options.killWhen(session.dir)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            session.killed = true;
+            break;
+        }
+        usleep(options.killWhen ? 200 : 2000);
     }
     if (WIFEXITED(status)) session.exitCode = (int)(signed char)WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) session.exitCode = 128 + WTERMSIG(status);

@@ -7,9 +7,10 @@
 //     exit status (as WinMain's int result: -1 comes back as -1), s.log the text of
 //     "norvask.log" (s.hasLog false when there is none), s.errors its standard error.
 //   SessionOptions: desktop ("WxH" for W32_DESKTOP), files to put into the directory first
-//     (e.g. a "level.dat"), a prepare step that gets the directory before the program starts
-//     (for what is no plain file: a FIFO, a link), extra environment settings, a timeout
-//     (seconds) after which the program is killed (s.timedOut).
+//     (e.g. a "level.dat"; those named in readOnly lose their write permission bits, which the
+//     layer takes as the read-only attribute, for root too), a prepare step that gets the
+//     directory before the program starts (for what is no plain file: a FIFO, a link), extra
+//     environment settings, a timeout (seconds) after which the program is killed (s.timedOut).
 //   LogBody(s): the log's lines after its five header lines; Summary(s): exit code, log and
 //     standard error, for failure messages.
 //   Image img = ReadPng(s.Path("shot.png"));  img.Pixel(x, y) as COLORREF 0x00BBGGRR;
@@ -33,12 +34,17 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> files;   // name, bytes
     std::function<void(const std::string& dir)> prepare;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> readOnly;                        // of those files: no write permission bit
     int timeoutSeconds = 120;
+    // Looked at about every 0.2 ms while the program runs, with the session's
+    // directory: true kills it (SIGKILL) there and then (Session::killed).
+    std::function<bool(const std::string& dir)> killWhen;
 };
 
 struct Session {
     int exitCode = 0;
     bool timedOut = false;
+    bool killed = false; // by SessionOptions::killWhen
     bool hasLog = false;
     std::string log;
     std::string errors;

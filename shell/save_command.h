@@ -1,0 +1,28 @@
+// save_command.h -- the `Save` keyword: File > Save and Ctrl+S, undo and redo, and no edit lost at exit
+//
+// Without the keyword none of this runs and the editor is the one that cannot
+// save. With it: the File menu opens and saves, Ctrl+S saves, Ctrl+Z undoes the
+// last stroke, Ctrl+Y and Ctrl+Shift+Z redo it, a '*' after the window title
+// shows unsaved edits, and closing with unsaved edits asks first.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+// Non-zero when the command line had the keyword "Save" (any letter case).
+extern uint8_t saveMode;
+
+// Takes the grid as loaded as the saved state with an empty history; from
+// then on the messages count. Called once, after LoadLevel.
+void StartSaveMode();
+
+// Saves the grid (WriteLevelFile); a failure is shown in a message box with
+// what failed and the system's text, and the edits stay unsaved. 0 on
+// success, -1 on failure.
+int32_t SaveCommand();
+
+// The window procedure's share of the keyword, run first for every message
+// while saveMode is set: stroke boundaries, the shortcuts, the question before
+// closing. True when it handled the message completely (*result is then the
+// window procedure's result); false: the window procedure goes on as usual.
+bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -1,0 +1,355 @@
+// save_sessions_test.cpp -- the `Save` keyword in sessions of the real editor: save, reopen, undo, redo, ask, fail, kill
+//
+// Every session runs at 640 x 480 on the headless host. The heights are read
+// back from level.dat after the session; message boxes and title changes are
+// read from the host's standard error ("w32: message box ...", "w32: window
+// title ..."). Strokes are made at different places so that no press is taken
+// for the second half of a double click.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "controls/palette.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using qmtest::Image;
+using qmtest::Session;
+using qmtest::SessionOptions;
+
+constexpr size_t GRID_BYTES = 32768;
+const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
+const char* const TITLE_UNSAVED = "w32: window title \"Quenmoor World Editor *\"";
+const char* const QUESTION = "\"Save changes to level.dat?\"";
+
+// Islands in the sea, then `tail` bytes that the editor must never change.
+std::string Level(size_t tail)
+{
+    std::string bytes(GRID_BYTES + tail, '\0');
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column) {
+            double h = 500 * sin(column * 2 * M_PI / 64) * sin(row * 2 * M_PI / 48) - 150;
+            int height = std::clamp((int)h, 0, 1280);
+            bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
+            bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
+        }
+    for (size_t i = GRID_BYTES; i < bytes.size(); ++i) bytes[i] = (char)(i * 131 + (i >> 11));
+    return bytes;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Script pieces. Keys by virtual-key code: 17 Ctrl, 16 Shift.
+std::string Stroke(int x, int y, int frames, const char* button = "left")
+{
+    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nframes 2\npress " + button + "\nframes " +
+           std::to_string(frames) + "\nrelease " + button + "\nframes 2\n";
+}
+std::string Ctrl(char key, bool shift = false)
+{
+    std::string k = std::to_string((int)key);
+    return std::string("keydown 17\n") + (shift ? "keydown 16\n" : "") + "keydown " + k + "\nkeyup " + k + "\n" +
+           (shift ? "keyup 16\n" : "") + "keyup 17\nframes 2\n";
+}
+const std::string START = "move 320 240\nframes 3\n";
+const std::string A = Stroke(300, 300, 6);
+const std::string B = Stroke(350, 320, 4, "right");
+const std::string C = Stroke(280, 270, 8);
+
+Session RunEditor(const std::string& arguments, const std::string& script, const std::string& level,
+            SessionOptions options = {})
+{
+    options.files.push_back({"level.dat", level});
+    Session s = qmtest::RunSession(arguments, script, options);
+    EXPECT_FALSE(s.timedOut);
+    return s;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The last title the program set, or "" when it never set one.
+std::string LastTitle(const std::string& errors)
+{
+    size_t at = errors.rfind("w32: window title ");
+    return at == std::string::npos ? "" : errors.substr(at, errors.find('\n', at) - at);
+}
+
+// Pixels of `colour` in a rectangle of a screenshot.
+int CountColour(const Image& image, RECT r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (image.Pixel(x, y) == qmtest::Through565(colour)) ++n;
+    return n;
+}
+
+// The log without its local time, which differs from run to run.
+std::vector<std::string> LogWithoutTime(const Session& s)
+{
+    std::vector<std::string> lines = qmtest::SplitLines(s.log);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("Local Time:", 0) == 0; }),
+                lines.end());
+    return lines;
+}
+
+const RECT FILE_ITEM = {7, 7, 30, 25};       // "File" on the bar, left of "Edit"
+const RECT FILE_POPUP_ROW = {9, 27, 89, 43};  // the popup's "Save" row, when it is open
+const std::string OPEN_FILE_MENU = "move 14 16\npress left\nframes 2\nrelease left\nframes 1\n";
+const std::string CHOOSE_SAVE = "move 30 35\npress left\nframes 1\nrelease left\nframes 2\n";
+
+TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
+{
+    const std::string level = Level(5000);
+    // The same gestures with and without the keyword.
+    const std::string script = START + A + Ctrl('S') + Ctrl('Z') + OPEN_FILE_MENU + "screenshot file.png\n" +
+                               CHOOSE_SAVE + "answer no\n";
+    Session plain = RunEditor("", script, level);
+    EXPECT_EQ(plain.exitCode, 0) << plain.errors;
+    EXPECT_EQ(Count(plain.errors, "message box"), 0u) << plain.errors;
+    EXPECT_EQ(Count(plain.errors, "window title"), 0u) << plain.errors;
+    EXPECT_EQ(ReadAll(plain.Path("level.dat")), level) << "nothing was saved";
+    EXPECT_FALSE(std::filesystem::exists(plain.Path("level.dat.tmp")));
+    Image grey = qmtest::ReadPng(plain.Path("file.png"));
+    ASSERT_EQ(grey.width, 640);
+    EXPECT_GT(CountColour(grey, FILE_ITEM, DARK_EDGE), 5) << "File is grey";
+    EXPECT_EQ(CountColour(grey, FILE_ITEM, BLACK_COLOR), 0);
+    EXPECT_EQ(CountColour(grey, FILE_POPUP_ROW, FACE_COLOR), 0) << "and its menu never opens";
+
+    Session saving = RunEditor("Save", script, level);
+    EXPECT_EQ(saving.exitCode, 0) << saving.errors;
+    Image enabled = qmtest::ReadPng(saving.Path("file.png"));
+    ASSERT_EQ(enabled.width, 640);
+    EXPECT_GT(CountColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
+    EXPECT_GT(CountColour(enabled, FILE_POPUP_ROW, FACE_COLOR) + CountColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
+              100)
+        << "and opens its menu";
+    // The stroke, Ctrl+S, Ctrl+Z and File > Save each showed in the title.
+    EXPECT_EQ(Count(saving.errors, TITLE_UNSAVED), 2u) << saving.errors;
+    EXPECT_EQ(Count(saving.errors, TITLE_CLEAN), 2u) << saving.errors;
+    EXPECT_EQ(Count(saving.errors, "message box"), 0u) << "saved: nothing to ask at exit";
+
+    // The keyword adds nothing to the log: both are the specified lines.
+    const std::vector<std::string> log = LogWithoutTime(plain);
+    ASSERT_EQ(log.size(), 6u) << plain.log;
+    EXPECT_EQ(log[0], "<--- Quenmoor World Editor --->");
+    EXPECT_EQ(log[2], "Version:       NOT READY");
+    EXPECT_EQ(log[3], "");
+    EXPECT_EQ(log[4], "Display: 640x480x16 - HAL - Full Screen");
+    EXPECT_EQ(log[5], "Log OK");
+    EXPECT_EQ(LogWithoutTime(saving), log);
+}
+
+TEST(SaveKeyword, ASavedEditIsThereAfterARestartAndTheTailIsUntouched)
+{
+    const std::string level = Level(100000);
+    const std::string shotAt = "move 320 330\nframes 3\nscreenshot shot.png\n";
+    Session first = RunEditor("Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OPEN_FILE_MENU +
+                                    CHOOSE_SAVE,
+                        level);
+    EXPECT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(Count(first.errors, QUESTION), 0u) << "saved: nothing to ask at exit";
+    EXPECT_EQ(LastTitle(first.errors), TITLE_CLEAN);
+    const std::string saved = ReadAll(first.Path("level.dat"));
+    ASSERT_EQ(saved.size(), level.size());
+    EXPECT_EQ(saved.substr(GRID_BYTES), level.substr(GRID_BYTES)) << "the tail";
+    EXPECT_NE(saved.substr(0, GRID_BYTES), level.substr(0, GRID_BYTES)) << "the edit";
+
+    // Reopened, the ground is the one saved: the same picture, and saving it
+    // again without an edit writes the same bytes.
+    Session second = RunEditor("Save", "move 320 330\nframes 5\nscreenshot shot.png\n" + Ctrl('S'), saved);
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(ReadAll(second.Path("level.dat")), saved);
+    Image before = qmtest::ReadPng(first.Path("shot.png")), after = qmtest::ReadPng(second.Path("shot.png"));
+    ASSERT_EQ(after.width, 640);
+    ASSERT_EQ(before.width, 640);
+    int different = 0;
+    for (int y = 40; y < 460; ++y)
+        for (int x = 0; x < 640; ++x) different += before.Pixel(x, y) != after.Pixel(x, y);
+    EXPECT_EQ(different, 0) << "the terrain below the bar and above the status line";
+    if (const char* dir = getenv("QM_SCREENSHOT_DIR"); dir && *dir)
+        std::filesystem::copy_file(second.Path("shot.png"), std::string(dir) + "/save-reopened.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(SaveKeyword, UndoAndRedoByStrokeGiveBackTheExactHeights)
+{
+    const std::string level = Level(0);
+    // Each session ends with Ctrl+S; the heights are those of the file.
+    auto heights = [&](const std::string& gestures) {
+        Session s = RunEditor("Save", START + gestures + Ctrl('S'), level);
+        EXPECT_EQ(s.exitCode, 0) << s.errors;
+        return ReadAll(s.Path("level.dat"));
+    };
+    const std::string ab = heights(A + B), abc = heights(A + B + C), ac = heights(A + C);
+    ASSERT_NE(ab, level);
+    ASSERT_NE(abc, ab);
+    ASSERT_NE(ac, abc);
+    const std::string z = Ctrl('Z'), y = Ctrl('Y'), shiftZ = Ctrl('Z', true);
+    const struct {
+        const char* what;
+        std::string gestures;
+        const std::string& expected;
+    } cases[] = {
+        {"one undo", A + B + C + z, ab},
+        {"undo every stroke", A + B + C + z + z + z, level},
+        {"more undos than strokes", A + B + C + z + z + z + z, level},
+        {"undo all, redo two", A + B + C + z + z + z + y + y, ab},
+        {"redo with Ctrl+Shift+Z and Ctrl+Y", A + B + C + z + z + shiftZ + y, abc},
+        {"a new stroke after an undo drops the redo", A + B + z + C + y, ac},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(heights(c.gestures) == c.expected);
+    }
+}
+
+TEST(SaveKeyword, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost)
+{
+    const std::string level = Level(3000);
+    const struct {
+        const char* what;
+        std::string ending;
+        bool readOnly;
+        std::vector<const char*> answers; // the boxes, in order
+        bool savedAtExit;
+    } cases[] = {
+        {"Escape, No", "answer no\nkeydown Escape\nkeyup Escape\nframes 2\n", false, {"No"}, false},
+        {"Escape, Yes", "answer yes\nkeydown Escape\nkeyup Escape\nframes 2\n", false, {"Yes"}, true},
+        // The screenshot is taken only if the editor is still running then.
+        {"Escape, Cancel: the editor stays; then No",
+         "answer cancel\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n", false,
+         {"Cancel", "No"}, false},
+        {"close box, Cancel, then close box, Yes",
+         "answer cancel\nclose\nframes 2\nscreenshot stayed.png\nanswer yes\nclose\nframes 2\n", false,
+         {"Cancel", "Yes"}, true},
+        {"Yes, but the save fails: the editor stays; then No",
+         "answer yes\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n", true,
+         {"Yes", "OK", "No"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionOptions options;
+        if (c.readOnly) options.readOnly.push_back("level.dat");
+        Session s = RunEditor("Save", START + A + c.ending, level, options);
+        EXPECT_EQ(s.exitCode, 0) << s.errors;
+        std::string boxes;
+        for (size_t at = s.errors.find("message box"); at != std::string::npos; at = s.errors.find("message box", at + 1))
+            boxes += s.errors.substr(s.errors.find("-> ", at) + 3, s.errors.find('\n', at) - s.errors.find("-> ", at) - 3) + " ";
+        std::string expected;
+        for (const char* a : c.answers) expected += std::string(a) + " ";
+        EXPECT_EQ(boxes, expected) << s.errors;
+        EXPECT_EQ(Count(s.errors, QUESTION), (size_t)std::count_if(c.answers.begin(), c.answers.end(),
+                                                                   [](const char* a) { return strcmp(a, "OK") != 0; }));
+        const std::string after = ReadAll(s.Path("level.dat"));
+        EXPECT_EQ(after != level, c.savedAtExit);
+        EXPECT_EQ(after.size(), level.size());
+        EXPECT_EQ(std::filesystem::exists(s.Path("stayed.png")), c.answers.size() > 1)
+            << "the editor went on after the box";
+    }
+
+    // Without unsaved edits nobody is asked, also after undoing back to the file.
+    Session clean = RunEditor("Save", START + A + Ctrl('Z'), level);
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(Count(clean.errors, "message box"), 0u) << clean.errors;
+    EXPECT_EQ(LastTitle(clean.errors), TITLE_CLEAN);
+    EXPECT_EQ(Count(clean.errors, TITLE_UNSAVED), 1u);
+}
+
+TEST(SaveKeyword, AFailedSaveSaysWhatAndWhyAndKeepsTheEdits)
+{
+    const std::string level = Level(70000);
+    const struct {
+        const char* what; // and how the failure comes about
+        std::string fault;
+        bool readOnly;
+        const char* message;
+    } cases[] = {
+        {"read-only level.dat (no write permission bit, which the layer refuses to root too)", "", true,
+         "level.dat was not saved: opening level.dat failed.\\nAccess is denied.\\nYour edits are kept.\""},
+        {"level.dat held by another process (injected sharing violation)", "fail CreateFileA 0x80070020\n", false,
+         "level.dat was not saved: opening level.dat failed.\\nAnother process is using the file.\\nYour edits are kept.\""},
+        {"the disk fills up while the grid is written (injected)", "fail WriteFile 0x80070070\n", false,
+         "level.dat was not saved: writing level.dat.tmp failed.\\nThe disk is full.\\nYour edits are kept.\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionOptions options;
+        if (c.readOnly) options.readOnly.push_back("level.dat");
+        Session s = RunEditor("Save", START + A + c.fault + Ctrl('S') + "answer no\n", level, options);
+        EXPECT_EQ(s.exitCode, 0) << s.errors;
+        EXPECT_NE(s.errors.find(std::string("\"") + c.message), std::string::npos) << s.errors;
+        EXPECT_EQ(LastTitle(s.errors), TITLE_UNSAVED) << "the edits stay unsaved";
+        EXPECT_EQ(Count(s.errors, QUESTION), 1u) << "and are asked about at exit";
+        EXPECT_EQ(ReadAll(s.Path("level.dat")), level);
+        EXPECT_FALSE(std::filesystem::exists(s.Path("level.dat.tmp")));
+    }
+}
+
+TEST(SaveKeyword, AKilledSaveLeavesTheOldOrTheNewFileWholeNeverAMix)
+{
+    // A tail of 24 MB makes each save long enough to be caught in the middle.
+    const std::string level = Level(24u << 20);
+    std::string script = START;
+    for (int i = 0; i < 60; ++i) script += Stroke(260 + 3 * (i % 40), 280 + (i % 7) * 5, 2) + Ctrl('S');
+    int interrupted = 0;
+    // Killed the moment a save is seen at work (a temporary file with bytes in
+    // it, or level.dat itself changing size), then a little later.
+    for (int delayMs : {0, 3, 10}) {
+        SCOPED_TRACE(delayMs);
+        SessionOptions options;
+        int seen = 0;
+        options.killWhen = [&](const std::string& dir) {
+            struct stat temporary, file;
+            const bool saving = (stat((dir + "/level.dat.tmp").c_str(), &temporary) == 0 && temporary.st_size > 0) ||
+                                (stat((dir + "/level.dat").c_str(), &file) == 0 && (size_t)file.st_size != level.size());
+            return saving && ++seen > delayMs * 5; // polls about every 0.2 ms
+        };
+        Session s = RunEditor("Save", script, level, options);
+        ASSERT_TRUE(s.killed) << s.errors;
+        interrupted += std::filesystem::exists(s.Path("level.dat.tmp"));
+        const std::string after = ReadAll(s.Path("level.dat"));
+        ASSERT_EQ(after.size(), level.size());
+        EXPECT_TRUE(after.compare(GRID_BYTES, std::string::npos, level, GRID_BYTES, std::string::npos) == 0)
+            << "the tail is whole";
+        // Only raised: every height is the old one or higher, none above the ceiling.
+        for (size_t i = 0; i < GRID_BYTES; i += 2) {
+            int was = (uint8_t)level[i] | (uint8_t)level[i + 1] << 8, is = (uint8_t)after[i] | (uint8_t)after[i + 1] << 8;
+            ASSERT_TRUE(is >= was && is <= 1280) << "cell " << i / 2;
+        }
+
+        // The next run replaces a stale temporary file and saves as usual.
+        SessionOptions again;
+        if (std::filesystem::exists(s.Path("level.dat.tmp")))
+            again.files.push_back({"level.dat.tmp", ReadAll(s.Path("level.dat.tmp"))});
+        Session next = RunEditor("Save", START + A + Ctrl('S'), after, again);
+        EXPECT_EQ(next.exitCode, 0) << next.errors;
+        EXPECT_FALSE(std::filesystem::exists(next.Path("level.dat.tmp")));
+        EXPECT_EQ(ReadAll(next.Path("level.dat")).size(), level.size());
+    }
+    EXPECT_GT(interrupted, 0) << "no kill landed in the middle of a save";
+}
+
+} // namespace
