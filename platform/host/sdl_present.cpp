@@ -320,7 +320,11 @@ SdlPresent* SdlPresent::Open(SDL_Window* window, PresentWay way, bool vsync)
     // renderer again; the window system's own surface is the cheap one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(window)) return new SurfacePresent(window, vsync);
-    return nullptr;
+    // A window system without a surface of its own (Wayland): the renderer after all.
+    if (way == PresentWay::Surface)
+        fprintf(stderr, "w32: W32_PRESENT=surface: no window surface (%s); the texture instead\n", SDL_GetError());
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    return renderer ? new TexturePresent(renderer, vsync) : nullptr;
 }
 
 } // namespace w32::host
