@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,23 @@ public:
     }
 
     int BytesPerPixel() const { return bytes_; }
+
+    // One row of a nearest-neighbour scaling: dst[i] shows src[columns[i]].
+    // 32-bit pixels are widened before the gather, so each picture pixel
+    // once, however often it is shown; scratch holds sourceCount pixels.
+    void WriteScaled(const uint16_t* src, int sourceCount, const int* columns, void* dst, int count,
+                     std::vector<uint32_t>* scratch) const
+    {
+        scratch->resize(static_cast<size_t>(std::max(sourceCount, count)));
+        if (kind_ == Kind::Widen) {
+            WidenRow(src, scratch->data(), sourceCount, layout_);
+            GatherRow(scratch->data(), columns, static_cast<uint32_t*>(dst), count);
+            return;
+        }
+        auto* gathered = reinterpret_cast<uint16_t*>(scratch->data());
+        GatherRow(src, columns, gathered, count);
+        Write(gathered, dst, count);
+    }
 
     void Write(const uint16_t* src, void* dst, int count) const
     {
@@ -139,7 +157,6 @@ private:
         for (int d = 0; d < p.width; ++d) columns_[d] = ShownPixel(d, p.pictureWidth, p.width);
         rowStart_.resize(static_cast<size_t>(p.pictureHeight) + 1);
         for (int y = 0; y <= p.pictureHeight; ++y) rowStart_[y] = ShownStart(y, p.pictureHeight, p.height);
-        scaled_.resize(static_cast<size_t>(p.width));
     }
 
     void WriteRows(SDL_Surface* surface, const PresentedPicture& picture, int first, int end)
@@ -152,12 +169,8 @@ private:
             if (bottom <= top) continue;
             auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(p.y + top) * surface->pitch +
                         static_cast<ptrdiff_t>(p.x) * writer_->BytesPerPixel();
-            const uint16_t* src = picture.Row(y);
-            if (!sameWidth) {
-                GatherRow(src, columns_.data(), scaled_.data(), p.width);
-                src = scaled_.data();
-            }
-            writer_->Write(src, row, p.width);
+            if (sameWidth) writer_->Write(picture.Row(y), row, p.width);
+            else writer_->WriteScaled(picture.Row(y), picture.Width(), columns_.data(), row, p.width, &scratch_);
             for (int copy = top + 1; copy < bottom; ++copy)
                 memcpy(row + static_cast<ptrdiff_t>(copy - top) * surface->pitch, row, rowBytes);
         }
@@ -173,7 +186,7 @@ private:
     std::unique_ptr<RowWriter> writer_;
     Placement placement_{};
     std::vector<int> columns_, rowStart_;
-    std::vector<uint16_t> scaled_;
+    std::vector<uint32_t> scratch_;
     std::vector<SDL_Rect> rects_;
 };
 

@@ -50,9 +50,17 @@ void WidenRow(const uint16_t* src, uint32_t* dst, int count, const Rgb32Layout& 
     for (; i < count; ++i) dst[i] = WidenPixel(src[i], layout);
 }
 
-void GatherRow(const uint16_t* src, const int* columns, uint16_t* dst, int count)
+namespace {
+
+template <typename Pixel>
+void Gather(const Pixel* src, const int* columns, Pixel* dst, int count)
 {
     for (int i = 0; i < count; ++i) dst[i] = src[columns[i]];
 }
+
+} // namespace
+
+void GatherRow(const uint16_t* src, const int* columns, uint16_t* dst, int count) { Gather(src, columns, dst, count); }
+void GatherRow(const uint32_t* src, const int* columns, uint32_t* dst, int count) { Gather(src, columns, dst, count); }
 
 } // namespace w32::host

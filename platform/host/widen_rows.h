@@ -23,5 +23,6 @@ void WidenRow(const uint16_t* src, uint32_t* dst, int count, const Rgb32Layout& 
 
 // dst[i] = src[columns[i]] for i < count: one row of a nearest-neighbour scaling.
 void GatherRow(const uint16_t* src, const int* columns, uint16_t* dst, int count);
+void GatherRow(const uint32_t* src, const int* columns, uint32_t* dst, int count);
 
 } // namespace w32::host
