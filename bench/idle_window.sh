@@ -17,8 +17,10 @@
 # For each run it reports the CPU time (user + system) of the editor process
 # and of the X server per wall second, as a share of one core, and the frames
 # per second when `perf probe` can count the editor's frames (a uprobe on the
-# sdl host's Present; root and uprobes needed). The
-# closing table gives the median of the rounds.
+# sdl host's Present; root and uprobes needed), and from these the editor's
+# CPU time per frame, which a busy machine disturbs less than the share: a
+# starved editor draws fewer frames. The closing table gives the median of
+# the rounds.
 set -uo pipefail
 QM_CHECK=idle-window
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/checks/x11-session.bash"
@@ -143,7 +145,7 @@ qm_say "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The median of the rounds per case and build.
 echo
-printf '%-16s %-10s %12s %12s %8s\n' case build "editor %" "X server %" fps
+printf '%-16s %-10s %10s %12s %8s %14s\n' case build "editor %" "X server %" fps "editor ms/frame"
 perl -e '
     my (%v, @order);
     while (<>) {
@@ -156,6 +158,9 @@ perl -e '
     for my $k (@order) {
         my ($c, $b) = split / /, $k;
         my @rows = @{$v{$k}};
-        printf "%-16s %-10s %12s %12s %8s\n", $c, $b,
-            map { my $i = $_; my $m = median(map { $_->[$i] } @rows); $m eq "-" ? $m : sprintf("%.1f", $m) } 0 .. 2;
+        my @per = map { $_->[2] ne "-" && $_->[2] > 0 ? 10 * $_->[0] / $_->[2] : "-" } @rows;
+        my $ms = median(@per);
+        printf "%-16s %-10s %10s %12s %8s %14s\n", $c, $b,
+            (map { my $i = $_; my $m = median(map { $_->[$i] } @rows); $m eq "-" ? $m : sprintf("%.1f", $m) } 0 .. 2),
+            $ms eq "-" ? $ms : sprintf("%.2f", $ms);
     }' "$results"
