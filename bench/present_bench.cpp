@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) driver = SDL_GetCurrentVideoDriver();
     if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) {
         printf("present_bench: no display (%s): nothing measured. Under Xvfb:\n"
-               "  xvfb-run -s '-screen 0 1280x1024x24' present_bench\n",
+               "  xvfb-run -a -s '-screen 0 1280x1024x24' present_bench\n",
                driver ? driver : SDL_GetError());
         return 0;
     }
