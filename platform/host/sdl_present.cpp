@@ -101,16 +101,18 @@ public:
     {
         const bool again = picture.Serial() == drawnSerial_;
         const bool next = picture.Serial() == drawnSerial_ + 1;
-        drawnSerial_ = picture.Serial();
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface && picture.Width() > 0) Show(surface, picture, keepAspect, !next && !again, again);
+        // A picture that could not be shown leaves the surface behind: the
+        // next one is drawn whole.
+        const bool shown = surface && picture.Width() > 0 && Show(surface, picture, keepAspect, !next && !again, again);
+        drawnSerial_ = shown ? picture.Serial() : 0;
         if (pacer_ && !again) pacer_->Wait();
     }
 
 private:
     // all: every row of the picture into the surface; whole: the whole
-    // surface to the screen.
-    void Show(SDL_Surface* surface, const PresentedPicture& picture, bool keepAspect, bool all, bool whole)
+    // surface to the screen. False when the surface could not be written.
+    bool Show(SDL_Surface* surface, const PresentedPicture& picture, bool keepAspect, bool all, bool whole)
     {
         if (surface != surface_ || surface->pixels != surfacePixels_ || surface->w != surfaceW_ ||
             surface->h != surfaceH_ || !writer_) {
@@ -131,7 +133,7 @@ private:
             all = true;
         }
         if (all) whole = true;
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         rects_.clear();
         if (all) {
             if (p.width < surface->w || p.height < surface->h) SDL_FillRect(surface, nullptr, 0);
@@ -147,6 +149,7 @@ private:
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (whole) SDL_UpdateWindowSurface(window_);
         else if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+        return true;
     }
 
     // Which picture column each window column of the placement shows, and
@@ -198,20 +201,21 @@ public:
     {
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer, &info);
-        // The first format the renderer takes as it is, among those the
-        // picture goes into without SDL's conversion.
+        // The first format the renderer takes as it is into which the picture
+        // widens; RGB565 where the renderer lists it first or lists none of
+        // them (SDL then converts it).
         format_ = SDL_PIXELFORMAT_RGB565;
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        for (Uint32 i = 0; i < info.num_texture_formats && !writer_; ++i) {
             const Uint32 f = info.texture_formats[i];
             if (f == SDL_PIXELFORMAT_RGB565) break;
             if (SDL_ISPIXELFORMAT_FOURCC(f) || SDL_BYTESPERPIXEL(f) != 4) continue;
             SDL_PixelFormat* described = SDL_AllocFormat(f);
-            const bool fits = described && described->Rloss == 0 && described->Gloss == 0 && described->Bloss == 0;
-            if (described) SDL_FreeFormat(described);
-            if (fits) {
+            if (!described) continue;
+            if (described->Rloss == 0 && described->Gloss == 0 && described->Bloss == 0) {
                 format_ = f;
-                break;
+                writer_ = std::make_unique<RowWriter>(described);
             }
+            SDL_FreeFormat(described);
         }
         if (vsync && !(info.flags & SDL_RENDERER_PRESENTVSYNC))
             pacer_ = std::make_unique<FramePacer>(RefreshRate(SDL_RenderGetWindow(renderer)));
@@ -232,52 +236,50 @@ public:
     void Draw(const PresentedPicture& picture, bool keepAspect) override
     {
         const bool again = picture.Serial() == drawnSerial_;
-        bool all = picture.Serial() != drawnSerial_ + 1 && !again;
-        drawnSerial_ = picture.Serial();
+        const bool next = picture.Serial() == drawnSerial_ + 1;
         const int w = picture.Width(), h = picture.Height();
-        if (w <= 0) return;
-        if (!texture_ || textureW_ != w || textureH_ != h) {
+        bool all = !next && !again;
+        if (w > 0 && (!texture_ || textureW_ != w || textureH_ != h)) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
             textureW_ = w;
             textureH_ = h;
-            if (!texture_) return;
-            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-            SDL_PixelFormat* described = SDL_AllocFormat(format_);
-            if (!described) return;
-            writer_ = std::make_unique<RowWriter>(described);
-            SDL_FreeFormat(described);
+            if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
             all = true;
         }
-        if (all) Upload(picture, RowBand{0, h});
-        else if (!again)
-            for (const RowBand& band : picture.Changed()) Upload(picture, band);
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const Placement p = PlacePicture(w, h, outW, outH, keepAspect);
-        const SDL_Rect target{p.x, p.y, p.width, p.height};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-        SDL_RenderPresent(renderer_);
+        bool shown = texture_ && w > 0;
+        if (shown && all) shown = Upload(picture, RowBand{0, h});
+        else if (shown && !again)
+            for (const RowBand& band : picture.Changed()) shown = Upload(picture, band) && shown;
+        // A picture not wholly uploaded leaves the texture behind: the next
+        // one is uploaded whole.
+        drawnSerial_ = shown ? picture.Serial() : 0;
+        if (texture_ && w > 0) {
+            int outW = 0, outH = 0;
+            SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+            const Placement p = PlacePicture(w, h, outW, outH, keepAspect);
+            const SDL_Rect target{p.x, p.y, p.width, p.height};
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+            SDL_RenderPresent(renderer_);
+        }
         if (pacer_ && !again) pacer_->Wait();
     }
 
 private:
-    void Upload(const PresentedPicture& picture, RowBand band)
+    bool Upload(const PresentedPicture& picture, RowBand band)
     {
         const SDL_Rect rect{0, band.first, picture.Width(), band.end - band.first};
-        if (format_ == SDL_PIXELFORMAT_RGB565) {
-            SDL_UpdateTexture(texture_, &rect, picture.Row(band.first), picture.Width() * 2);
-            return;
-        }
+        if (!writer_) return SDL_UpdateTexture(texture_, &rect, picture.Row(band.first), picture.Width() * 2) == 0;
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return;
+        if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return false;
         for (int y = band.first; y < band.end; ++y)
             writer_->Write(picture.Row(y), static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y - band.first) * pitch,
                            picture.Width());
         SDL_UnlockTexture(texture_);
+        return true;
     }
 
     SDL_Renderer* renderer_;
