@@ -84,7 +84,10 @@ TEST(PicturePlacement, ThePointerMapsToThePixelShownUnderItAndBack)
         }
         for (int py = 0; py < p.pictureHeight; ++py) ASSERT_EQ(p.PictureY(p.WindowY(py)), py);
         // The bars lie outside the picture.
-        if (p.x > 0) EXPECT_LT(p.PictureX(p.x - 1), 0);
+        if (p.x > 0) {
+            EXPECT_LT(p.PictureX(p.x - 1), 0);
+            EXPECT_GE(p.PictureX(p.x + p.width), p.pictureWidth);
+        }
         if (p.y > 0) {
             EXPECT_LT(p.PictureY(p.y - 1), 0);
             EXPECT_GE(p.PictureY(p.y + p.height), p.pictureHeight);

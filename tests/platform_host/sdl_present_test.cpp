@@ -218,7 +218,9 @@ TEST(PresentChoice, SettingValues)
     for (const auto& c : cases) {
         PresentWay way = PresentWay::Texture;
         EXPECT_EQ(ParsePresentWay(c.text, &way), c.ok) << (c.text ? c.text : "(null)");
-        if (c.ok) EXPECT_EQ(way, c.way) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(way, c.way) << c.text;
+        }
     }
 }
 
