@@ -49,8 +49,8 @@ public:
     int BytesPerPixel() const { return bytes_; }
 
     // One row of a nearest-neighbour scaling: dst[i] shows src[columns[i]].
-    // 32-bit pixels are widened before the gather, so each picture pixel
-    // once, however often it is shown; scratch holds sourceCount pixels.
+    // 32-bit pixels are widened before the gather, so that each picture pixel
+    // is widened once, however often it is shown. scratch is working space.
     void WriteScaled(const uint16_t* src, int sourceCount, const int* columns, void* dst, int count,
                      std::vector<uint32_t>* scratch) const
     {
