@@ -1,10 +1,12 @@
 // host.cpp -- choosing the host (W32_HOST) and the headless host's settings
 //
-// W32_HOST: "sdl" (default) or "headless". The headless host reads
-// W32_DESKTOP=WxH (default 1024x768) and W32_SCRIPT=file. A bad setting stops
-// the program with a message on standard error and exit code 2.
+// W32_HOST: "sdl" (default) or "headless". The sdl host reads W32_PRESENT
+// (auto, surface, texture); the headless host reads W32_DESKTOP=WxH (default
+// 1024x768) and W32_SCRIPT=file. A bad setting stops the program with a
+// message on standard error and exit code 2.
 #include "host.h"
 #include "host_headless.h"
+#include "present_way.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,7 +21,7 @@
 
 namespace w32::host {
 
-Host* CreateSdlHost(); // host_sdl.cpp
+Host* CreateSdlHost(PresentWay way); // host_sdl.cpp
 
 namespace {
 
@@ -71,7 +73,13 @@ bool ReadScript(const char* path, std::string* text, std::string* error)
 Host* CreateFromEnvironment()
 {
     const char* name = getenv("W32_HOST");
-    if (!name || !*name || strcmp(name, "sdl") == 0) return CreateSdlHost();
+    if (!name || !*name || strcmp(name, "sdl") == 0) {
+        PresentWay way;
+        const char* present = getenv("W32_PRESENT");
+        if (!ParsePresentWay(present, &way))
+            SettingError(std::string("W32_PRESENT must be auto, surface or texture, not '") + present + "'");
+        return CreateSdlHost(way);
+    }
     if (strcmp(name, "headless") != 0) SettingError(std::string("W32_HOST must be sdl or headless, not '") + name + "'");
 
     int width = 1024, height = 768;

@@ -3,13 +3,14 @@
 // Implemented features:
 // - One window: title, icon, client size and position, captioned or popup,
 //   shown, hidden, minimised and restored as the layer says.
-// - Present: an RGB565 streaming texture, drawn at the display's refresh rate
-//   (vsync; W32_VSYNC=0 turns it off). A damaged window (exposed) is drawn
-//   again from the last picture.
+// - Present: through the window surface or a streaming texture (sdl_present.h,
+//   W32_PRESENT), only the rows that changed, at the display's refresh rate
+//   (vsync, or paced to it; W32_VSYNC=0 turns it off). A damaged window
+//   (exposed) is drawn again from the last picture.
 // - Full screen: the window covers the monitor (SDL's desktop full screen, so
 //   the monitor's real mode never changes); the picture of the chosen mode is
 //   scaled with its aspect kept (letterboxed) and the mouse is mapped back to
-//   the mode's pixels. The layer's desktop is then the mode.
+//   the mode's pixels (picture_placement.h). The layer's desktop is then the mode.
 // - Input: mouse motion, the three buttons, the wheel, keys as virtual-key
 //   codes, focus lost and regained, minimised, restored, the close box. The
 //   click that activates the window counts. In a window the cursor is where
@@ -24,7 +25,11 @@
 // the frame, so that ScreenToClient of the cursor always gives the pixel under
 // it.
 #include "host.h"
+#include "picture_placement.h"
 #include "png_file.h"
+#include "present_way.h"
+#include "presented_picture.h"
+#include "sdl_present.h"
 #include "x11_errors.h"
 #include "x11_pointer.h"
 
@@ -38,7 +43,7 @@
 #include <time.h>
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace w32::host {
 namespace {
@@ -76,10 +81,11 @@ unsigned VirtualKey(SDL_Keycode key)
 
 class SdlHost : public Host {
 public:
+    explicit SdlHost(PresentWay way) : way_(way) {}
+
     ~SdlHost() override
     {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        present_.reset();
         if (window_) SDL_DestroyWindow(window_);
         if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -116,14 +122,15 @@ public:
             }
             const char* vsync = getenv("W32_VSYNC");
             const bool wantVsync = !(vsync && strcmp(vsync, "0") == 0);
-            renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) {
-                fprintf(stderr, "w32: no renderer for the window (%s)\n", SDL_GetError());
+            present_.reset(SdlPresent::Open(window_, way_, wantVsync));
+            if (!present_) {
+                fprintf(stderr, "w32: no way to draw into the window (%s)\n", SDL_GetError());
                 SDL_DestroyWindow(window_);
                 window_ = nullptr;
                 return false;
             }
+            if (getenv("W32_PRESENT"))
+                fprintf(stderr, "w32: present: %s, %s\n", present_->Name(), present_->Pacing());
         } else {
             SDL_SetWindowTitle(window_, title);
         }
@@ -177,10 +184,7 @@ public:
         fullScreen_ = true;
         modeW_ = width;
         modeH_ = height;
-        if (window_) {
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            SDL_RenderSetLogicalSize(renderer_, width, height);
-        }
+        if (window_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return true;
     }
 
@@ -190,7 +194,6 @@ public:
         fullScreen_ = false;
         if (window_) {
             SDL_SetWindowFullscreen(window_, 0);
-            SDL_RenderSetLogicalSize(renderer_, 0, 0);
             ApplyWindowedFrame();
         }
     }
@@ -198,12 +201,7 @@ public:
     void Present(const uint16_t* pixels, int pitch, int width, int height) override
     {
         if (!pixels || width <= 0 || height <= 0) return;
-        picture_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width,
-                        picture_.begin() + static_cast<long>(y) * width);
-        pictureW_ = width;
-        pictureH_ = height;
+        picture_.Take(pixels, pitch, width, height);
         Draw();
     }
 
@@ -319,8 +317,8 @@ public:
 
     bool SaveScreenshot(const char* pngPath) override
     {
-        if (pictureW_ <= 0) return false;
-        return WritePng565(pngPath, picture_.data(), pictureW_, pictureW_, pictureH_);
+        if (picture_.Width() <= 0) return false;
+        return WritePng565(pngPath, picture_.Pixels(), picture_.Width(), picture_.Width(), picture_.Height());
     }
 
 private:
@@ -355,12 +353,22 @@ private:
     int OriginX() const { return fullScreen_ ? 0 : frame_.clientX; }
     int OriginY() const { return fullScreen_ ? 0 : frame_.clientY; }
 
+    // Where the mode's picture lies in the full-screen window.
+    Placement FullScreenPlacement()
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return PlacePicture(modeW_, modeH_, w, h, true);
+    }
+
     // Client (logical) pixels to the window's pixels; in full screen the
     // picture is scaled and letterboxed.
     void ToWindow(int x, int y, int* wx, int* wy)
     {
-        if (fullScreen_ && renderer_) {
-            SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), wx, wy);
+        if (fullScreen_ && window_) {
+            const Placement p = FullScreenPlacement();
+            *wx = p.WindowX(x);
+            *wy = p.WindowY(y);
             return;
         }
         *wx = x;
@@ -391,30 +399,20 @@ private:
 
     void Draw()
     {
-        if (!renderer_ || !shown_ || pictureW_ <= 0) return;
-        if (!texture_ || textureW_ != pictureW_ || textureH_ != pictureH_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, pictureW_,
-                                         pictureH_);
-            textureW_ = pictureW_;
-            textureH_ = pictureH_;
-            if (!texture_) return;
-        }
-        SDL_UpdateTexture(texture_, nullptr, picture_.data(), pictureW_ * 2);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        if (!present_ || !shown_ || picture_.Width() <= 0) return;
+        present_->Draw(picture_, fullScreen_);
     }
 
-    // The cursor from a window position. In full screen the letterbox bars
-    // map outside the picture; the cursor stays on the mode's pixels, as it
-    // stays on the screen on Windows.
+    // The cursor from a window position. In full screen the position maps
+    // to the mode's pixel shown under it; the letterbox bars map outside the
+    // picture, and the cursor stays on the mode's pixels, as it stays on the
+    // screen on Windows.
     void Track(int x, int y)
     {
         if (fullScreen_) {
-            x = std::clamp(x, 0, modeW_ - 1);
-            y = std::clamp(y, 0, modeH_ - 1);
+            const Placement p = FullScreenPlacement();
+            x = std::clamp(p.PictureX(x), 0, modeW_ - 1);
+            y = std::clamp(p.PictureY(y), 0, modeH_ - 1);
         }
         cursorX_ = OriginX() + x;
         cursorY_ = OriginY() + y;
@@ -425,8 +423,6 @@ private:
         *out = Event{EventKind::MouseMove};
         switch (e.type) {
         case SDL_MOUSEMOTION:
-            // With a logical size set, SDL has already mapped the position
-            // back to the mode's pixels.
             Track(e.motion.x, e.motion.y);
             out->x = cursorX_;
             out->y = cursorY_;
@@ -471,23 +467,21 @@ private:
         }
     }
 
+    PresentWay way_;
     bool videoReady_ = false, videoFailed_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
+    std::unique_ptr<SdlPresent> present_;
     bool shown_ = false;
     bool placeAfterFrame_ = false; // the frame's size was unknown when the window was placed
     WindowFrame frame_{0, 0, 0, 0, false, false, false};
     bool fullScreen_ = false;
     int modeW_ = 0, modeH_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
-    std::vector<uint16_t> picture_;
-    int pictureW_ = 0, pictureH_ = 0;
+    PresentedPicture picture_;
 };
 
 } // namespace
 
-Host* CreateSdlHost() { return new SdlHost; }
+Host* CreateSdlHost(PresentWay way) { return new SdlHost(way); }
 
 } // namespace w32::host

@@ -11,6 +11,10 @@
 # stands; the click that brings the window back from another application opens
 # the menu it lands on; Escape ends it with exit code 0. Without "Win" the
 # window covers the display.
+# Without a GPU the window surface is the way to the screen; the texture way
+# (W32_PRESENT=texture) shows the same pixels, windowed and scaled to full
+# screen, and the window shows exactly what the program presented (the
+# headless host's screenshot of the same session).
 # Environment: QM_LINUX_BUILD (build folder, default build), QM_DOCS_SCREENSHOTS=1
 # copies the screenshots to docs/screenshots/.
 set -uo pipefail
@@ -22,7 +26,7 @@ QM_OUT="$build/sdl-check"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert perl
+qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert compare perl
 
 qm_say "building the program in $build"
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -121,6 +125,27 @@ check_activating_click() {
     kill "$other" 2>/dev/null
 }
 
+# park_pointer: the pointer to the client area's middle with a fresh motion,
+# so that the brush stands on the same vertex in every run compared below.
+park_pointer() {
+    xdotool mousemove $((x + w / 2 + 40)) $((y + h / 2 + 30))
+    sleep 0.3
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 1.5
+}
+
+# differing A B W H: how many pixels of the W x H rectangle at the top left
+# differ at all between two shots.
+differing() {
+    local a b n
+    a="$(mktemp --suffix=.png)"; b="$(mktemp --suffix=.png)"
+    convert "$1" -crop "${3}x${4}+0+0" +repage "$a" 2>/dev/null
+    convert "$2" -crop "${3}x${4}+0+0" +repage "$b" 2>/dev/null
+    n="$(compare -metric AE "$a" "$b" null: 2>&1)"
+    rm -f "$a" "$b"
+    [[ "$n" =~ ^[0-9]+$ ]] && echo "$n" || echo "error: $n"
+}
+
 # end_with_escape NAME: Escape into the focused window; exit code 0 and a log
 # that ends with "Log OK".
 end_with_escape() {
@@ -137,7 +162,7 @@ end_with_escape() {
 # --- A window ---------------------------------------------------------------------
 rm -f "$run/norvask.log"
 xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
-qm_start windowed "$run" timeout 180 "$exe" Win
+qm_start windowed "$run" env W32_PRESENT=auto timeout 180 "$exe" Win
 pid=$QM_PID
 if ! win="$(qm_find_window "$pid" 60)"; then
     cat "$QM_OUT/windowed.out" >&2
@@ -162,6 +187,10 @@ qm_expect "windowed: the window shows icon resource 101" qm_icon_matches "$win"
 wait_for_frames windowed-first
 qm_expect "windowed: the status line shows ($yellow yellow pixels)" test "$yellow" -gt 40
 qm_expect "windowed: the terrain shows ($green green pixels)" test "$green" -gt 2000
+qm_expect "windowed: without a GPU the picture goes through the window surface" \
+    grep -q "^w32: present: surface, paced at [0-9]* Hz" "$QM_OUT/windowed.out"
+park_pointer
+shot windowed-still
 
 qm_check_input windowed "$QM_OUT/windowed-first.png"
 for side in right left top bottom; do check_pointer_outside "$side"; done
@@ -180,6 +209,40 @@ end_with_escape windowed
 qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
     grep -qxF $'Display: 640x480x16 - HAL - Windowed\r' "$QM_OUT/windowed.log"
 
+# --- The same picture by every way -------------------------------------------------
+# Above the status line (whose figures differ from run to run) the pictures
+# agree to the pixel.
+above_status=$((h - h / 24))
+rm -f "$run/norvask.log"
+printf 'move %d %d\nframes 30\nscreenshot %s\n' $((w / 2)) $((h / 2)) "$QM_OUT/headless.png" >"$run/still.txt"
+(cd "$run" && W32_HOST=headless W32_DESKTOP="${QM_DESKTOP_W}x${QM_DESKTOP_H}" W32_SCRIPT=still.txt \
+    timeout 60 "$exe" Win) >"$QM_OUT/headless.out" 2>&1
+n="$(differing "$QM_OUT/windowed-still.png" "$QM_OUT/headless.png" "$w" "$above_status")"
+qm_expect "windowed: the window shows what the program presented ($n pixels differ)" test "$n" = 0
+
+# same_as_surface NAME STILL KEYWORDS...: the program started with the texture
+# way shows the same picture as the window surface did in STILL.
+same_as_surface() {
+    local name="$1" still="$2" n
+    shift 2
+    rm -f "$run/norvask.log"
+    xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
+    qm_start "$name" "$run" env W32_PRESENT=texture timeout 180 "$exe" "$@"
+    pid=$QM_PID
+    if ! win="$(qm_find_window "$pid" 60)"; then
+        qm_fail "$name: no window \"$QM_TITLE\" appeared"
+        return
+    fi
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    wait_for_frames "$name-first"
+    park_pointer
+    shot "$name"
+    n="$(differing "$QM_OUT/$still.png" "$QM_OUT/$name.png" "$w" $((h - h / 24)))"
+    qm_expect "$name: the texture shows what the window surface showed ($n pixels differ)" test "$n" = 0
+    end_with_escape "$name"
+}
+same_as_surface windowed-texture windowed-still Win
+
 # --- Full screen ------------------------------------------------------------------
 rm -f "$run/norvask.log"
 xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
@@ -194,12 +257,15 @@ if win="$(qm_find_window "$pid" 60)"; then
         bash -c "xprop -id '$win' _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN"
     wait_for_frames fullscreen
     qm_expect "fullscreen: the terrain shows ($green green pixels)" test "$green" -gt 2000
+    park_pointer
+    shot fullscreen-still
     if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
         cp "$QM_OUT/fullscreen.png" "$QM_ROOT/docs/screenshots/sdl-fullscreen.png"
     fi
     end_with_escape fullscreen
     qm_expect "fullscreen: the log has \"Display: 640x480x16 - HAL - Full Screen\"" \
         grep -qxF $'Display: 640x480x16 - HAL - Full Screen\r' "$QM_OUT/fullscreen.log"
+    same_as_surface fullscreen-texture fullscreen-still
 else
     qm_fail "fullscreen: no window \"$QM_TITLE\" appeared"
     cat "$QM_OUT/fullscreen.out" >&2

@@ -131,6 +131,13 @@ TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
     }
 }
 
+TEST_F(ScriptTest, AnUnknownPresentWayStopsTheProgramBeforeItStarts)
+{
+    Outcome run = Session("", "", "-u DISPLAY -u WAYLAND_DISPLAY W32_HOST=sdl W32_PRESENT=opengl");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("W32_PRESENT must be auto, surface or texture, not 'opengl'"), std::string::npos) << run.err;
+}
+
 TEST_F(ScriptTest, WithoutADisplayTheWindowCannotBeCreated)
 {
     Outcome run = Session("", "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER W32_HOST=sdl");
