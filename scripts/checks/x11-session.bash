@@ -35,6 +35,21 @@ qm_need_commands() {
     done
 }
 
+# qm_build_linux BUILD: builds the Linux program into BUILD (configured as a
+# Release build when new), with the logs in $QM_OUT; sets QM_LINUX_EXE.
+qm_build_linux() {
+    local build="$1"
+    qm_say "building the program in $build"
+    if [[ ! -f "$build/build.ninja" ]]; then
+        timeout 600 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$QM_OUT/cmake.log" 2>&1 \
+            || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
+    fi
+    timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
+        || { tail -50 "$QM_OUT/ninja.log"; qm_die "the build failed"; }
+    QM_LINUX_EXE="$build/shell/quenmoor-editor"
+    [[ -x "$QM_LINUX_EXE" ]] || qm_die "no $QM_LINUX_EXE"
+}
+
 # Starts Xvfb on the first free display from :90 with a 24-bit desktop of
 # QM_DESKTOP_W x QM_DESKTOP_H, and exports DISPLAY.
 qm_start_xvfb() {
