@@ -103,7 +103,7 @@ bar_labels() {
             if (abs($p[$i] - 239) > 40 || abs($p[$i + 1] - 239) > 40 || abs($p[$i + 2] - 239) > 40) { $ink[$x] = 1; last; }
         } }
         # Letters of a label are less than 8 columns apart; labels are 11 apart
-        # less the letters bearings. The bar s bevel ends at column 5.
+        # less the bearings of their letters. The bevel of the bar ends at column 5.
         my ($left, $right, $gap) = (-1, -1, 0);
         for my $x (6 .. $w - 8) {
             if ($ink[$x]) { $left = $x if $left < 0; $right = $x; $gap = 0; next; }
@@ -115,15 +115,8 @@ bar_labels() {
 
 # compare A B: "MEAN GROSS_PERCENT GROSS_COUNT" over the 3-D area.
 compare() {
-    local a b
-    a="$(mktemp)"; b="$(mktemp)"
-    convert "$1" -crop "${AREA_W}x${AREA_H}+${AREA_X}+${AREA_Y}" +repage -depth 8 rgb:"$a" 2>/dev/null
-    convert "$2" -crop "${AREA_W}x${AREA_H}+${AREA_X}+${AREA_Y}" +repage -depth 8 rgb:"$b" 2>/dev/null
-    perl -e '
-        local $/;
-        open(my $fa, "<:raw", $ARGV[0]) or die; my @a = unpack("C*", <$fa>);
-        open(my $fb, "<:raw", $ARGV[1]) or die; my @b = unpack("C*", <$fb>);
-        my $n = $ARGV[2];
+    qm_pixel_pair "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" '
+        my $n = $w * $h;
         exit 1 unless @a == 3 * $n && @b == 3 * $n;
         my ($sum, $gross) = (0, 0);
         for (my $i = 0; $i < @a; $i += 3) {
@@ -131,10 +124,7 @@ compare() {
             $sum += $dr + $dg + $db;
             $gross++ if $dr > 48 || $dg > 48 || $db > 48;
         }
-        printf "%.3f %.3f %d\n", $sum / (3 * $n), 100 * $gross / $n, $gross;' "$a" "$b" $((AREA_W * AREA_H))
-    local rc=$?
-    rm -f "$a" "$b"
-    return $rc
+        printf "%.3f %.3f %d\n", $sum / (3 * $n), 100 * $gross / $n, $gross;'
 }
 
 # within VALUE MAX: VALUE <= MAX, as decimals.
