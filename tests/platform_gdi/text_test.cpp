@@ -106,7 +106,7 @@ TEST_F(TextTest, ExtentsOfTheToolkitFont)
     EXPECT_GT(Extent(dc, "\xBB").cx, 0); // the sub-menu arrow of code page 1252
     EXPECT_EQ(Extent(dc, "File").cx, Extent(dc, "File Edit").cx - Extent(dc, " Edit").cx);
 
-    // The DC's own font is the same UI font.
+    // DEFAULT_GUI_FONT is the same UI font.
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     EXPECT_EQ(file.cx, Extent(dc, "File").cx);
     EXPECT_EQ(file.cy, Extent(dc, "File").cy);
