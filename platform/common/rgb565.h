@@ -1,8 +1,10 @@
 // rgb565.h -- the one place where colours become and leave RGB565 pixels
 //
-// COLORREF is 0x00BBGGRR (GDI), D3DCOLOR is 0xAARRGGBB (Direct3D). Stored
-// pixels expand back to 8 bits per channel by bit replication, so that white
-// reads back as 255 and black as 0.
+// COLORREF is 0x00BBGGRR (GDI), D3DCOLOR is 0xAARRGGBB (Direct3D). GDI keeps
+// each channel's high bits, as Windows does on a 5-6-5 surface (0xC0C0C0 is
+// stored as (24, 48, 24)); Direct3D rounds to the nearest level. Stored pixels
+// expand back to 8 bits per channel by bit replication, so that white reads
+// back as 255 and black as 0.
 #pragma once
 
 #include <stdint.h>
@@ -18,9 +20,11 @@ inline uint16_t Pack565(unsigned r, unsigned g, unsigned b)
     return (uint16_t)((r5 << 11) | (g6 << 5) | b5);
 }
 
+// A GDI colour as stored: the top 5, 6 and 5 bits of red, green and blue.
 inline uint16_t ColorrefTo565(uint32_t colorref)
 {
-    return Pack565(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
+    const unsigned r = colorref & 0xFF, g = (colorref >> 8) & 0xFF, b = (colorref >> 16) & 0xFF;
+    return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
 inline uint16_t D3DColorTo565(uint32_t argb)

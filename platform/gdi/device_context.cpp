@@ -16,7 +16,7 @@ HDC CreateSurfaceDC(const SurfaceMemory& memory)
     gdi::RegisterDc(dc);
     SelectObject(reinterpret_cast<HDC>(dc), GetStockObject(WHITE_BRUSH));
     SelectObject(reinterpret_cast<HDC>(dc), GetStockObject(BLACK_PEN));
-    SelectObject(reinterpret_cast<HDC>(dc), GetStockObject(DEFAULT_GUI_FONT));
+    SelectObject(reinterpret_cast<HDC>(dc), GetStockObject(SYSTEM_FONT));
     return reinterpret_cast<HDC>(dc);
 }
 

@@ -2,8 +2,9 @@
 //
 // Implemented: CreateSolidBrush, CreatePen (PS_SOLID of any width, PS_NULL),
 // CreateFontA (any face maps to the layer's sans UI font; FW_BOLD and heavier
-// to its bold cut), GetStockObject (the brushes, pens and SYSTEM_FONT /
-// DEFAULT_GUI_FONT), SelectObject, DeleteObject.
+// to its bold cut), GetStockObject (the brushes, pens, SYSTEM_FONT: bold with
+// a 16-pixel cell, DEFAULT_GUI_FONT: the regular UI font), SelectObject,
+// DeleteObject.
 // Not implemented: dashed and dotted pens, hatched and pattern brushes,
 // bitmaps and regions (NULL / FALSE, said once on stderr).
 #include "gdi/gdi_objects.h"
@@ -54,6 +55,14 @@ Pen* MakeStockPen(bool null, COLORREF color)
     return p;
 }
 
+Font* MakeStockFont(int height, int weight)
+{
+    Font* f = Register(new Font());
+    f->stock = true;
+    f->face = FontFace::ForRequest(height, weight);
+    return f;
+}
+
 } // namespace
 
 Object* ObjectFromHandle(HGDIOBJ handle)
@@ -88,12 +97,14 @@ Pen* StockPen(int index)
 
 Font* UiFont()
 {
-    static Font* const font = [] {
-        Font* f = Register(new Font());
-        f->stock = true;
-        f->face = FontFace::ForRequest(0, FW_NORMAL);
-        return f;
-    }();
+    static Font* const font = MakeStockFont(0, FW_NORMAL);
+    return font;
+}
+
+Font* SystemFont()
+{
+    // Windows' system font: bold, with a 16-pixel cell.
+    static Font* const font = MakeStockFont(16, FW_BOLD);
     return font;
 }
 
@@ -163,7 +174,8 @@ HGDIOBJ WINAPI GetStockObject(int i)
 {
     if (Brush* b = StockBrush(i)) return static_cast<Object*>(b);
     if (Pen* p = StockPen(i)) return static_cast<Object*>(p);
-    if (i == SYSTEM_FONT || i == DEFAULT_GUI_FONT) return static_cast<Object*>(UiFont());
+    if (i == SYSTEM_FONT) return static_cast<Object*>(SystemFont());
+    if (i == DEFAULT_GUI_FONT) return static_cast<Object*>(UiFont());
     w32::SayUnsupportedOnce("GetStockObject of palettes and fixed fonts");
     return nullptr;
 }

@@ -59,7 +59,8 @@ DeviceContext* DcFromHandle(HDC dc);
 // Stock objects; the default selections of a new DC.
 Brush* StockBrush(int index);
 Pen* StockPen(int index);
-Font* UiFont();
+Font* UiFont();     // DEFAULT_GUI_FONT
+Font* SystemFont(); // SYSTEM_FONT, what a new DC draws text with
 
 // A DC about to go lets go of its selected objects.
 void ReleaseSelections(DeviceContext* dc);

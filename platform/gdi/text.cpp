@@ -18,7 +18,7 @@ using namespace w32::gdi;
 
 namespace {
 
-FontFace* FaceOf(DeviceContext* dc) { return (dc->font ? dc->font : UiFont())->face; }
+FontFace* FaceOf(DeviceContext* dc) { return (dc->font ? dc->font : SystemFont())->face; }
 
 int Extent(FontFace* face, const char* s, int n)
 {
@@ -54,8 +54,9 @@ void DrawGlyph(const w32::SurfaceMemory& m, const Glyph& g, int originX, int bas
             }
             const uint16_t under = row[x];
             auto mix = [a](unsigned ink, unsigned bg) { return (ink * a + bg * (255 - a) + 127) / 255; };
-            row[x] = w32::Pack565(mix(GetRValue(color), w32::Red8(under)), mix(GetGValue(color), w32::Green8(under)),
-                                  mix(GetBValue(color), w32::Blue8(under)));
+            row[x] = w32::ColorrefTo565(RGB(mix(GetRValue(color), w32::Red8(under)),
+                                            mix(GetGValue(color), w32::Green8(under)),
+                                            mix(GetBValue(color), w32::Blue8(under))));
         }
     }
 }

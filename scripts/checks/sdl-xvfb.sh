@@ -28,15 +28,8 @@ mkdir -p "$QM_OUT"
 
 qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert compare perl
 
-qm_say "building the program in $build"
-if [[ ! -f "$build/build.ninja" ]]; then
-    timeout 600 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$QM_OUT/cmake.log" 2>&1 \
-        || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
-fi
-timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
-    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the build failed"; }
-exe="$build/shell/quenmoor-editor"
-[[ -x "$exe" ]] || qm_die "no $exe"
+qm_build_linux "$build"
+exe="$QM_LINUX_EXE"
 
 trap qm_cleanup EXIT
 qm_start_xvfb

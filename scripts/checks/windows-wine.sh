@@ -11,6 +11,7 @@
 set -uo pipefail
 QM_CHECK=windows-wine
 source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.bash"
 
 build="${QM_WIN_BUILD:-$QM_ROOT/build-windows}"
 QM_OUT="$build/wine-check"
@@ -21,14 +22,8 @@ qm_need_commands x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-
     cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert compare perl
 
 # --- Cross-compile ------------------------------------------------------------
-qm_say "cross-compiling into $build"
-timeout 900 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$QM_ROOT/cmake/mingw-w64.cmake" -DQM_TESTS=OFF \
-    >"$QM_OUT/cmake.log" 2>&1 || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
-timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
-    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the Windows build failed"; }
-exe="$build/shell/quenmoor-editor.exe"
-[[ -f "$exe" ]] || qm_die "no $exe"
+qm_wine_build "$build"
+exe="$QM_WIN_EXE"
 warnings=$(grep -c "warning:" "$QM_OUT/ninja.log" || true)
 qm_expect "the Windows build compiles without warnings ($warnings)" test "$warnings" -eq 0
 [[ "$warnings" -eq 0 ]] || grep "warning:" "$QM_OUT/ninja.log" | head -20 >&2
@@ -43,18 +38,7 @@ qm_expect "icon resource 101 is linked in" \
     bash -c "x86_64-w64-mingw32-objdump -s -j .rsrc '$exe' | grep -q ."
 
 # --- Wine on Xvfb ---------------------------------------------------------------
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko download dialogs in a fresh prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine_cleanup() { WINEPREFIX="$WINEPREFIX" timeout 20 wineserver -k 2>/dev/null; }
-QM_CLEANUP_HOOK=wine_cleanup
-trap qm_cleanup EXIT
-qm_start_xvfb
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    qm_say "creating the Wine prefix $WINEPREFIX"
-    timeout 300 wineboot -i >"$QM_OUT/wineboot.log" 2>&1 || qm_die "wineboot failed (see $QM_OUT/wineboot.log)"
-fi
-timeout 60 wineserver -w 2>/dev/null
+qm_wine_start "$build"
 
 run="$QM_OUT/run"
 mkdir -p "$run"

@@ -35,6 +35,21 @@ qm_need_commands() {
     done
 }
 
+# qm_build_linux BUILD: builds the Linux program into BUILD (configured as a
+# Release build when new), with the logs in $QM_OUT; sets QM_LINUX_EXE.
+qm_build_linux() {
+    local build="$1"
+    qm_say "building the program in $build"
+    if [[ ! -f "$build/build.ninja" ]]; then
+        timeout 600 cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$QM_OUT/cmake.log" 2>&1 \
+            || { cat "$QM_OUT/cmake.log"; qm_die "cmake failed"; }
+    fi
+    timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor >"$QM_OUT/ninja.log" 2>&1 \
+        || { tail -50 "$QM_OUT/ninja.log"; qm_die "the build failed"; }
+    QM_LINUX_EXE="$build/shell/quenmoor-editor"
+    [[ -x "$QM_LINUX_EXE" ]] || qm_die "no $QM_LINUX_EXE"
+}
+
 # Starts Xvfb on the first free display from :90 with a 24-bit desktop of
 # QM_DESKTOP_W x QM_DESKTOP_H, and exports DISPLAY.
 qm_start_xvfb() {
@@ -163,7 +178,21 @@ qm_diff() {
 # qm_diff_where A B X Y W H: "COUNT CX CY": how many pixels of the rectangle
 # differ by more than 12 in some channel and their mean position in the rectangle.
 qm_diff_where() {
-    local a b
+    qm_pixel_pair "$@" '
+        my ($n, $sx, $sy) = (0, 0, 0);
+        for (my $i = 0; $i + 2 < @a && $i + 2 < @b; $i += 3) {
+            next unless abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
+                     || abs($a[$i + 2] - $b[$i + 2]) > 12;
+            my $p = $i / 3; $n++; $sx += $p % $w; $sy += int($p / $w);
+        }
+        printf "%d %d %d\n", $n, $n ? $sx / $n : -1, $n ? $sy / $n : -1;'
+}
+
+# qm_pixel_pair A B X Y W H PERL: runs PERL on the rectangle (in the images'
+# coordinates) of two shots, given as @a and @b (8-bit r, g, b a pixel, row by
+# row) with its size in $w and $h; PERL's exit code is the result.
+qm_pixel_pair() {
+    local a b rc
     a="$(mktemp)"; b="$(mktemp)"
     convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null
     convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null
@@ -171,14 +200,11 @@ qm_diff_where() {
         local $/;
         open(my $fa, "<:raw", $ARGV[0]) or die; my @a = unpack("C*", <$fa>);
         open(my $fb, "<:raw", $ARGV[1]) or die; my @b = unpack("C*", <$fb>);
-        my $w = $ARGV[2]; my ($n, $sx, $sy) = (0, 0, 0);
-        for (my $i = 0; $i + 2 < @a && $i + 2 < @b; $i += 3) {
-            next unless abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
-                     || abs($a[$i + 2] - $b[$i + 2]) > 12;
-            my $p = $i / 3; $n++; $sx += $p % $w; $sy += int($p / $w);
-        }
-        printf "%d %d %d\n", $n, $n ? $sx / $n : -1, $n ? $sy / $n : -1;' "$a" "$b" "$5"
+        my ($w, $h) = @ARGV[2, 3];
+        '"$7" "$a" "$b" "$5" "$6"
+    rc=$?
     rm -f "$a" "$b"
+    return $rc
 }
 
 # qm_find_water FILE W H: "X Y" of a point well inside open water (blue all

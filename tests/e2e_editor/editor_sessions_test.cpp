@@ -112,7 +112,8 @@ Box RedPixels(const Image& image, RECT r)
     return box;
 }
 
-const COLORREF SKY = RGB(0x00, 0x7C, 0xF0);
+// The clear colour 0x007CF0 as Direct3D stores it, rounded to (0, 31, 29), and read back.
+const COLORREF SKY = RGB(0, 125, 239);
 const RECT LOWER_HALF = {0, 250, 640, 460}; // the near terrain, clear of menus and status line
 
 // The brush window with its top-left corner at (x, y).
@@ -165,10 +166,10 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
 
     Image map = Shot(s, "map.png"), mapwire = Shot(s, "mapwire.png"), wire = Shot(s, "wireframe.png");
     int area = (LOWER_HALF.right - LOWER_HALF.left) * (LOWER_HALF.bottom - LOWER_HALF.top);
-    EXPECT_LT(CountColour(map, LOWER_HALF, Gdi(SKY)), area / 20);     // solid ground
-    EXPECT_LT(CountColour(mapwire, LOWER_HALF, Gdi(SKY)), area / 20); // solid ground with edges
+    EXPECT_LT(CountColour(map, LOWER_HALF, SKY), area / 20);     // solid ground
+    EXPECT_LT(CountColour(mapwire, LOWER_HALF, SKY), area / 20); // solid ground with edges
     EXPECT_GT(CountDifferent(map, mapwire, LOWER_HALF), 500);
-    EXPECT_GT(CountColour(wire, LOWER_HALF, Gdi(SKY)), area / 3); // sky between the lines
+    EXPECT_GT(CountColour(wire, LOWER_HALF, SKY), area / 3); // sky between the lines
     EXPECT_FALSE(PopupOpen(map, VIEW_ITEM));
     EXPECT_FALSE(PopupOpen(mapwire, VIEW_ITEM)); // the choice closed the popup
 }

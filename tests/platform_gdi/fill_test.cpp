@@ -76,6 +76,8 @@ TEST_F(GdiTest, DrawFocusRectInvertsEvenOutlinePixelsAndUndoesItself)
     EXPECT_EQ(0, Inked());
 }
 
+// A COLORREF keeps each channel's high bits, as Windows stores it on a 5-6-5
+// surface: never rounded up to the next level.
 TEST_F(GdiTest, SetPixelStoresRgb565AndGetPixelReadsItBack)
 {
     struct Case {
@@ -91,6 +93,10 @@ TEST_F(GdiTest, SetPixelStoresRgb565AndGetPixelReadsItBack)
         {RGB(0xEF, 0xEF, 0xEF), 0xEF7D, RGB(0xEF, 0xEF, 0xEF)},
         {RGB(0x90, 0x90, 0x90), 0x9492, RGB(0x94, 0x92, 0x94)},
         {RGB(0xFF, 0xFF, 0x00), 0xFFE0, RGB(0xFF, 0xFF, 0x00)},
+        {RGB(0xC0, 0xC0, 0xC0), 0xC618, RGB(0xC6, 0xC3, 0xC6)}, // (24, 48, 24), not (23, 47, 23)
+        {RGB(0xD0, 0xD0, 0xD0), 0xD69A, RGB(0xD6, 0xD3, 0xD6)}, // (26, 52, 26), not (25, 51, 25)
+        {RGB(0x07, 0x03, 0x07), 0x0000, RGB(0, 0, 0)},          // below the first level in every channel
+        {RGB(0x08, 0x04, 0x08), 0x0821, RGB(0x08, 0x04, 0x08)}, // exactly the first level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.asked);
@@ -101,4 +107,44 @@ TEST_F(GdiTest, SetPixelStoresRgb565AndGetPixelReadsItBack)
     EXPECT_EQ(CLR_INVALID, SetPixel(dc, kWidth, 0, 0));
     EXPECT_EQ(CLR_INVALID, GetPixel(dc, -1, 0));
     EXPECT_EQ(CLR_INVALID, GetPixel(nullptr, 0, 0));
+}
+
+// Brushes, pens, text and its background map a COLORREF as SetPixel does.
+TEST_F(GdiTest, EveryWayOfDrawingStoresTheSameColour)
+{
+    const COLORREF grey = RGB(0xC0, 0xC0, 0xC0);
+    const uint16_t stored = 0xC618;
+
+    HBRUSH brush = CreateSolidBrush(grey);
+    RECT r{0, 0, 4, 4};
+    FillRect(dc, &r, brush);
+    EXPECT_EQ(stored, Px(1, 1));
+    EXPECT_TRUE(DeleteObject(brush));
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    EXPECT_EQ(stored, Px(2, 2));
+
+    HPEN pen = CreatePen(PS_SOLID, 1, grey);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, 0, 6, nullptr);
+    LineTo(dc, 10, 6);
+    EXPECT_EQ(stored, Px(5, 6));
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+
+    // "I" on an opaque cell: the ink in the text colour, the rest in the background colour.
+    SetTextColor(dc, grey);
+    SetBkColor(dc, RGB(0xD0, 0xD0, 0xD0));
+    SetBkMode(dc, OPAQUE);
+    ASSERT_TRUE(TextOutA(dc, 10, 10, "I", 1));
+    int ink = 0, background = 0, other = 0;
+    for (int y = 10; y < kHeight; ++y)
+        for (int x = 10; x < kWidth; ++x) {
+            const uint16_t p = Px(x, y);
+            if (p == stored) ++ink;
+            else if (p == 0xD69A) ++background;
+            else if (p != kPaper) ++other;
+        }
+    EXPECT_GT(ink, 5);
+    EXPECT_GT(background, ink);
+    EXPECT_EQ(0, other);
 }

@@ -4,7 +4,7 @@
 #include "common/rgb565.h"
 
 // A DC comes with a white brush, a black pen, black text on an opaque white
-// background and the UI font.
+// background and the system font.
 TEST_F(GdiTest, NewDeviceContextHasTheClassicDefaults)
 {
     RECT paper{0, 0, kWidth, kHeight};
@@ -63,7 +63,7 @@ TEST_F(GdiTest, DeleteObjectRefusesSelectedObjectsAndStaleHandles)
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
     ASSERT_NE(nullptr, font);
     HGDIOBJ oldFont = SelectObject(dc, font);
-    EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), oldFont);
+    EXPECT_EQ(GetStockObject(SYSTEM_FONT), oldFont);
     EXPECT_FALSE(DeleteObject(font));
     SelectObject(dc, oldFont);
     EXPECT_TRUE(DeleteObject(font));

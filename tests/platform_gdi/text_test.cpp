@@ -7,9 +7,9 @@
 
 namespace {
 
-HFONT ToolkitFont(int height = 8)
+HFONT ToolkitFont(int height = 8, int weight = FW_NORMAL)
 {
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 }
 
@@ -27,6 +27,47 @@ bool Inside(const RECT& inner, const RECT& outer)
 }
 
 } // namespace
+
+// Text in a new DC is Windows' system font: bold, with a 16-pixel cell. Drawn
+// like a bold font asked for at that height, with clearly more ink than the
+// regular weight.
+TEST_F(GdiTest, NewDeviceContextDrawsTheBoldSystemFont)
+{
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    struct Drawn {
+        SIZE size;
+        int ink;
+    };
+    auto draw = [&](HGDIOBJ font) {
+        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+        RECT blank{0, 0, kWidth, kHeight};
+        FillRect(dc, &blank, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        Drawn d{Extent(dc, "Hm"), 0};
+        EXPECT_TRUE(TextOutA(dc, 1, 1, "Hm", 2));
+        d.ink = Inked();
+        if (old) SelectObject(dc, old);
+        return d;
+    };
+    const Drawn system = draw(nullptr);
+    EXPECT_NEAR(16, system.size.cy, 1);
+    EXPECT_GT(system.ink, 20);
+
+    HFONT bold = ToolkitFont(16, FW_BOLD), regular = ToolkitFont(16, FW_NORMAL);
+    const Drawn asBold = draw(bold), asRegular = draw(regular);
+    EXPECT_EQ(system.size.cx, asBold.size.cx);
+    EXPECT_EQ(system.size.cy, asBold.size.cy);
+    EXPECT_EQ(system.ink, asBold.ink);
+    EXPECT_GT(4 * system.ink, 5 * asRegular.ink);
+
+    // The default selection is the stock SYSTEM_FONT, not DEFAULT_GUI_FONT.
+    EXPECT_EQ(GetStockObject(SYSTEM_FONT), SelectObject(dc, bold));
+    EXPECT_EQ(bold, SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT)));
+    EXPECT_LT(Extent(dc, "Hm").cy, system.size.cy);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    EXPECT_TRUE(DeleteObject(bold));
+    EXPECT_TRUE(DeleteObject(regular));
+}
 
 class TextTest : public GdiTest {
 protected:
@@ -65,7 +106,7 @@ TEST_F(TextTest, ExtentsOfTheToolkitFont)
     EXPECT_GT(Extent(dc, "\xBB").cx, 0); // the sub-menu arrow of code page 1252
     EXPECT_EQ(Extent(dc, "File").cx, Extent(dc, "File Edit").cx - Extent(dc, " Edit").cx);
 
-    // The DC's own font is the same UI font.
+    // DEFAULT_GUI_FONT is the same UI font.
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     EXPECT_EQ(file.cx, Extent(dc, "File").cx);
     EXPECT_EQ(file.cy, Extent(dc, "File").cy);

@@ -74,10 +74,11 @@ COLORREF BackBufferPixel(int x, int y)
 
 COLORREF Through565(COLORREF colour)
 {
-    // Rounded to the nearest level, then expanded by bit replication.
-    unsigned r = (GetRValue(colour) * 31 + 127) / 255;
-    unsigned g = (GetGValue(colour) * 63 + 127) / 255;
-    unsigned b = (GetBValue(colour) * 31 + 127) / 255;
+    // GDI keeps each channel's high bits (0xC0 becomes 24 of 31 and 48 of 63);
+    // reading back expands by bit replication.
+    unsigned r = GetRValue(colour) >> 3;
+    unsigned g = GetGValue(colour) >> 2;
+    unsigned b = GetBValue(colour) >> 3;
     return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
 }
 

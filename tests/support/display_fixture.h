@@ -9,7 +9,7 @@
 //   CloseTestDisplay()     ReleaseDisplay, close the log if one is open, w32::ResetLayer.
 //   BackBufferPixel(x, y)  the back buffer's pixel as COLORREF 0x00BBGGRR (RGB565 expanded by bit
 //                          replication; see Through565).
-//   Through565(colour)     what a COLORREF becomes once stored and read back.
+//   Through565(colour)     what a GDI COLORREF becomes once stored and read back.
 //   MoveCursorToClient(x, y)  the cursor to client coordinates of mainWindow.
 //   SaveBackBufferPng(path)   the back buffer as an 8-bit RGB PNG.
 //   LogCapture             chdir into a fresh temporary directory and OpenLog there; Text() reads

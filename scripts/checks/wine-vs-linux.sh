@@ -1,0 +1,345 @@
+#!/usr/bin/env bash
+# wine-vs-linux.sh -- the layer held to a real DirectX 7: the same scenes drawn by
+# the Windows build under Wine and by the Linux build on the headless host, and
+# the two pictures compared over the 3-D area.
+#
+# Both sides run the program's default, full screen 640 x 480 x 16 (under Wine
+# in a virtual desktop, where the display mode can change), with the same
+# level.dat, the same menu choices made by clicks on the bar and the
+# popup, and the same cursor position. The cursor rests away from the edge
+# bands, so the camera stays where it starts, and no button is pressed over the
+# landscape, so no brush step is made: both pictures show the same frame state.
+# The 3-D area is the picture below the menu bar and above the status line,
+# whose texts differ by design (the fonts, the frame rate).
+# Measured per scene: the mean channel difference (0..255) and the share of
+# gross pixels (some channel off by more than 48); each must stay within the
+# scene's tolerances in the table below, which give their reasons.
+# The pictures stay in $QM_WIN_BUILD/wine-vs-linux/: NAME-linux.png,
+# NAME-wine.png and NAME-pair.png (Linux left, Wine right).
+# Environment: QM_WIN_BUILD (default build-windows), QM_LINUX_BUILD (default
+# build), QM_JOBS; QM_DOCS_SCREENSHOTS=1 copies the pairs to
+# docs/screenshots/compare-NAME.png.
+set -uo pipefail
+QM_CHECK=wine-vs-linux
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.bash"
+
+win_build="${QM_WIN_BUILD:-$QM_ROOT/build-windows}"
+linux_build="${QM_LINUX_BUILD:-$QM_ROOT/build}"
+QM_OUT="$win_build/wine-vs-linux"
+rm -rf "$QM_OUT"
+mkdir -p "$QM_OUT"
+
+qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool xdpyinfo xwininfo import convert perl
+
+# --- The scenes -------------------------------------------------------------------
+# Tolerances. Both sides draw the same picture on every run (no clock, no
+# random), so a tolerance is the difference measured today with some room, and
+# its reason is what makes that difference:
+# - Dithering: the layer dithers a 16-bit target (on by default) and Wine's
+#   Direct3D (wined3d over Mesa's llvmpipe) does not, which moves most pixels
+#   by up to one 5-6-5 level (4 to 8 of 255) on one side only.
+# - Rounding: Wine stores a shaded colour's high bits where the layer rounds to
+#   the nearest level, so bands of the Gouraud shading end a pixel or a few
+#   apart: one level (4 or 8 of 255) along every band edge.
+# - Edges: where triangles meet the sky or water, or a line crosses a pixel,
+#   the two rasterizers' rules may differ by a pixel: a shore pixel yellow on
+#   one side and blue on the other is gross. Wireframe lines step differently
+#   along their length, so the line modes have many more gross pixels.
+# - Faces that reach behind the eye (spikes to 65535): Wine fogs per pixel from
+#   the interpolated depth, the layer per vertex, so the upper ends of those
+#   faces differ grossly.
+# A hole in the ground (a triangle row not drawn) shows the sky's colour over
+# dark ground: gross, far beyond the tolerances of the solid scenes.
+#
+# The menu choices are ITEM:ROW, the bar's label (2 View, 3 Options) and the
+# popup's row (View: 0 Map, 1 Map Wireframe, 2 Wireframe; Options: 1 Dithering,
+# a switch), several joined by "+", or "-" for none. A level's scenes run in
+# order in one start of the program, each from where the last one left it.
+#
+# name            level  menus    cursor   max mean  max gross %  what the tolerance allows for
+SCENES=(
+    "hilly-map        hilly  -        320 300  1.2       0.02         dithering, rounding; a few edge pixels"
+    "hilly-brush      hilly  -        470 330  1.2       0.08         dithering, rounding; the outline's pixels over the shore's slope"
+    "hilly-mapwire    hilly  2:1      320 300  1.7       0.15         dithering, rounding; the overlay's lines"
+    "hilly-wireframe  hilly  2:2      320 300  1.0       0.8          lines step differently; a line pixel against the sky is gross"
+    "hilly-nodither   hilly  2:0+3:1  320 300  0.9       0.02         rounding alone; a few edge pixels"
+    "high-ground      high   -        320 300  0.5       0.02         uniform dark ground just under the eye: dark on both sides"
+    "spikes           spikes -        320 300  1.3       0.75         dithering, rounding; fog on the faces that reach behind the eye"
+)
+
+# make_level FILE KIND: 128 x 128 little-endian heights.
+make_level() {
+    case "$2" in
+        hilly) qm_make_level "$1" ;;
+        # Every cell at 1760: the ground lies just under the eye.
+        high) perl -e 'print pack("v*", (1760) x 16384)' >"$1" ;;
+        # Gentle hills with a spike to 65535 on a regular lattice of cells.
+        spikes) perl -e '
+            my @h;
+            for my $y (0 .. 127) { for my $x (0 .. 127) {
+                my $v = 200 + 150 * sin($x / 9) * cos($y / 7);
+                $v = 65535 if (7 * $x + 13 * $y) % 61 == 0;
+                push @h, int($v);
+            } }
+            print pack("v*", @h);' >"$1" ;;
+        *) qm_die "no level $2" ;;
+    esac
+}
+
+# --- Pictures -----------------------------------------------------------------------
+# The 3-D area of a 640 x 480 picture: below the menu bar (rows 0..29) and
+# above the status line (its cell ends one pixel above the bottom edge).
+AREA_X=0 AREA_Y=32 AREA_W=640 AREA_H=428
+
+# bar_labels FILE: "LEFT RIGHT" of each label on the menu bar, one per line,
+# found as runs of columns with ink on the bar's face.
+bar_labels() {
+    convert "$1" -crop 640x14+0+9 +repage -depth 8 rgb:- 2>/dev/null | perl -e '
+        local $/; my @p = unpack("C*", <STDIN>); my ($w, $h) = (640, 14);
+        my @ink;
+        for my $x (6 .. $w - 8) { for my $y (0 .. $h - 1) {
+            my $i = 3 * ($y * $w + $x);
+            if (abs($p[$i] - 239) > 40 || abs($p[$i + 1] - 239) > 40 || abs($p[$i + 2] - 239) > 40) { $ink[$x] = 1; last; }
+        } }
+        # Letters of a label are less than 8 columns apart; labels are 11 apart
+        # less the bearings of their letters. The bevel of the bar ends at column 5.
+        my ($left, $right, $gap) = (-1, -1, 0);
+        for my $x (6 .. $w - 8) {
+            if ($ink[$x]) { $left = $x if $left < 0; $right = $x; $gap = 0; next; }
+            next if $left < 0;
+            if (++$gap >= 8) { print "$left $right\n"; ($left, $right, $gap) = (-1, -1, 0); }
+        }
+        print "$left $right\n" if $left >= 0;'
+}
+
+# compare A B: "MEAN GROSS_PERCENT GROSS_COUNT" over the 3-D area.
+compare() {
+    qm_pixel_pair "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" '
+        my $n = $w * $h;
+        exit 1 unless @a == 3 * $n && @b == 3 * $n;
+        my ($sum, $gross) = (0, 0);
+        for (my $i = 0; $i < @a; $i += 3) {
+            my ($dr, $dg, $db) = (abs($a[$i] - $b[$i]), abs($a[$i + 1] - $b[$i + 1]), abs($a[$i + 2] - $b[$i + 2]));
+            $sum += $dr + $dg + $db;
+            $gross++ if $dr > 48 || $dg > 48 || $db > 48;
+        }
+        printf "%.3f %.3f %d\n", $sum / (3 * $n), 100 * $gross / $n, $gross;'
+}
+
+# within VALUE MAX: VALUE <= MAX, as decimals.
+within() { perl -e 'exit($ARGV[0] <= $ARGV[1] ? 0 : 1)' "$1" "$2"; }
+
+# --- Builds ---------------------------------------------------------------------------
+qm_build_linux "$linux_build"
+linux_exe="$QM_LINUX_EXE"
+qm_wine_build "$win_build"
+wine_exe="$QM_WIN_EXE"
+
+# The levels in the order of the scenes, each with its scenes.
+levels=()
+for scene in "${SCENES[@]}"; do
+    read -r _ level _ <<<"$scene"
+    [[ " ${levels[*]} " == *" $level "* ]] || levels+=("$level")
+done
+
+# --- The Linux side: one session script per level -------------------------------------
+run="$QM_OUT/linux-run"
+mkdir -p "$run"
+make_level "$run/level.dat" hilly
+printf 'move 320 300\nframes 3\nscreenshot bar.png\n' >"$run/bar.txt"
+(cd "$run" && W32_HOST=headless W32_SCRIPT=bar.txt timeout 60 "$linux_exe" >"$QM_OUT/linux-bar.out" 2>&1) \
+    || qm_die "the Linux build did not start (see $QM_OUT/linux-bar.out)"
+mapfile -t linux_bar < <(bar_labels "$run/bar.png")
+qm_say "Linux menu bar labels: ${linux_bar[*]}"
+[[ ${#linux_bar[@]} -eq 5 ]] || qm_die "the Linux menu bar does not show five labels"
+
+for level in "${levels[@]}"; do
+    make_level "$run/level.dat" "$level"
+    script="$run/$level.txt"
+    printf 'move 320 300\nframes 3\n' >"$script"
+    for scene in "${SCENES[@]}"; do
+        read -r name lvl menu cx cy _ <<<"$scene"
+        [[ "$lvl" == "$level" ]] || continue
+        for choice in ${menu//+/ }; do
+            [[ "$choice" == - ]] && continue
+            read -r label_left label_right <<<"${linux_bar[${choice%:*}]}"
+            row=${choice#*:}
+            # The label on the bar, held for two frames so that its popup opens; then the row.
+            printf 'move %d 16\npress left\nframes 2\nrelease left\nframes 1\n' \
+                $(((label_left + label_right) / 2)) >>"$script"
+            printf 'move %d %d\npress left\nframes 1\nrelease left\nframes 2\n' \
+                $((label_left + 12)) $((35 + 16 * row)) >>"$script"
+        done
+        printf 'move %d %d\nframes 4\nscreenshot %s-linux.png\n' "$cx" "$cy" "$name" >>"$script"
+    done
+    if (cd "$run" && W32_HOST=headless W32_SCRIPT="$level.txt" timeout 120 "$linux_exe" >"$QM_OUT/linux-$level.out" 2>&1); then
+        qm_pass "Linux: the $level level's session ran"
+    else
+        qm_fail "Linux: the $level level's session failed (see $QM_OUT/linux-$level.out)"
+    fi
+    mv "$run"/*-linux.png "$QM_OUT/" 2>/dev/null
+done
+
+# --- The Wine side: one start per level -------------------------------------------------
+qm_wine_start "$win_build"
+wrun="$QM_OUT/wine-run"
+mkdir -p "$wrun"
+
+# shot FILE: the program's picture now.
+shot() { qm_shot "$1" "$x" "$y" "$w" "$h"; }
+
+# settle FILE: waits until two pictures in a row show the same 3-D area (the
+# frames have caught up with the last input) and keeps the last in FILE.
+settle() {
+    local deadline=$((SECONDS + 20)) previous="$QM_OUT/settle-previous.png" changed
+    shot "$previous"
+    while ((SECONDS < deadline)); do
+        sleep 0.5
+        shot "$1"
+        changed=$(qm_diff "$previous" "$1" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H")
+        [[ "$changed" == 0 ]] && return 0
+        mv "$1" "$previous"
+    done
+    return 1
+}
+
+# pixel_is X Y PERL_TEST: the picture shows such a pixel at (X, Y) now.
+pixel_is() {
+    shot "$QM_OUT/probe.png"
+    [[ "$(qm_count "$QM_OUT/probe.png" "$1" "$2" 1 1 "$3")" == 1 ]]
+}
+
+# wait_for X Y PERL_TEST: until the picture shows such a pixel (10 s at most).
+wait_for() {
+    local deadline=$((SECONDS + 10))
+    until pixel_is "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# The toolkit's greys as Wine shows them.
+LIGHT='$r > 150 && $g > 150 && $b > 150'                      # a menu's face, white or highlight
+HOT='$r > 175 && $r < 220 && $g > 175 && $g < 220'            # MENU_HIGHLIGHT: under the cursor
+HELD='$r > 110 && $r < 160 && $g > 110 && $g < 160'           # MENU_SHADOW: under the held button
+GONE='!(abs($r - $g) < 16 && abs($g - $b) < 16 && $r > 100)'  # no grey: the landscape shows
+
+# choose LEFT RIGHT ROW: the user opens the popup of the bar label that spans
+# columns LEFT..RIGHT and clicks its row ROW. Each step waits until the picture
+# shows that the program took the last one: Wine draws a few frames a second,
+# and the menus read the cursor when they handle a message, which may be long
+# after xdotool sent it. Says what did not show and fails.
+choose() {
+    local left="$1" right="$2" row="$3"
+    # Inside the row, left of its text and clear of the frame a lit row gets.
+    local probe_x=$left probe_y=$((30 + 16 * row))
+    xdotool mousemove --sync $((x + (left + right) / 2)) $((y + 16))
+    xdotool mousedown 1
+    if ! wait_for "$probe_x" "$probe_y" "$LIGHT"; then
+        xdotool mouseup 1
+        echo "the popup did not open"
+        return 1
+    fi
+    xdotool mouseup 1
+    wait_for $((left - 2)) 12 "$HOT" || { echo "the bar did not take the release"; return 1; }
+    xdotool mousemove --sync $((x + left + 12)) $((y + 35 + 16 * row))
+    wait_for "$probe_x" "$probe_y" "$HOT" || { echo "the row did not light up under the cursor"; return 1; }
+    xdotool mousedown 1
+    if ! wait_for "$probe_x" "$probe_y" "$HELD"; then
+        xdotool mouseup 1
+        echo "the row did not take the press"
+        return 1
+    fi
+    xdotool mouseup 1
+    wait_for "$probe_x" "$probe_y" "$GONE" || { echo "the popup did not close"; return 1; }
+}
+
+for level in "${levels[@]}"; do
+    started=$SECONDS
+    make_level "$wrun/level.dat" "$level"
+    rm -f "$wrun/norvask.log"
+    xdotool mousemove 320 300
+    qm_start "wine-$level" "$wrun" timeout 300 wine explorer "/desktop=quenmoor,${QM_DESKTOP_W}x${QM_DESKTOP_H}" "$wine_exe"
+    pid=$QM_PID
+    if ! win="$(qm_find_window "$pid" 60)"; then
+        qm_fail "Wine, $level: no window \"$QM_TITLE\" appeared"
+        cat "$QM_OUT/wine-$level.out" >&2
+        continue
+    fi
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    if [[ "$w" != 640 || "$h" != 480 ]]; then
+        qm_fail "Wine, $level: the picture is ${w}x${h}, not 640x480"
+        continue
+    fi
+    # Frames: the status line shows at the bottom left.
+    deadline=$((SECONDS + 60)) yellow=0
+    while ((SECONDS < deadline)); do
+        shot "$QM_OUT/wine-$level-first.png"
+        yellow=$(qm_count "$QM_OUT/wine-$level-first.png" 0 460 420 20 '$r > 180 && $g > 180 && $b < 90')
+        ((yellow > 40)) && break
+        sleep 0.5
+    done
+    if ((yellow <= 40)); then
+        qm_fail "Wine, $level: no frames (no status line)"
+        continue
+    fi
+    # The display mode has changed by now: measure the picture again.
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    mapfile -t wine_bar < <(bar_labels "$QM_OUT/wine-$level-first.png")
+    if [[ ${#wine_bar[@]} -ne 5 ]]; then
+        qm_fail "Wine, $level: the menu bar does not show five labels (${wine_bar[*]})"
+        continue
+    fi
+    for scene in "${SCENES[@]}"; do
+        read -r name lvl menu cx cy _ <<<"$scene"
+        [[ "$lvl" == "$level" ]] || continue
+        xdotool windowfocus --sync "$win" 2>/dev/null
+        chosen=1
+        for choice in ${menu//+/ }; do
+            [[ "$choice" == - ]] && continue
+            read -r label_left label_right <<<"${wine_bar[${choice%:*}]}"
+            if ! why="$(choose "$label_left" "$label_right" "${choice#*:}")"; then
+                qm_fail "Wine, $name: $why"
+                chosen=0
+                break
+            fi
+        done
+        ((chosen)) || continue
+        xdotool mousemove --sync $((x + cx)) $((y + cy))
+        settle "$QM_OUT/$name-wine.png" || qm_fail "Wine, $name: the picture did not settle"
+    done
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key Escape
+    rc="$(qm_wait_exit "wine-$level" 30)"
+    qm_expect "Wine, $level: Escape ends the program with exit code 0 (got $rc; $((SECONDS - started)) s)" test "$rc" = 0
+done
+
+# --- The comparison -------------------------------------------------------------------------
+qm_say "scene: mean channel difference (max) / gross pixels % (max) over the 3-D area"
+for scene in "${SCENES[@]}"; do
+    read -r name _ _ _ _ max_mean max_gross _ <<<"$scene"
+    linux="$QM_OUT/$name-linux.png" wine="$QM_OUT/$name-wine.png"
+    if [[ ! -f "$linux" || ! -f "$wine" ]]; then
+        qm_fail "$name: a picture is missing"
+        continue
+    fi
+    convert "$linux" -size 8x480 xc:white "$wine" +append "$QM_OUT/$name-pair.png"
+    if ! read -r mean gross count < <(compare "$linux" "$wine"); then
+        qm_fail "$name: the pictures could not be compared"
+        continue
+    fi
+    qm_say "$name: $mean ($max_mean) / $gross % ($max_gross %), $count gross pixels"
+    qm_expect "$name: the mean difference $mean is within $max_mean" within "$mean" "$max_mean"
+    qm_expect "$name: the gross pixels, $gross %, are within $max_gross %" within "$gross" "$max_gross"
+    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+        mkdir -p "$QM_ROOT/docs/screenshots"
+        cp "$QM_OUT/$name-pair.png" "$QM_ROOT/docs/screenshots/compare-$name.png"
+    fi
+done
+
+if ((QM_FAILURES > 0)); then
+    qm_say "$QM_FAILURES check(s) failed; the pictures are in $QM_OUT"
+    exit 1
+fi
+qm_say "all passed; the pictures are in $QM_OUT"
