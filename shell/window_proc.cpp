@@ -25,8 +25,6 @@ static void RestoreDevice(HWND window)
 // only, and a double click is the press it also is.
 static UINT AsPress(UINT message)
 {
-    LRESULT handled;
-    if (saveMode && SaveModeMessage(window, message, wParam, lParam, &handled)) return handled;
     switch (message) {
     case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
     case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;
@@ -37,6 +35,8 @@ static UINT AsPress(UINT message)
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT handled;
+    if (saveMode && SaveModeMessage(window, message, wParam, lParam, &handled)) return handled;
     const UINT forwarded = AsPress(message);
     switch (forwarded) {
     case WM_DESTROY:

@@ -24,7 +24,8 @@ const struct {
     {"Blt", FaultKind::HResult},                {"BltFast", FaultKind::HResult},
     {"Restore", FaultKind::HResult},            {"BeginScene", FaultKind::HResult},
     {"EndScene", FaultKind::HResult},           {"CreateWindowExA", FaultKind::Win32Error},
-    {"CreateFileA", FaultKind::Win32Error},
+    {"CreateFileA", FaultKind::Win32Error},     {"WriteFile", FaultKind::Win32Error},
+    {"MoveFileExA", FaultKind::Win32Error},     {"DeleteFileA", FaultKind::Win32Error},
 };
 
 struct Fault {

@@ -12,10 +12,6 @@ namespace w32 {
 // The Win32 error for a failed POSIX call's errno.
 DWORD ErrorFromErrno(int e);
 
-// The Win32 error of an injected fault: an HRESULT 0x8007xxxx gives xxxx,
-// anything else is taken as the error itself.
-DWORD ErrorFromFault(int32_t result);
-
 // A Windows path for the POSIX calls: '\' becomes '/'.
 std::string NativePath(const char* name);
 

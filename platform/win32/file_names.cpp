@@ -79,7 +79,7 @@ using namespace w32;
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 {
     int32_t fault;
-    if (FaultDue("MoveFileExA", &fault)) return Fail(ErrorFromFault(fault));
+    if (FaultDue("MoveFileExA", &fault)) return Fail(Win32ErrorOf(fault));
     if (dwFlags & kDelayUntilReboot) {
         ReportUnsupported("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT is not supported");
         return Fail(ERROR_INVALID_PARAMETER);
@@ -115,7 +115,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
 {
     int32_t fault;
-    if (FaultDue("DeleteFileA", &fault)) return Fail(ErrorFromFault(fault));
+    if (FaultDue("DeleteFileA", &fault)) return Fail(Win32ErrorOf(fault));
     if (!lpFileName || !*lpFileName) return Fail(ERROR_PATH_NOT_FOUND);
     const std::string path = NativePath(lpFileName);
     struct stat st;

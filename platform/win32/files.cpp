@@ -260,7 +260,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     }
     int32_t fault;
     if (FaultDue("WriteFile", &fault)) {
-        SetLastError(ErrorFromFault(fault));
+        SetLastError(Win32ErrorOf(fault));
         return FALSE;
     }
     DWORD done = 0;
