@@ -10,7 +10,9 @@
 
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
-#include "shell/app.h"
+#include "app/device_ready.h"
+#include "shell/editor_screen.h"
+#include "shell/update_frame.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

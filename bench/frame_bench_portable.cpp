@@ -20,7 +20,11 @@
 #include "draw/display.h"
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
-#include "shell/app.h"
+#include "app/device_ready.h"
+#include "app/main_window.h"
+#include "shell/editor_screen.h"
+#include "shell/update_frame.h"
+#include "shell/window_proc.h"
 
 #include <chrono>
 #include <cmath>

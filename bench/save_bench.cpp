@@ -19,7 +19,8 @@
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
 #include "landscape/level_write.h"
-#include "shell/app.h"
+#include "app/device_ready.h"
+#include "shell/editor_screen.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

@@ -1,14 +1,11 @@
 // button.cpp -- BUTTON: a push button with a centred label that calls back when clicked
 #include "controls/button.h"
 
-#include <ddraw.h>
-
+#include "app/main_window.h"
+#include "controls/draw_control.h"
 #include "controls/drawing.h"
 #include "controls/palette.h"
 #include "controls/text_buffer.h"
-#include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 namespace {
 
@@ -25,9 +22,7 @@ int32_t MouseRelease(BUTTON* button)
     button->pressed = 0;
     RECT rect;
     GETRECT(button, &rect);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
+    POINT cursor = CursorInClient();
     if (PtInRect(&rect, cursor) && button->callback) return button->callback(button->userValue);
     return 0;
 }
@@ -82,15 +77,10 @@ void SETLABEL(BUTTON* button, const char* text)
     CopyText(button->label, sizeof button->label, text);
 }
 
-int32_t DRAW(BUTTON* button)
+// Raised, or sunk while pressed, or flat and grey while disabled; the label centred.
+static void ButtonPicture(CONTROL* control, HDC dc)
 {
-    if (!ISVISIBLE(button)) return 0;
-    HDC dc;
-    HRESULT result = DDSBackBuffer->GetDC(&dc);
-    if (FAILED(result)) {
-        ReportFailure("BUTTON::DRAW GetDC", result, "controls", 521);
-        return result;
-    }
+    BUTTON* button = static_cast<BUTTON*>(control);
     RECT r;
     GETRECT(button, &r);
 
@@ -119,6 +109,9 @@ int32_t DRAW(BUTTON* button)
     ExtTextOutA(dc, textX, textY, ETO_CLIPPED, &clip, button->label, (UINT)length, nullptr);
     SelectObject(dc, oldFont);
     DeleteObject(font);
+}
 
-    return DDSBackBuffer->ReleaseDC(dc);
+int32_t DRAW(BUTTON* button)
+{
+    return DrawControl(button, "BUTTON::DRAW GetDC", 521, ButtonPicture);
 }

@@ -1,15 +1,12 @@
 // mainmenu.cpp -- MAINMENU: the menu bar, opening its items' popups under a held button
 #include "controls/mainmenu.h"
 
-#include <ddraw.h>
-
+#include "app/main_window.h"
+#include "controls/draw_control.h"
 #include "controls/drawing.h"
-#include "controls/palette.h"
+#include "controls/menu_items.h"
 #include "controls/screen.h"
 #include "controls/text_buffer.h"
-#include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 int32_t ADDITEM(MAINMENU* bar, int32_t id, const char* label, int32_t flags, MENU* popup)
 {
@@ -23,20 +20,12 @@ MENUITEM* FINDITEM(MAINMENU* bar, int32_t id)
 
 void CLOSEPOPUP(MAINMENU* bar)
 {
-    MENU* popup = bar->openPopup;
-    if (!popup) return;
-    popup->parentMenu = nullptr;
-    CLOSESUBMENUS(popup);
-    popup->visible = 0;
-    bar->openPopup = nullptr;
+    CloseLinkedMenu(&bar->openPopup);
 }
 
 MENU* POPUPHASFOCUS(MAINMENU* bar)
 {
-    CONTROL* focus = SCREEN.focus;
-    for (MENU* m = bar->openPopup; m; m = m->openSubMenu)
-        if (m == focus) return m;
-    return nullptr;
+    return FocusAlongSubMenus(bar->openPopup);
 }
 
 namespace {
@@ -100,24 +89,14 @@ MAINMENU::~MAINMENU()
 
 // Popups open and switch here, while painting; the button messages only set
 // and clear `pressed`.
-int32_t DRAW(MAINMENU* bar)
+static void MainMenuPicture(CONTROL* control, HDC dc)
 {
-    if (!ISVISIBLE(bar)) return 0;
-    HDC dc;
-    HRESULT result = DDSBackBuffer->GetDC(&dc);
-    if (FAILED(result)) {
-        ReportFailure("MAINMENU::DRAW GetDC", result, "controls", 1665);
-        return result;
-    }
+    MAINMENU* bar = static_cast<MAINMENU*>(control);
     RECT r;
     GETRECT(bar, &r);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
+    POINT cursor = CursorInClient();
 
-    FillBox(dc, FACE_COLOR, r);
-    FrameBox(dc, DARK_EDGE, r);
-    DrawMenuShadow(dc, r);
+    DrawMenuBox(dc, r);
 
     HFONT font = CreateToolkitFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -131,28 +110,14 @@ int32_t DRAW(MAINMENU* bar)
         SIZE extent = {0, 0};
         GetTextExtentPointA(dc, item->label, length, &extent);
         RECT box = {x0, r.top + 2, x0 + extent.cx + 6, r.bottom - 2};
-        COLORREF textColour = BLACK_COLOR;
-        bool marked = (item->flags & MI_MARKED) != 0;
-        if (item->flags & MI_DISABLED) {
-            textColour = DARK_EDGE;
-            if (marked) {
-                FillBox(dc, WHITE_COLOR, box);
-                FrameBox(dc, DARK_EDGE, box);
-            }
-        } else if (PtInRect(&box, cursor)) {
-            FillBox(dc, bar->pressed ? MENU_SHADOW : MENU_HIGHLIGHT, box);
-            FrameBox(dc, DARK_EDGE, box);
-            if (bar->pressed && bar->openPopup != item->subMenu) SwitchPopup(bar, item->subMenu, x0, box.bottom);
-        } else if (bar->openPopup && bar->openPopup == item->subMenu) {
-            FillBox(dc, MENU_HIGHLIGHT, box);
-            // A popup that closed itself is let go once the cursor is off its item.
-            if (!bar->openPopup->visible) bar->openPopup = nullptr;
-        } else if (marked) {
-            FillBox(dc, WHITE_COLOR, box);
-            FrameBox(dc, DARK_EDGE, box);
-        }
+        const ITEMLOOK look = ItemLook(item, box, cursor, bar->openPopup);
+        DrawItemBox(dc, item, look, box, bar->pressed);
+        if (look == ITEM_HOT && bar->pressed && bar->openPopup != item->subMenu)
+            SwitchPopup(bar, item->subMenu, x0, box.bottom);
+        // A popup that closed itself is let go once the cursor is off its item.
+        if (look == ITEM_OPEN && !bar->openPopup->visible) bar->openPopup = nullptr;
 
-        SetTextColor(dc, textColour);
+        SetTextColor(dc, ItemTextColour(look));
         ExtTextOutA(dc, x0 + 3, centre - extent.cy / 2, ETO_CLIPPED, &box, item->label, (UINT)length, nullptr);
         x0 += extent.cx + 11;
     }
@@ -161,5 +126,9 @@ int32_t DRAW(MAINMENU* bar)
     DeleteObject(font);
     if (bar->pressed) bar->pressPainted = 1;
     if (bar->releaseLate) bar->pressed = bar->releaseLate = 0;
-    return DDSBackBuffer->ReleaseDC(dc);
+}
+
+int32_t DRAW(MAINMENU* bar)
+{
+    return DrawControl(bar, "MAINMENU::DRAW GetDC", 1665, MainMenuPicture);
 }

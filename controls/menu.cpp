@@ -1,18 +1,17 @@
 // menu.cpp -- MENU: a popup menu that highlights, cascades and reports the chosen row
 //
-// Sections: the item list (shared with MAINMENU), the cascade links, the
-// handler, DRAW.
+// Sections: the item list, the cascade links, the handler, DRAW. What the
+// menu bar shares with it is in menu_items.cpp.
 #include "controls/menu.h"
 
-#include <ddraw.h>
-
+#include "app/main_window.h"
+#include "controls/draw_control.h"
 #include "controls/drawing.h"
+#include "controls/menu_items.h"
 #include "controls/palette.h"
 #include "controls/screen.h"
 #include "controls/text_buffer.h"
 #include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 // ---------------------------------------------------------------- the item list
 
@@ -31,41 +30,6 @@ MENUITEM* FINDITEM(MENUITEM* firstItem, int32_t id)
 MENUITEM* FINDITEM(MENU* menu, int32_t id)
 {
     return FINDITEM(menu->firstItem, id);
-}
-
-int32_t AppendMenuItem(MENUITEM** firstItem, MENUITEM** lastItem, int32_t* itemCount, int32_t id, const char* label,
-                       int32_t flags, MENU* subMenu)
-{
-    if (FINDITEM(*firstItem, id)) return -1;
-    MENUITEM* item = new MENUITEM;
-    item->flags = (uint8_t)flags;
-    item->id = (uint8_t)id;
-    item->subMenu = subMenu;
-    CopyText(item->label, sizeof item->label, label);
-    *itemCount += 1;
-    if (!*firstItem) {
-        item->next = item;
-        item->prev = item;
-        *firstItem = item;
-    } else {
-        item->next = *firstItem;
-        item->prev = *lastItem;
-        (*lastItem)->next = item;
-        (*firstItem)->prev = item;
-    }
-    *lastItem = item;
-    return *itemCount;
-}
-
-void FreeMenuItems(MENUITEM* firstItem)
-{
-    if (!firstItem) return;
-    MENUITEM* item = firstItem;
-    do {
-        MENUITEM* next = item->next;
-        delete item;
-        item = next;
-    } while (item != firstItem);
 }
 
 int32_t ADDITEM(MENU* menu, int32_t id, const char* label, int32_t flags, MENU* subMenu)
@@ -88,14 +52,6 @@ RECT RowRect(const MENU* menu, const RECT& menuRect, int row)
     LONG top = menuRect.top + MENU_MARGIN + MENU_ROW_HEIGHT * row;
     return RECT{menuRect.left + MENU_MARGIN, top, menuRect.left + MENU_MARGIN + menu->itemWidth,
                 top + MENU_ROW_HEIGHT};
-}
-
-POINT CursorInClient()
-{
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
-    return cursor;
 }
 
 } // namespace
@@ -121,12 +77,7 @@ MENUITEM* ITEMAT(MENU* menu, int32_t x, int32_t y)
 
 void CLOSESUBMENUS(MENU* menu)
 {
-    MENU* sub = menu->openSubMenu;
-    if (!sub) return;
-    sub->parentMenu = nullptr;
-    CLOSESUBMENUS(sub);
-    sub->visible = 0;
-    menu->openSubMenu = nullptr;
+    CloseLinkedMenu(&menu->openSubMenu);
 }
 
 void CLOSEPARENTS(MENU* menu)
@@ -144,9 +95,7 @@ MENU* CHAINHASFOCUS(MENU* menu)
     CONTROL* focus = SCREEN.focus;
     for (MENU* m = menu->parentMenu; m; m = m->parentMenu)
         if (m == focus) return m;
-    for (MENU* m = menu->openSubMenu; m; m = m->openSubMenu)
-        if (m == focus) return m;
-    return nullptr;
+    return FocusAlongSubMenus(menu->openSubMenu);
 }
 
 // ---------------------------------------------------------------- the handler
@@ -219,20 +168,6 @@ MENU::~MENU()
 
 // ---------------------------------------------------------------- DRAW
 
-void DrawMenuShadow(HDC dc, const RECT& r)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, MENU_SHADOW);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, r.right + 1, r.top + 1, nullptr);
-    LineTo(dc, r.right + 1, r.bottom + 1);
-    LineTo(dc, r.left, r.bottom + 1);
-    MoveToEx(dc, r.right + 2, r.top + 2, nullptr);
-    LineTo(dc, r.right + 2, r.bottom + 2);
-    LineTo(dc, r.left + 1, r.bottom + 2);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-}
-
 namespace {
 
 // Keeps the menu on the display, with room for its shadow; a sub-menu flips
@@ -294,25 +229,16 @@ void DrawRowText(HDC dc, const MENUITEM* item, const RECT& row, LONG centre, COL
     }
 }
 
-} // namespace
-
-int32_t DRAW(MENU* menu)
+// The box, then each row in its look; resting on a row opens its sub-menu.
+void MenuPicture(CONTROL* control, HDC dc)
 {
-    if (!ISVISIBLE(menu)) return 0;
-    HDC dc;
-    HRESULT result = DDSBackBuffer->GetDC(&dc);
-    if (FAILED(result)) {
-        ReportFailure("MENU::DRAW GetDC", result, "controls", 1253);
-        return result;
-    }
+    MENU* menu = static_cast<MENU*>(control);
     KeepOnDisplay(menu);
     RECT r;
     GETRECT(menu, &r);
     POINT cursor = CursorInClient();
 
-    FillBox(dc, FACE_COLOR, r);
-    FrameBox(dc, DARK_EDGE, r);
-    DrawMenuShadow(dc, r);
+    DrawMenuBox(dc, r);
 
     HFONT font = CreateToolkitFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -322,40 +248,31 @@ int32_t DRAW(MENU* menu)
     for (int row = 0; row < menu->itemCount && item; ++row, item = item->next) {
         RECT q = RowRect(menu, r, row);
         LONG centre = r.top + 10 + MENU_ROW_HEIGHT * row;
-        COLORREF textColour = BLACK_COLOR;
-        bool marked = (item->flags & MI_MARKED) != 0;
-        if (item->flags & MI_DISABLED) {
-            textColour = DARK_EDGE;
-            if (marked) {
-                FillBox(dc, WHITE_COLOR, q);
-                FrameBox(dc, DARK_EDGE, q);
-            }
-        } else if (PtInRect(&q, cursor)) {
-            if (item->flags & MI_SEPARATOR) {
+        const ITEMLOOK look = ItemLook(item, q, cursor, menu->openSubMenu);
+        if (look == ITEM_HOT && (item->flags & MI_SEPARATOR)) {
+            CLOSESUBMENUS(menu); // a separator is never highlighted
+        } else {
+            DrawItemBox(dc, item, look, q, menu->pressed);
+            // Resting on a row opens its sub-menu, without a click or the focus.
+            if (look == ITEM_HOT && menu->openSubMenu != item->subMenu) {
                 CLOSESUBMENUS(menu);
-            } else {
-                FillBox(dc, menu->pressed ? MENU_SHADOW : MENU_HIGHLIGHT, q);
-                FrameBox(dc, DARK_EDGE, q);
-                // Resting on a row opens its sub-menu, without a click or the focus.
-                if (menu->openSubMenu != item->subMenu) {
-                    CLOSESUBMENUS(menu);
-                    if (item->subMenu) OpenSubMenu(menu, item->subMenu, r, q);
-                }
+                if (item->subMenu) OpenSubMenu(menu, item->subMenu, r, q);
             }
-        } else if (menu->openSubMenu && menu->openSubMenu == item->subMenu) {
-            FillBox(dc, MENU_HIGHLIGHT, q); // the row that owns the open sub-menu
-        } else if (marked) {
-            FillBox(dc, WHITE_COLOR, q);
-            FrameBox(dc, DARK_EDGE, q);
         }
 
         if (item->flags & MI_SEPARATOR)
             DrawSeparator(dc, q, centre);
         else
-            DrawRowText(dc, item, q, centre, textColour);
+            DrawRowText(dc, item, q, centre, ItemTextColour(look));
     }
 
     SelectObject(dc, oldFont);
     DeleteObject(font);
-    return DDSBackBuffer->ReleaseDC(dc);
+}
+
+} // namespace
+
+int32_t DRAW(MENU* menu)
+{
+    return DrawControl(menu, "MENU::DRAW GetDC", 1253, MenuPicture);
 }

@@ -63,12 +63,3 @@ MENU* CHAINHASFOCUS(MENU* menu);
 int32_t DRAW(MENU* menu);
 // True for a control of the MENU class.
 bool ISMENU(const CONTROL* control);
-
-// Shared with MAINMENU: appends an item to a circular item list, or returns
-// -1 when the id is taken; `itemCount` is incremented on success.
-int32_t AppendMenuItem(MENUITEM** firstItem, MENUITEM** lastItem, int32_t* itemCount, int32_t id, const char* label,
-                       int32_t flags, MENU* subMenu);
-// Frees every item of a circular item list.
-void FreeMenuItems(MENUITEM* firstItem);
-// Draws the menus' two-pixel drop shadow outside `rect`.
-void DrawMenuShadow(HDC dc, const RECT& rect);

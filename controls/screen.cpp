@@ -1,8 +1,23 @@
 // screen.cpp -- SCREEN, the root of the control tree: hit testing, focus and routing of input
 #include "controls/screen.h"
 
+#include "app/device_ready.h"
+#include "app/main_window.h"
 #include "controls/menu.h"
-#include "shell/app.h"
+
+constinit struct SCREEN SCREEN;
+
+namespace {
+
+// The display device's notice of a new device, passed on to every control.
+void BroadcastDeviceReady()
+{
+    BROADCAST(&SCREEN, CM_DEVICEREADY, 0, 0);
+}
+
+[[maybe_unused]] const bool listening = (ListenForDeviceReady(BroadcastDeviceReady), true);
+
+} // namespace
 
 // Popup menus are direct children of the SCREEN.
 static int OpenMenus(struct SCREEN* screen)
@@ -17,7 +32,7 @@ static int OpenMenus(struct SCREEN* screen)
     return open;
 }
 
-static int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam)
+int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     struct SCREEN* screen = static_cast<struct SCREEN*>(control);
     // Only the presses of the left and right button move the focus; the middle
@@ -41,12 +56,6 @@ static int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, 
     return 0;
 }
 
-SCREEN::SCREEN()
-{
-    handler = ScreenHandler;
-    focus = nullptr;
-}
-
 // The topmost visible child of `parent` whose rectangle holds `point`, or nullptr.
 static CONTROL* HitChild(CONTROL* parent, POINT point)
 {
@@ -67,9 +76,7 @@ static CONTROL* HitChild(CONTROL* parent, POINT point)
 CONTROL* HITTEST(struct SCREEN* screen)
 {
     if (!screen->firstChild) return nullptr;
-    POINT point;
-    GetCursorPos(&point);
-    ScreenToClient(mainWindow, &point);
+    const POINT point = CursorInClient();
     CONTROL* hit = HitChild(screen, point);
     if (!hit) return nullptr;
     // Descend: a child is only searched inside the control that was hit.

@@ -1,13 +1,10 @@
 // trackbar.cpp -- TRACKBAR: a horizontal slider set by dragging or with the arrow keys
 #include "controls/trackbar.h"
 
-#include <ddraw.h>
-
+#include "app/main_window.h"
+#include "controls/draw_control.h"
 #include "controls/drawing.h"
 #include "controls/palette.h"
-#include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 namespace {
 
@@ -15,10 +12,7 @@ uint32_t ValueUnderCursor(TRACKBAR* trackbar)
 {
     RECT r;
     GETRECT(trackbar, &r);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
-    return TrackbarValueAt(r, trackbar->maximum, cursor.x);
+    return TrackbarValueAt(r, trackbar->maximum, CursorInClient().x);
 }
 
 int32_t Report(TRACKBAR* trackbar)
@@ -113,15 +107,10 @@ uint32_t TrackbarThumbOffset(int32_t width, uint32_t value, uint32_t maximum)
     return (uint32_t)((uint64_t)(uint32_t)(width - 10) * value / maximum);
 }
 
-int32_t DRAW(TRACKBAR* trackbar)
+// The groove, sunk, and the raised thumb at the value.
+static void TrackbarPicture(CONTROL* control, HDC dc)
 {
-    if (!ISVISIBLE(trackbar)) return 0;
-    HDC dc;
-    HRESULT result = DDSBackBuffer->GetDC(&dc);
-    if (FAILED(result)) {
-        ReportFailure("TRACKBAR::DRAW GetDC", result, "controls", 686);
-        return result;
-    }
+    TRACKBAR* trackbar = static_cast<TRACKBAR*>(control);
     RECT r;
     GETRECT(trackbar, &r);
 
@@ -140,6 +129,9 @@ int32_t DRAW(TRACKBAR* trackbar)
     RECT thumb = {r.left + pos + 1, r.top, r.left + pos + 9, r.bottom};
     FillBox(dc, FACE_COLOR, thumb);
     BevelBox(dc, LIGHT_EDGE, DARK_EDGE, thumb);
+}
 
-    return DDSBackBuffer->ReleaseDC(dc);
+int32_t DRAW(TRACKBAR* trackbar)
+{
+    return DrawControl(trackbar, "TRACKBAR::DRAW GetDC", 686, TrackbarPicture);
 }

@@ -1,24 +1,13 @@
 // window.cpp -- WINDOW: a panel that holds controls, moved by dragging its caption bar
 #include "controls/window.h"
 
-#include <ddraw.h>
-
+#include "app/main_window.h"
+#include "controls/draw_control.h"
 #include "controls/drawing.h"
 #include "controls/palette.h"
 #include "controls/text_buffer.h"
-#include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 namespace {
-
-POINT CursorInClient()
-{
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
-    return cursor;
-}
 
 int32_t CloseButtonClicked(ULONG_PTR userValue)
 {
@@ -106,15 +95,10 @@ RECT CaptionBar(const RECT& rect)
     return RECT{rect.left + 2, rect.top + 2, rect.right - 1, rect.top + 20};
 }
 
-int32_t DRAW(WINDOW* window)
+// The raised panel, its caption bar with the caption, and the outline of a drag.
+static void WindowPicture(CONTROL* control, HDC dc)
 {
-    if (!ISVISIBLE(window)) return 0;
-    HDC dc;
-    HRESULT result = DDSBackBuffer->GetDC(&dc);
-    if (FAILED(result)) {
-        ReportFailure("WINDOW::DRAW GetDC", result, "controls", 860);
-        return result;
-    }
+    WINDOW* window = static_cast<WINDOW*>(control);
     RECT r;
     GETRECT(window, &r);
 
@@ -142,6 +126,9 @@ int32_t DRAW(WINDOW* window)
         RECT outline = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
         DrawFocusRect(dc, &outline);
     }
+}
 
-    return DDSBackBuffer->ReleaseDC(dc);
+int32_t DRAW(WINDOW* window)
+{
+    return DrawControl(window, "WINDOW::DRAW GetDC", 860, WindowPicture);
 }

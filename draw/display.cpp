@@ -5,9 +5,10 @@
 // RestoreDisplay; RecreateDisplay.
 #include "draw/display.h"
 
+#include "app/device_ready.h"
+#include "app/log.h"
+#include "app/main_window.h"
 #include "draw/device_label.h"
-#include "shell/app.h"
-#include "shell/log.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -75,3 +75,9 @@ const std::vector<EditHistory::CellChange>* EditHistory::NewestStroke() const
 {
     return applied_ ? &strokes_[applied_ - 1].cells : nullptr;
 }
+
+EditHistory& LevelHistory()
+{
+    static EditHistory history(HeightMap);
+    return history;
+}

@@ -81,3 +81,8 @@ private:
     uint64_t baseSerial_ = 0;      // the state below the oldest stroke kept
     uint64_t savedSerial_ = 0;     // the state the level file holds; 0 at start
 };
+
+// The history of the HeightMap, made on first use: the grid as it is then is
+// the start and counts as saved (the Save keyword first asks for it after
+// LoadLevel).
+EditHistory& LevelHistory();

@@ -3,8 +3,8 @@
 
 #include <math.h>
 
+#include "app/main_window.h"
 #include "draw/display.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ int32_t LANDSCAPE::NAVIGATE() {
     const uint32_t dt = now - lastTick; // unsigned: the 49.7-day wrap does no harm
     lastTick = now;
 
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
+    const POINT cursor = CursorInClient();
     const int32_t px = cursor.x;
     const int32_t py = cursor.y;
     const int32_t w = displayMode.width;

@@ -1,7 +1,7 @@
 // pick.cpp -- the pick step: the patch vertex under the cursor, from the camera-space positions of the last REBUILD
 #include "landscape/landscape.h"
 
-#include "shell/app.h"
+#include "app/main_window.h"
 
 namespace {
 
@@ -10,9 +10,7 @@ constexpr float PICK_TOLERANCE = 1.0f; // patch units each side of the cursor ra
 } // namespace
 
 int32_t LANDSCAPE::PICKVERTEX(PICK* pick) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(mainWindow, &cursor);
+    const POINT cursor = CursorInClient();
 
     // The cursor in normalised device coordinates, then the slopes of its ray
     // in camera space: a point on the ray at depth z is (sx z, sy z, z).

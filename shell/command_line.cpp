@@ -1,5 +1,5 @@
 // command_line.cpp -- ParseCommandLine: space-separated, case-insensitive keywords into displayMode
-#include "shell/app.h"
+#include "shell/command_line.h"
 
 #include "draw/display.h"
 #include "shell/save_command.h"

@@ -1,9 +1,11 @@
 // editor_screen.cpp -- the global controls, in construction order, and BuildEditorScreen
 //
-// Every global control of the editor lives in this one file: C++ constructs
-// the objects of one translation unit in the order of their definitions and
-// destroys them in reverse, which gives the SCREEN first and last.
-#include "shell/app.h"
+// The SCREEN, the root, is the toolkit's (controls/screen.cpp) and is
+// constructed before every other global, at compile time. The editor's own
+// global controls live in this one file: C++ constructs the objects of one
+// translation unit in the order of their definitions and destroys them in
+// reverse, which gives the LANDSCAPE first and last among them.
+#include "shell/editor_screen.h"
 
 #include "controls/screen.h"
 #include "draw/display.h"
@@ -12,7 +14,6 @@
 #include "shell/editor_menus.h"
 #include "shell/save_command.h"
 
-struct SCREEN SCREEN;
 struct LANDSCAPE LANDSCAPE;
 
 // ---- menu bar, popup menus, brush window and sliders ----

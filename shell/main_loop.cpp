@@ -1,15 +1,12 @@
-// main_loop.cpp -- the main loop, the device-ready broadcast and the start-up failure exit
-#include "shell/app.h"
+// main_loop.cpp -- the main loop and the start-up failure exit
+#include "shell/main_loop.h"
 
-#include "controls/screen.h"
+#include "app/log.h"
+#include "app/main_window.h"
 #include "draw/display.h"
-#include "shell/log.h"
+#include "shell/update_frame.h"
 
-int32_t NotifyDeviceReady()
-{
-    BROADCAST(&SCREEN, CM_DEVICEREADY, 0, 0);
-    return 0;
-}
+uint8_t active = 0;
 
 int32_t ExitDirectXFailed(int32_t result)
 {

@@ -9,7 +9,7 @@
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
 #include "landscape/level_write.h"
-#include "shell/app.h"
+#include "app/main_window.h"
 
 uint8_t saveMode = 0;
 
@@ -17,18 +17,11 @@ namespace {
 
 bool started = false; // StartSaveMode has run: the grid holds the level
 
-// Created on first use, after LoadLevel: the loaded grid is the saved state.
-EditHistory& History()
-{
-    static EditHistory history(HeightMap);
-    return history;
-}
-
 // The title says whether there are unsaved edits; it is set only on a change.
 void UpdateCaption()
 {
     static bool shownUnsaved = false;
-    const bool unsaved = History().Unsaved();
+    const bool unsaved = LevelHistory().Unsaved();
     if (unsaved == shownUnsaved) return;
     shownUnsaved = unsaved;
     char title[64];
@@ -63,8 +56,8 @@ bool Shortcut(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case 'S': SaveCommand(); return true;
-    case 'Z': Reshape(shift ? History().Redo() : History().Undo()); return true;
-    case 'Y': Reshape(History().Redo()); return true;
+    case 'Z': Reshape(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
+    case 'Y': Reshape(LevelHistory().Redo()); return true;
     default: return false;
     }
 }
@@ -75,9 +68,9 @@ bool KeepWindowOpen(HWND window)
 {
     static bool asking = false;
     if (asking) return true; // a second close while the question is up
-    History().Checkpoint();
+    LevelHistory().Checkpoint();
     UpdateCaption();
-    if (!History().Unsaved()) return false;
+    if (!LevelHistory().Unsaved()) return false;
     asking = true;
     const int answer = MessageBoxA(window, "Save changes to level.dat?", APP_TITLE, MB_YESNOCANCEL | MB_ICONQUESTION);
     asking = false;
@@ -90,20 +83,20 @@ bool KeepWindowOpen(HWND window)
 
 void StartSaveMode()
 {
-    History().Reset();
+    LevelHistory().Reset();
     started = true;
 }
 
 int32_t SaveCommand()
 {
-    History().Checkpoint();
+    LevelHistory().Checkpoint();
     const LevelWriteResult result = WriteLevelFile();
     if (result.step) {
         ShowSaveFailure(result);
         UpdateCaption();
         return -1;
     }
-    History().MarkSaved();
+    LevelHistory().MarkSaved();
     UpdateCaption();
     return 0;
 }
@@ -125,7 +118,7 @@ bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* 
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         // A stroke runs from a press to its release or to the loss of the focus.
-        History().Checkpoint();
+        LevelHistory().Checkpoint();
         UpdateCaption();
         return false;
     case WM_KEYDOWN:

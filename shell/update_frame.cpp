@@ -1,5 +1,5 @@
 // update_frame.cpp -- one frame: clear, paint the control tree, status line, present
-#include "shell/app.h"
+#include "shell/update_frame.h"
 
 #include "controls/screen.h"
 #include "draw/device_label.h"
@@ -7,6 +7,11 @@
 #include "shell/frame_rate.h"
 
 #include <string.h>
+
+uint32_t frameCount = 0;
+uint32_t rateTime = 0;
+float fps = 0.0f;
+uint32_t lastFrameTime = 0;
 
 int32_t CheckSurfaceLost(int32_t result)
 {

@@ -1,10 +1,13 @@
 // window_proc.cpp -- WindowProc: activation, focus, moves, Escape, restore; the rest goes to the SCREEN
-#include "shell/app.h"
+#include "shell/window_proc.h"
 
+#include "app/log.h"
+#include "app/main_window.h"
 #include "controls/screen.h"
 #include "draw/display.h"
-#include "shell/log.h"
+#include "shell/main_loop.h"
 #include "shell/save_command.h"
+#include "shell/update_frame.h"
 
 // After a restore the device is gone; keep asking until it comes back or the
 // user gives up, which ends the program in order.

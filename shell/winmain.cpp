@@ -1,8 +1,12 @@
 // winmain.cpp -- WinMain: start-up of the editor, then the main loop
-#include "shell/app.h"
-
+#include "app/device_ready.h"
+#include "app/log.h"
+#include "app/main_window.h"
 #include "draw/display.h"
-#include "shell/log.h"
+#include "shell/command_line.h"
+#include "shell/editor_screen.h"
+#include "shell/main_loop.h"
+#include "shell/window_proc.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {

@@ -12,7 +12,7 @@
 #include "controls/palette.h"
 #include "controls/trackbar.h"
 #include "controls/window.h"
-#include "shell/log.h"
+#include "app/log.h"
 #include "toolkit_fixture.h"
 
 using namespace toolkit_test;

@@ -11,7 +11,7 @@
 #include "controls/drawing.h"
 #include "controls/screen.h"
 #include "draw/display.h"
-#include "shell/app.h"
+#include "app/main_window.h"
 
 namespace toolkit_test {
 

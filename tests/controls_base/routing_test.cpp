@@ -1,6 +1,5 @@
 // routing_test.cpp -- the SCREEN: hit testing, focus changes and the forwarding of input
 #include "controls/screen.h"
-#include "shell/app.h"
 #include "tests/support/display_fixture.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
 #include "recording_device.h"
-#include "shell/app.h"
+#include "app/main_window.h"
 
 // The test window sits away from the desktop's corner so that a cursor left
 // of or above it has negative client coordinates.

@@ -1,6 +1,6 @@
 // command_line_test.cpp -- the keywords of the command line and how tokens are cut
 #include "draw/display.h"
-#include "shell/app.h"
+#include "shell/command_line.h"
 #include "shell/save_command.h"
 
 #include <gtest/gtest.h>

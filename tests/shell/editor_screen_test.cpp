@@ -3,7 +3,7 @@
 #include "draw/display.h"
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
-#include "shell/app.h"
+#include "shell/editor_screen.h"
 #include "tests/support/display_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,11 @@
 // frame_and_window_test.cpp -- UpdateFrame, WindowProc and the display device, in-process
 #include "controls/screen.h"
 #include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
+#include "app/log.h"
+#include "app/main_window.h"
+#include "shell/main_loop.h"
+#include "shell/update_frame.h"
+#include "shell/window_proc.h"
 #include "tests/support/display_fixture.h"
 
 #include <w32_layer.h>

@@ -1,5 +1,5 @@
 // log_format_test.cpp -- the texts of the log: failure and release reports, header lines
-#include "shell/log.h"
+#include "app/log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,10 @@
 #include "tests/support/display_fixture.h"
 
 #include "draw/display.h"
-#include "shell/app.h"
-#include "shell/log.h"
+#include "app/log.h"
+#include "app/main_window.h"
+#include "shell/main_loop.h"
+#include "shell/window_proc.h"
 
 #include <w32_layer.h>
 

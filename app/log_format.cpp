@@ -1,5 +1,5 @@
 // log_format.cpp -- the texts of the log: report lines and header lines
-#include "shell/log.h"
+#include "app/log.h"
 
 #include <stdio.h>
 

@@ -1,5 +1,5 @@
 // log.cpp -- "norvask.log": header, unbuffered writes, failure and release reports
-#include "shell/log.h"
+#include "app/log.h"
 
 #include <stdio.h>
 #include <string.h>

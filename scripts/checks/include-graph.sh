@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# include-graph.sh -- the program's folders and the platform layer include each
+# other in layers: no cycle between folders, and no arrow from platform/ into
+# the program.
+#
+# Every #include in app/, draw/, controls/, landscape/, shell/ and platform/ is
+# resolved to the file it names, as the build finds it: beside the including
+# file, then from the repository's root, from platform/ and from
+# platform/include/. An include that names no file of these trees (a system or
+# library header) is left out. Each program folder is a node of the graph, and
+# platform/ is one node: it is one small operating system below the program.
+# A failure names the folders of each cycle, or the arrow from the layer into
+# the program, with an include that makes each arrow.
+#
+# Environment: QM_INCLUDE_GRAPH_VERBOSE=1 prints every arrow with its example.
+set -uo pipefail
+QM_CHECK=include-graph
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cd "$root"
+
+say()  { echo "[$QM_CHECK] $*"; }
+fail() { echo "[$QM_CHECK] FAIL: $*" >&2; failures=$((failures + 1)); }
+failures=0
+
+folders=()
+for folder in app draw controls landscape shell platform; do
+    [[ -d "$folder" ]] && folders+=("$folder")
+done
+roots=(. platform platform/include)
+
+# `path` with its "." and "x/.." steps taken out.
+normalize() {
+    local part
+    local -a kept=()
+    IFS=/ read -r -a parts <<< "$1"
+    for part in "${parts[@]}"; do
+        case "$part" in
+            ''|.) ;;
+            ..) [[ ${#kept[@]} -gt 0 ]] && unset 'kept[-1]' ;;
+            *) kept+=("$part") ;;
+        esac
+    done
+    path=""
+    for part in "${kept[@]}"; do path+="${path:+/}$part"; done
+}
+
+# The node of what `name` names when `file` includes it, in `to`; empty when
+# it is no file of the trees.
+resolve() {
+    local file="$1" name="$2" base
+    to=""
+    for base in "${file%/*}" "${roots[@]}"; do
+        [[ -f "$base/$name" ]] || continue
+        normalize "$base/$name"
+        to="${path%%/*}"
+        return
+    done
+}
+
+declare -A example # "from to" -> "file:line: #include ..." of its first include
+declare -A next    # from -> the folders it includes, space separated
+
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]+)[">]'
+lines=0
+while IFS= read -r found; do
+    file="${found%%:*}" rest="${found#*:}"
+    line="${rest%%:*}" text="${rest#*:}"
+    [[ "$text" =~ $pattern ]] || continue
+    lines=$((lines + 1))
+    from="${file%%/*}"
+    resolve "$file" "${BASH_REMATCH[1]}"
+    [[ -n "$to" && "$to" != "$from" ]] || continue
+    if [[ -z "${example["$from $to"]:-}" ]]; then
+        example["$from $to"]="$file:$line: ${text#"${text%%[![:space:]]*}"}"
+        next["$from"]+=" $to"
+    fi
+done < <(grep -rHnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
+             '^[[:space:]]*#[[:space:]]*include' "${folders[@]}" | sort -t: -k1,1 -k2,2n)
+
+if [[ "${QM_INCLUDE_GRAPH_VERBOSE:-0}" == 1 ]]; then
+    for arrow in "${!example[@]}"; do
+        say "${arrow/ / -> }    ${example[$arrow]}"
+    done | sort
+fi
+
+# The layer knows windows, surfaces and devices, never controls or terrain.
+for arrow in "${!example[@]}"; do
+    if [[ "${arrow%% *}" == platform ]]; then
+        fail "the layer includes the program: ${arrow/ / -> } (${example[$arrow]})"
+    fi
+done
+
+# The shortest path of arrows from $1 to $2, as "a b ... z" in `found`;
+# empty when there is none.
+path_between() {
+    local start="$1" goal="$2" node out
+    local -A before=(["$start"]=-)
+    local -a queue=("$start")
+    found=""
+    while [[ ${#queue[@]} -gt 0 ]]; do
+        node="${queue[0]}"
+        queue=("${queue[@]:1}")
+        for out in ${next["$node"]:-}; do
+            [[ -z "${before["$out"]:-}" ]] || continue
+            before["$out"]="$node"
+            if [[ "$out" == "$goal" ]]; then
+                found="$goal"
+                while [[ "$out" != "$start" ]]; do
+                    out="${before["$out"]}"
+                    found="$out $found"
+                done
+                return
+            fi
+            queue+=("$out")
+        done
+    done
+}
+
+# An arrow a -> b lies on a cycle when a path leads from b back to a. Each
+# cycle is told once, by its set of folders.
+declare -A told
+while read -r from to; do
+    path_between "$to" "$from"
+    [[ -n "$found" ]] || continue
+    read -r -a cycle <<< "$from $found"
+    key="$(printf '%s\n' "${cycle[@]:1}" | sort | tr '\n' ' ')"
+    [[ -z "${told["$key"]:-}" ]] || continue
+    told["$key"]=1
+    joined="${cycle[*]}"
+    fail "cycle between folders: ${joined// / -> }"
+    for ((i = 0; i + 1 < ${#cycle[@]}; i++)); do
+        echo "    ${cycle[i]} -> ${cycle[i + 1]}: ${example["${cycle[i]} ${cycle[i + 1]}"]}" >&2
+    done
+done < <(printf '%s\n' "${!example[@]}" | sort)
+
+if [[ $failures -gt 0 ]]; then
+    say "$failures problem(s) in the include graph of ${folders[*]} ($lines includes)"
+    exit 1
+fi
+say "no cycle, nothing from the layer into the program: ${#example[@]} arrows between ${folders[*]} ($lines includes)"
