@@ -35,9 +35,7 @@ int32_t MainMenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
     MAINMENU* bar = static_cast<MAINMENU*>(control);
     switch (message) {
     case WM_SETFOCUS:
-        bar->visible = 1;
-        if (bar->parent) return TOFRONT(bar->parent, bar);
-        return 0;
+        return ShowInFront(bar);
     case WM_KILLFOCUS:
         // The SCREEN already holds the new focus: a click into the popup keeps it open.
         bar->pressed = 0;

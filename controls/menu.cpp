@@ -129,9 +129,7 @@ int32_t MenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
     MENU* menu = static_cast<MENU*>(control);
     switch (message) {
     case WM_SETFOCUS:
-        menu->visible = 1;
-        if (menu->parent) return TOFRONT(menu->parent, menu);
-        return 0;
+        return ShowInFront(menu);
     case WM_KILLFOCUS:
         // The SCREEN already holds the new focus: moving inside the cascade keeps it open.
         menu->pressed = 0;

@@ -59,6 +59,13 @@ MENU* FocusAlongSubMenus(MENU* first)
     return nullptr;
 }
 
+int32_t ShowInFront(CONTROL* menu)
+{
+    menu->visible = 1;
+    if (menu->parent) return TOFRONT(menu->parent, menu);
+    return 0;
+}
+
 void DrawMenuBox(HDC dc, const RECT& r)
 {
     FillBox(dc, FACE_COLOR, r);

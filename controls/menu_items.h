@@ -18,6 +18,9 @@ void FreeMenuItems(MENUITEM* firstItem);
 void CloseLinkedMenu(MENU** link);
 // The first menu from `first` along openSubMenu that holds the SCREEN's focus, or nullptr.
 MENU* FocusAlongSubMenus(MENU* first);
+// A menu or the bar taking the focus: shown, and in front of its siblings.
+// TOFRONT's result, or 0 without a parent.
+int32_t ShowInFront(CONTROL* menu);
 
 // The face, the grey frame and the two-pixel drop shadow outside `rect`.
 void DrawMenuBox(HDC dc, const RECT& rect);

@@ -1,6 +1,6 @@
 // editor_menus.h -- the editor's menu bar, popup menus and brush window, and their composition
 //
-// The globals are defined in shell/editor_screen.cpp, after the SCREEN and the
+// The globals are defined in shell/editor_screen.cpp, after the
 // LANDSCAPE, in this order (construction order; destruction is the reverse).
 #pragma once
 

@@ -72,7 +72,9 @@ while IFS= read -r found; do
     [[ -n "$to" && "$to" != "$from" ]] || continue
     if [[ -z "${example["$from $to"]:-}" ]]; then
         example["$from $to"]="$file:$line: ${text#"${text%%[![:space:]]*}"}"
-        next["$from"]+=" $to"
+        # An arrow out of the layer is reported on its own below; kept out of
+        # the cycle search, it does not also show as every cycle it closes.
+        [[ "$from" == platform ]] || next["$from"]+=" $to"
     fi
 done < <(grep -rHnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
              '^[[:space:]]*#[[:space:]]*include' "${folders[@]}" | sort -t: -k1,1 -k2,2n)
@@ -120,6 +122,7 @@ path_between() {
 # cycle is told once, by its set of folders.
 declare -A told
 while read -r from to; do
+    [[ "$from" != platform ]] || continue
     path_between "$to" "$from"
     [[ -n "$found" ]] || continue
     read -r -a cycle <<< "$from $found"
