@@ -26,6 +26,29 @@
 
 #include "pixel_shade_lanes.h"
 
+// The constant lanes of a step of N pixels: each float lane's distance in
+// pixels (group g's lanes stand 16·g pixels further on), each pixel's place in
+// its group, and the order of the pixels in the two depth vectors, which
+// packing them puts back in sequence.
+template <int N>
+struct StepLanes {
+    alignas(64) float groupAt[N / 2] = {};
+    alignas(64) uint16_t inGroup[N] = {};
+    alignas(64) int32_t depthOrder[N / 2] = {};
+
+    constexpr StepLanes()
+    {
+        for (int j = 0; j < N / 2; ++j) {
+            groupAt[j] = 16.0f * (float)(j / 8);
+            depthOrder[j] = j / 4 * 8 + j % 4;
+        }
+        for (int j = 0; j < N; ++j) inGroup[j] = (uint16_t)(j & 15);
+    }
+};
+
+template <int N>
+inline constexpr StepLanes<N> kStepLanes{};
+
 template <class L, int Func, bool Blend, bool Fog>
 void SpanKernel(const PixelState& ps, const SpanBatch& batch)
 {
@@ -33,7 +56,7 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
     using M = typename L::M;
     using F = typename L::F;
     using I = typename L::I;
-    constexpr int N = L::N, kGroups = N / 16, kFloats = 8 * kGroups, kHalf = N / 2;
+    constexpr int N = L::N, kGroups = N / 16, kFloats = 8 * kGroups;
     if (Func == D3DCMP_NEVER) return;
     const TrianglePlanes& p = *batch.planes;
     // Unfogged triangles (the near ground) skip the fog step: f = 1 leaves
@@ -47,37 +70,31 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
     st.Triangle(p);
     // The attributes as float lanes 0..4 of each group's eight: RowStepper's
     // arithmetic for all of them at once, group g 16·g pixels further on.
-    alignas(64) float a0[kFloats] = {}, ax[kFloats] = {}, ay[kFloats] = {}, scale[kFloats] = {},
-                      groupAt[kFloats] = {};
-    for (int g = 0; g < kGroups; ++g) {
+    const StepLanes<N>& lanes = kStepLanes<N>;
+    alignas(64) float a0[kFloats] = {}, ax[kFloats] = {}, ay[kFloats] = {}, scale[kFloats] = {};
+    for (int g = 0; g < kGroups; ++g)
         for (int k = 0; k < kAttributeCount; ++k) {
             a0[8 * g + k] = p.a0[k];
             ax[8 * g + k] = p.ax[k];
             ay[8 * g + k] = p.ay[k];
             scale[8 * g + k] = AttributeScale(k);
         }
-        for (int j = 0; j < 8; ++j) groupAt[8 * g + j] = 16.0f * (float)g;
-    }
     const F a0v = L::LoadF(a0), axv = L::LoadF(ax), ayv = L::LoadF(ay), scalev = L::LoadF(scale);
-    const F slopev = L::MulF(axv, scalev), groupV = L::LoadF(groupAt);
+    const F slopev = L::MulF(axv, scalev), groupV = L::LoadF(lanes.groupAt);
     // What the first step of every row adds to the row's start: the same
     // product the loop would form for i = 0.
     const F firstStep = L::MulF(slopev, L::AddF(L::SetF(0.0f), groupV));
 
     // Per attribute, each lane's step from its group's base.
-    alignas(64) uint16_t inGroup[N];
-    for (int j = 0; j < N; ++j) inGroup[j] = (uint16_t)(j & 15);
     H step[kAttributeCount];
-    for (int k = 0; k < kAttributeCount; ++k) step[k] = L::HMulLo(L::HSet(st.step[k]), L::HLoad(inGroup));
+    for (int k = 0; k < kAttributeCount; ++k) step[k] = L::HMulLo(L::HSet(st.step[k]), L::HLoad(lanes.inGroup));
     const ShadeConstants<L> sc(ps);
     const int src = ps.srcBlend, dst = ps.dstBlend;
 
-    // Depth: two vectors of 32-bit lanes hold the pixels in the order that
-    // packing them puts back in sequence.
-    alignas(64) int32_t order[kHalf];
-    for (int j = 0; j < kHalf; ++j) order[j] = j / 4 * 8 + j % 4;
+    // Depth: two vectors of 32-bit lanes, the first holding pixels
+    // lanes.depthOrder, the second those four further on.
     const int32_t zx = (int32_t)p.zx; // only used for rows that pass the range check below
-    const I zStepA = L::MulI(L::SetI(zx), L::LoadI(order));
+    const I zStepA = L::MulI(L::SetI(zx), L::LoadI(lanes.depthOrder));
     const I zStepB = L::AddI(zStepA, L::SetI((int32_t)((uint32_t)zx * 4u)));
     const I zStride = L::SetI((int32_t)((uint32_t)zx * (uint32_t)N));
     const I zRound = L::SetI(1 << (kDepthFractionBits - 1));
