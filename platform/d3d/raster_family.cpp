@@ -1,6 +1,6 @@
 // raster_family.cpp -- which family of routines draws: the one place that picks the fastest
-#include "raster_context.h"
-#include "wire_edge.h"
+#include "d3d/raster_context.h"
+#include "d3d/wire_edge.h"
 
 namespace w32::d3d {
 

@@ -22,7 +22,7 @@ namespace {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-#include "words_avx2.h"
+#include "d3d/words_avx2.h"
 
 struct SpanLanes : WordsAvx2 {
     static constexpr int N = 16;
@@ -86,7 +86,7 @@ struct SpanLanes : WordsAvx2 {
     }
 };
 
-#include "span_kernel.h"
+#include "d3d/span_kernel.h"
 
 #pragma GCC pop_options
 

@@ -105,7 +105,7 @@ struct SpanLanes {
     }
 };
 
-#include "span_kernel.h"
+#include "d3d/span_kernel.h"
 
 #pragma GCC pop_options
 

@@ -24,7 +24,7 @@
 // Constants are set up once per triangle, not per row.
 #pragma once
 
-#include "pixel_shade_lanes.h"
+#include "d3d/pixel_shade_lanes.h"
 
 // The constant lanes of a step of N pixels: each float lane's distance in
 // pixels (group g's lanes stand 16·g pixels further on), each pixel's place in

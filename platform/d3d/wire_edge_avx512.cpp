@@ -36,7 +36,7 @@ namespace {
 // AVX-512 brings FMA along; the planes must round like the reference's separate multiply and add.
 #pragma GCC optimize("fp-contract=off")
 
-#include "words_avx2.h"
+#include "d3d/words_avx2.h"
 
 struct Lanes16 : WordsAvx2 {
     static constexpr int N = 16;

@@ -12,7 +12,7 @@
 // pixel_shade.h, so that the pixels come out identical.
 #pragma once
 
-#include "pixel_shade_lanes.h"
+#include "d3d/pixel_shade_lanes.h"
 
 // One attribute's plane at the pixel centres, fixed point and clamped:
 // clamp(round((a0 + ax·fx + ay·fy)·scale), lo, hi), the reference's operations.
