@@ -1,4 +1,4 @@
-// depth_func.h -- routines chosen by the depth test, which they take as a compile-time constant
+// depth_func.h -- routines chosen by the depth test (and blend and fog), which they take as compile-time constants
 #pragma once
 
 #include <d3d.h>
@@ -27,6 +27,18 @@ auto ForDepthFunc(int func, Pick pick)
     case D3DCMP_GREATEREQUAL: return pick.template operator()<D3DCMP_GREATEREQUAL>();
     default: return pick.template operator()<D3DCMP_ALWAYS>();
     }
+}
+
+// pick.template operator()<Func, Blend, Fog>(): the instantiation of a pixel
+// routine for a depth function, blending and fog.
+template <class Pick>
+auto ForPixelRoutine(int func, bool blend, bool fog, Pick pick)
+{
+    return ForDepthFunc(func, [&]<int Func>() {
+        if (blend)
+            return fog ? pick.template operator()<Func, true, true>() : pick.template operator()<Func, true, false>();
+        return fog ? pick.template operator()<Func, false, true>() : pick.template operator()<Func, false, false>();
+    });
 }
 
 } // namespace w32::d3d

@@ -178,8 +178,7 @@ void Device::Resolve(const RenderTarget& t)
         path == resolvedPath_)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
-    span_ = SelectSpan(resolved_.pixel, path);
-    line_ = SelectLine(resolved_.pixel, path);
+    routines_ = SelectRoutines(resolved_.pixel, path);
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;
     resolvedDepth_ = depth;
@@ -390,7 +389,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD ve
     for (DWORD i = 0; i < vertexCount; ++i)
         if (!scratch_.clip[i].clip) scratch_.screen[i] = ToScreen(scratch_.clip[i], vp);
 
-    RasterContext ctx{t, &resolved_.viewport, &resolved_.pixel, span_, line_};
+    RasterContext ctx{t, &resolved_.viewport, &resolved_.pixel, routines_};
     AssemblePrimitives(ctx, resolved_, type, scratch_, indices, primitives);
     return D3D_OK;
 }

@@ -60,8 +60,7 @@ private:
     bool resolvedDepth_ = false;
     SpanPath resolvedPath_ = SpanPath::kBest;
     ResolvedState resolved_;
-    SpanFn span_ = nullptr;
-    LineFn line_ = nullptr;
+    RasterRoutines routines_{};
     DrawScratch scratch_;
 };
 

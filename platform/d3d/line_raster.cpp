@@ -15,7 +15,6 @@
 
 #include "depth_func.h"
 #include "line_order.h"
-#include "wire_edge.h"
 
 namespace w32::d3d {
 namespace {
@@ -114,48 +113,12 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
     }
 }
 
-// Wireframe edges through a vector family's routine where it takes them,
-// everything else (and what it declines) through the reference. The family is
-// a template argument because a line routine is a plain function.
-template <SpanPath Family, int Func, bool Blend, bool Fog>
-void FastLine(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes* planes)
-{
-    static const WireEdgeFn edge = Family == SpanPath::kAvx512 ? SelectAvx512WireEdge(Func, Blend, Fog)
-                                                               : SelectAvx2WireEdge(Func, Blend, Fog);
-    if (planes && edge && edge(ctx, a, b, *planes)) return;
-    Line<Func, Blend, Fog>(ctx, a, b, planes);
-}
-
-template <SpanPath Family, int Func>
-LineFn ForFunc(const PixelState& ps)
-{
-    if (Family == SpanPath::kScalar) {
-        if (ps.blend) return ps.fog ? Line<Func, true, true> : Line<Func, true, false>;
-        return ps.fog ? Line<Func, false, true> : Line<Func, false, false>;
-    }
-    if (ps.blend) return ps.fog ? FastLine<Family, Func, true, true> : FastLine<Family, Func, true, false>;
-    return ps.fog ? FastLine<Family, Func, false, true> : FastLine<Family, Func, false, false>;
-}
-
-template <SpanPath Family>
-LineFn Select(const PixelState& ps)
-{
-    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Family, Func>(ps); });
-}
-
 } // namespace
 
-LineFn SelectLine(const PixelState& ps, SpanPath path)
+LineFn SelectLine(const PixelState& ps)
 {
-    if (path == SpanPath::kBest)
-        path = SpanPathSupported(SpanPath::kAvx512)
-                   ? SpanPath::kAvx512
-                   : (SpanPathSupported(SpanPath::kAvx2) ? SpanPath::kAvx2 : SpanPath::kScalar);
-    switch (path) {
-    case SpanPath::kAvx512: return Select<SpanPath::kAvx512>(ps);
-    case SpanPath::kAvx2: return Select<SpanPath::kAvx2>(ps);
-    default: return Select<SpanPath::kScalar>(ps);
-    }
+    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
+                           []<int Func, bool Blend, bool Fog>() -> LineFn { return Line<Func, Blend, Fog>; });
 }
 
 } // namespace w32::d3d

@@ -33,18 +33,18 @@ struct Assembler {
     void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const bool edges[3]) const
     {
         TrianglePlanes planes;
-        if (!SetupPlanes(a, b, c, &planes)) return;
+        if (!ctx.routines.setup(a, b, c, &planes)) return;
         switch (rs.primitive.fillMode) {
-        case D3DFILL_SOLID: RasterizeTriangle(ctx, a, b, c, planes); break;
+        case D3DFILL_SOLID: ctx.routines.triangle(ctx, a, b, c, planes); break;
         case D3DFILL_WIREFRAME:
-            if (edges[0]) ctx.line(ctx, a, b, &planes);
-            if (edges[1]) ctx.line(ctx, b, c, &planes);
-            if (edges[2]) ctx.line(ctx, c, a, &planes);
+            if (edges[0]) DrawEdge(ctx, a, b, planes);
+            if (edges[1]) DrawEdge(ctx, b, c, planes);
+            if (edges[2]) DrawEdge(ctx, c, a, planes);
             break;
         default: // points: the vertices the application gave
-            if (edges[0]) ctx.line(ctx, a, a, nullptr);
-            if (edges[1]) ctx.line(ctx, b, b, nullptr);
-            if (edges[2]) ctx.line(ctx, c, c, nullptr);
+            if (edges[0]) ctx.routines.line(ctx, a, a, nullptr);
+            if (edges[1]) ctx.routines.line(ctx, b, b, nullptr);
+            if (edges[2]) ctx.routines.line(ctx, c, c, nullptr);
             break;
         }
     }
@@ -91,19 +91,19 @@ struct Assembler {
         const ClipVertex* cv = scratch.clip.data();
         if ((cv[i0].outside & cv[i1].outside) || ((cv[i0].clip | cv[i1].clip) & kClipInvalid)) return;
         if (!(cv[i0].clip | cv[i1].clip)) {
-            ctx.line(ctx, scratch.screen[i0], scratch.screen[i1], nullptr);
+            ctx.routines.line(ctx, scratch.screen[i0], scratch.screen[i1], nullptr);
             return;
         }
         ClipVertex a = cv[i0], b = cv[i1];
         if (!ClipLineToPlanes(&a, &b, cv[i0].clip | cv[i1].clip)) return;
         ScreenVertex sa = ToScreen(a, *ctx.viewport), sb = ToScreen(b, *ctx.viewport);
-        ctx.line(ctx, sa, sb, nullptr);
+        ctx.routines.line(ctx, sa, sb, nullptr);
     }
 
     void Point(int i) const
     {
         if (scratch.clip[i].clip) return;
-        ctx.line(ctx, scratch.screen[i], scratch.screen[i], nullptr);
+        ctx.routines.line(ctx, scratch.screen[i], scratch.screen[i], nullptr);
     }
 };
 

@@ -59,27 +59,83 @@ inline int64_t Round64(double v)
 
 } // namespace
 
+namespace {
+
+// The triangle's frame: the first vertex and the edges from it in pixels,
+// and the inverse of the determinant d.
+struct SetupFrame {
+    double x0, y0, dx1, dy1, dx2, dy2, inv;
+};
+
+bool Frame(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, SetupFrame* f)
+{
+    f->x0 = v0.x / (double)kSubPixels;
+    f->y0 = v0.y / (double)kSubPixels;
+    f->dx1 = (v1.x - v0.x) / (double)kSubPixels;
+    f->dy1 = (v1.y - v0.y) / (double)kSubPixels;
+    f->dx2 = (v2.x - v0.x) / (double)kSubPixels;
+    f->dy2 = (v2.y - v0.y) / (double)kSubPixels;
+    double d = f->dx1 * f->dy2 - f->dx2 * f->dy1;
+    if (d == 0) return false;
+    f->inv = 1.0 / d;
+    return true;
+}
+
+// Attribute i's plane, in doubles, rounded to float at the end.
+void AttributePlane(const SetupFrame& f, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+                    int i, TrianglePlanes* p)
+{
+    double a0 = v0.attr[i], d1 = v1.attr[i] - a0, d2 = v2.attr[i] - a0;
+    p->a0[i] = (float)a0;
+    p->ax[i] = (float)((d1 * f.dy2 - d2 * f.dy1) * f.inv);
+    p->ay[i] = (float)((d2 * f.dx1 - d1 * f.dx2) * f.inv);
+    p->minA[i] = std::min({v0.attr[i], v1.attr[i], v2.attr[i]});
+    p->maxA[i] = std::max({v0.attr[i], v1.attr[i], v2.attr[i]});
+}
+
+// The origin and the exact integer depth plane.
+void DepthPlane(const SetupFrame& f, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+                TrianglePlanes* p)
+{
+    p->ox = (float)f.x0;
+    p->oy = (float)f.y0;
+    const double q = (double)(1 << kDepthFractionBits);
+    double z1 = v1.z - v0.z, z2 = v2.z - v0.z;
+    double zx = (z1 * f.dy2 - z2 * f.dy1) * f.inv, zy = (z2 * f.dx1 - z1 * f.dx2) * f.inv;
+    p->refX = (int32_t)floor(f.x0);
+    p->refY = (int32_t)floor(f.y0);
+    p->zx = Round64(zx * q);
+    p->zy = Round64(zy * q);
+    p->z0 = Round64((v0.z + zx * (p->refX - f.x0) + zy * (p->refY - f.y0)) * q);
+    p->minZ = Round64(std::min({v0.z, v1.z, v2.z}) * q);
+    p->maxZ = Round64(std::max({v0.z, v1.z, v2.z}) * q);
+}
+
+} // namespace
+
+bool SetupPlanesScalar(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* p)
+{
+    SetupFrame f;
+    if (!Frame(v0, v1, v2, &f)) return false;
+    for (int i = 0; i < kAttributeCount; ++i) AttributePlane(f, v0, v1, v2, i, p);
+    DepthPlane(f, v0, v1, v2, p);
+    return true;
+}
+
 bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* p)
 {
-    double x0 = v0.x / (double)kSubPixels, y0 = v0.y / (double)kSubPixels;
-    double dx1 = (v1.x - v0.x) / (double)kSubPixels, dy1 = (v1.y - v0.y) / (double)kSubPixels;
-    double dx2 = (v2.x - v0.x) / (double)kSubPixels, dy2 = (v2.y - v0.y) / (double)kSubPixels;
-    double d = dx1 * dy2 - dx2 * dy1;
-    if (d == 0) return false;
-    double inv = 1.0 / d;
-    p->ox = (float)x0;
-    p->oy = (float)y0;
-    int first = 0;
 #if defined(__SSE2__)
-    // Colour and alpha two at a time in double lanes: the same operations
-    // as the loop below, so the same planes.
+    SetupFrame f;
+    if (!Frame(v0, v1, v2, &f)) return false;
+    // Colour and alpha two at a time in double lanes: AttributePlane's
+    // operations in its order, so the same planes.
     static_assert(kFog == 4, "the first four attributes go in lanes");
-    const __m128d dy1v = _mm_set1_pd(dy1), dy2v = _mm_set1_pd(dy2), dx1v = _mm_set1_pd(dx1),
-                  dx2v = _mm_set1_pd(dx2), invv = _mm_set1_pd(inv);
+    const __m128d dy1v = _mm_set1_pd(f.dy1), dy2v = _mm_set1_pd(f.dy2), dx1v = _mm_set1_pd(f.dx1),
+                  dx2v = _mm_set1_pd(f.dx2), invv = _mm_set1_pd(f.inv);
     const __m128 f0 = _mm_loadu_ps(v0.attr), f1 = _mm_loadu_ps(v1.attr), f2 = _mm_loadu_ps(v2.attr);
     __m128 ax = _mm_setzero_ps(), ay = _mm_setzero_ps();
     for (int half = 0; half < 2; ++half) {
-        auto pick = [half](__m128 f) { return _mm_cvtps_pd(half ? _mm_movehl_ps(f, f) : f); };
+        auto pick = [half](__m128 v) { return _mm_cvtps_pd(half ? _mm_movehl_ps(v, v) : v); };
         __m128d a0 = pick(f0), d1 = _mm_sub_pd(pick(f1), a0), d2 = _mm_sub_pd(pick(f2), a0);
         __m128 x = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, dy2v), _mm_mul_pd(d2, dy1v)), invv));
         __m128 y = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, dx1v), _mm_mul_pd(d1, dx2v)), invv));
@@ -92,27 +148,12 @@ bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVer
     // std::min({a, b, c}) keeps the first of equals: (b < a ? b : a), then (c < m ? c : m).
     _mm_storeu_ps(p->minA, _mm_min_ps(f2, _mm_min_ps(f1, f0)));
     _mm_storeu_ps(p->maxA, _mm_max_ps(f2, _mm_max_ps(f1, f0)));
-    first = kFog;
-#endif
-    for (int i = first; i < kAttributeCount; ++i) {
-        double a0 = v0.attr[i], d1 = v1.attr[i] - a0, d2 = v2.attr[i] - a0;
-        p->a0[i] = (float)a0;
-        p->ax[i] = (float)((d1 * dy2 - d2 * dy1) * inv);
-        p->ay[i] = (float)((d2 * dx1 - d1 * dx2) * inv);
-        p->minA[i] = std::min({v0.attr[i], v1.attr[i], v2.attr[i]});
-        p->maxA[i] = std::max({v0.attr[i], v1.attr[i], v2.attr[i]});
-    }
-    const double q = (double)(1 << kDepthFractionBits);
-    double z1 = v1.z - v0.z, z2 = v2.z - v0.z;
-    double zx = (z1 * dy2 - z2 * dy1) * inv, zy = (z2 * dx1 - z1 * dx2) * inv;
-    p->refX = (int32_t)floor(x0);
-    p->refY = (int32_t)floor(y0);
-    p->zx = Round64(zx * q);
-    p->zy = Round64(zy * q);
-    p->z0 = Round64((v0.z + zx * (p->refX - x0) + zy * (p->refY - y0)) * q);
-    p->minZ = Round64(std::min({v0.z, v1.z, v2.z}) * q);
-    p->maxZ = Round64(std::max({v0.z, v1.z, v2.z}) * q);
+    AttributePlane(f, v0, v1, v2, kFog, p);
+    DepthPlane(f, v0, v1, v2, p);
     return true;
+#else
+    return SetupPlanesScalar(v0, v1, v2, p);
+#endif
 }
 
 } // namespace w32::d3d

@@ -65,15 +65,12 @@ struct RowStepper {
 
 using SpanFn = void (*)(const PixelState& state, const SpanBatch& batch);
 
-// The routine for `state` from `path`; the scalar reference when the
-// processor lacks that path's instructions.
-SpanFn SelectSpan(const PixelState& state, SpanPath path);
-bool SpanPathSupported(SpanPath path);
-
+// Each family's routine for `state` (SelectRoutines picks the family).
 SpanFn SelectScalarSpan(const PixelState& state);
 SpanFn SelectAvx2Span(const PixelState& state);   // null when unavailable
 SpanFn SelectAvx512Span(const PixelState& state); // null when unavailable
 bool Avx2SpanSupported();
 bool Avx512SpanSupported();
+bool SpanPathSupported(SpanPath path); // kBest and kScalar always
 
 } // namespace w32::d3d

@@ -33,42 +33,12 @@ void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
     }
 }
 
-template <int Func>
-SpanFn ForFunc(const PixelState& ps)
-{
-    if (ps.blend) return ps.fog ? ScalarSpan<Func, true, true> : ScalarSpan<Func, true, false>;
-    return ps.fog ? ScalarSpan<Func, false, true> : ScalarSpan<Func, false, false>;
-}
-
 } // namespace
 
 SpanFn SelectScalarSpan(const PixelState& ps)
 {
-    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() { return ForFunc<Func>(ps); });
-}
-
-bool SpanPathSupported(SpanPath path)
-{
-    switch (path) {
-    case SpanPath::kAvx2: return Avx2SpanSupported();
-    case SpanPath::kAvx512: return Avx512SpanSupported();
-    default: return true;
-    }
-}
-
-SpanFn SelectSpan(const PixelState& ps, SpanPath path)
-{
-    SpanFn f = nullptr;
-    switch (path) {
-    case SpanPath::kBest:
-        f = SelectAvx512Span(ps);
-        if (!f) f = SelectAvx2Span(ps);
-        break;
-    case SpanPath::kAvx2: f = SelectAvx2Span(ps); break;
-    case SpanPath::kAvx512: f = SelectAvx512Span(ps); break;
-    case SpanPath::kScalar: break;
-    }
-    return f ? f : SelectScalarSpan(ps);
+    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
+                           []<int Func, bool Blend, bool Fog>() -> SpanFn { return ScalarSpan<Func, Blend, Fog>; });
 }
 
 } // namespace w32::d3d

@@ -66,7 +66,7 @@ inline int AddRow(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int
     n += xl < xr;
     if (n == kBatch) {
         batch.count = n;
-        ctx.span(*ctx.pixel, batch);
+        ctx.routines.span(*ctx.pixel, batch);
         n = 0;
     }
     return n;
@@ -120,10 +120,11 @@ int WalkRowsSse(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n
 }
 #endif
 
-} // namespace
-
-void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
-                       const ScreenVertex& v2, const TrianglePlanes& p)
+// Sorts the vertices by y and walks the rows between the edges, in vector
+// lanes (`Vector`) where the triangle's size allows it.
+template <bool Vector>
+void Rasterize(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+               const TrianglePlanes& p)
 {
     const ScreenVertex* a = &v0;
     const ScreenVertex* b = &v1;
@@ -149,7 +150,7 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
 #if defined(__SSE2__)
     // Every edge's D = 16·dy is below 2^31 when the triangle is less than
     // 2^26 sixteenths of a pixel tall, so the walk fits 32-bit lanes.
-    if ((int64_t)c->y - a->y < (int64_t(1) << 26)) walk = longLeft ? WalkRowsSse<true> : WalkRowsSse<false>;
+    if (Vector && (int64_t)c->y - a->y < (int64_t(1) << 26)) walk = longLeft ? WalkRowsSse<true> : WalkRowsSse<false>;
 #endif
     int n = 0;
     // Above the middle vertex the short edge is a-b, below it b-c.
@@ -164,8 +165,22 @@ void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const S
     }
     if (n) {
         batch.count = n;
-        ctx.span(*ctx.pixel, batch);
+        ctx.routines.span(*ctx.pixel, batch);
     }
+}
+
+} // namespace
+
+void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
+                       const ScreenVertex& v2, const TrianglePlanes& p)
+{
+    Rasterize<true>(ctx, v0, v1, v2, p);
+}
+
+void RasterizeTriangleScalar(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
+                             const ScreenVertex& v2, const TrianglePlanes& p)
+{
+    Rasterize<false>(ctx, v0, v1, v2, p);
 }
 
 } // namespace w32::d3d

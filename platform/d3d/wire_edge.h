@@ -5,17 +5,10 @@
 
 namespace w32::d3d {
 
-// Draws the edge a-b of the triangle with `planes` exactly as the reference
-// line routine does, or returns false without drawing anything when the edge
-// is outside what the routine's 32-bit lanes hold (a single point, needle-thin
-// planes, far guard-band coordinates); the caller then draws it the reference way.
-using WireEdgeFn = bool (*)(const RasterContext& context, const ScreenVertex& a, const ScreenVertex& b,
-                            const TrianglePlanes& planes);
-
-// The routine of one vector family for depth function `func` (0: no depth
-// test), blending and fog; null when the processor lacks the family (the
-// same test as for the span routines, SpanPathSupported).
-WireEdgeFn SelectAvx2WireEdge(int func, bool blend, bool fog);
-WireEdgeFn SelectAvx512WireEdge(int func, bool blend, bool fog);
+// The routine of one vector family for the pixel state as the device resolved
+// it (depth function, blend factors, fog); null when the processor lacks the
+// family (the same test as for the span routines, SpanPathSupported).
+WireEdgeFn SelectAvx2WireEdge(const PixelState& state);
+WireEdgeFn SelectAvx512WireEdge(const PixelState& state);
 
 } // namespace w32::d3d

@@ -31,6 +31,7 @@ struct Lanes8 {
     using I = __m256i;
     using F = __m256;
     using H = __m128i;
+    using M = __m128i; // all ones in a lane where a test holds
 
     static I Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static I Set(int v) { return _mm256_set1_epi32(v); }
@@ -79,12 +80,16 @@ struct Lanes8 {
     static H HSlli(H a, int n) { return _mm_slli_epi16(a, n); }
     static H HOr(H a, H b) { return _mm_or_si128(a, b); }
     static H HAnd(H a, H b) { return _mm_and_si128(a, b); }
-    static H HXor(H a, H b) { return _mm_xor_si128(a, b); }
-    static H HCmpEq(H a, H b) { return _mm_cmpeq_epi16(a, b); }
-    static H HMaxU(H a, H b) { return _mm_max_epu16(a, b); }
-    static unsigned Bits(H mask) { return (unsigned)_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())); }
-    static void Store16(uint16_t* p, H v) { _mm_store_si128((__m128i*)p, v); }
-    static H Load16(const uint16_t* p) { return _mm_load_si128((const __m128i*)p); }
+    static void HStore(uint16_t* p, H v) { _mm_store_si128((__m128i*)p, v); }
+    static H HLoad(const uint16_t* p) { return _mm_load_si128((const __m128i*)p); }
+
+    static M GeU(H a, H b) { return _mm_cmpeq_epi16(_mm_max_epu16(a, b), a); }
+    static M Eq(H a, H b) { return _mm_cmpeq_epi16(a, b); }
+    static M MNot(M m) { return _mm_xor_si128(m, _mm_set1_epi16(-1)); }
+    static M MAnd(M a, M b) { return _mm_and_si128(a, b); }
+    static M MAll() { return _mm_set1_epi16(-1); }
+    static M MNone() { return _mm_setzero_si128(); }
+    static unsigned Bits(M mask) { return (unsigned)_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())); }
 
     // base[at[i]] for the lanes in `bits`, through the aligned 32-bit words
     // that hold them (a read never leaves a pixel's word); 0 elsewhere.
@@ -113,14 +118,11 @@ struct Lanes8 {
 
 } // namespace
 
-WireEdgeFn SelectAvx2WireEdge(int func, bool blend, bool fog)
-{
-    return Avx2SpanSupported() ? SelectFor<Lanes8>(func, blend, fog) : nullptr;
-}
+WireEdgeFn SelectAvx2WireEdge(const PixelState& ps) { return Avx2SpanSupported() ? SelectFor<Lanes8>(ps) : nullptr; }
 
 #else
 
-WireEdgeFn SelectAvx2WireEdge(int, bool, bool) { return nullptr; }
+WireEdgeFn SelectAvx2WireEdge(const PixelState&) { return nullptr; }
 
 #endif
 

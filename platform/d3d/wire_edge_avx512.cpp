@@ -36,11 +36,12 @@ namespace {
 // AVX-512 brings FMA along; the planes must round like the reference's separate multiply and add.
 #pragma GCC optimize("fp-contract=off")
 
-struct Lanes16 {
+#include "d3d/words_avx2.h"
+
+struct Lanes16 : WordsAvx2 {
     static constexpr int N = 16;
     using I = __m512i;
     using F = __m512;
-    using H = __m256i;
 
     static I Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
     static I Set(int v) { return _mm512_set1_epi32(v); }
@@ -76,24 +77,7 @@ struct Lanes16 {
 
     static H Pack(I v) { return _mm512_cvtsepi32_epi16(v); }
     static H PackU(I v) { return _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, _mm512_setzero_si512())); }
-    static H HSet(short v) { return _mm256_set1_epi16(v); }
-    static H HAdd(H a, H b) { return _mm256_add_epi16(a, b); }
-    static H HSub(H a, H b) { return _mm256_sub_epi16(a, b); }
-    static H HAddS(H a, H b) { return _mm256_adds_epi16(a, b); }
-    static H HMin(H a, H b) { return _mm256_min_epi16(a, b); }
-    static H HMax(H a, H b) { return _mm256_max_epi16(a, b); }
-    static H HMulHrs(H a, H b) { return _mm256_mulhrs_epi16(a, b); }
-    static H HMulHiU(H a, H b) { return _mm256_mulhi_epu16(a, b); }
-    static H HSrli(H a, int n) { return _mm256_srli_epi16(a, n); }
-    static H HSlli(H a, int n) { return _mm256_slli_epi16(a, n); }
-    static H HOr(H a, H b) { return _mm256_or_si256(a, b); }
-    static H HAnd(H a, H b) { return _mm256_and_si256(a, b); }
-    static H HXor(H a, H b) { return _mm256_xor_si256(a, b); }
-    static H HCmpEq(H a, H b) { return _mm256_cmpeq_epi16(a, b); }
-    static H HMaxU(H a, H b) { return _mm256_max_epu16(a, b); }
-    static unsigned Bits(H mask) { return (unsigned)_mm256_movepi16_mask(mask); }
-    static void Store16(uint16_t* p, H v) { _mm256_store_si256((__m256i*)p, v); }
-    static H Load16(const uint16_t* p) { return _mm256_load_si256((const __m256i*)p); }
+    static unsigned Bits(M mask) { return (unsigned)_mm256_movepi16_mask(mask); }
 
     // base[at[i]] for the lanes in `bits`, through the aligned 32-bit words
     // that hold them (a read never leaves a pixel's word); 0 elsewhere.
@@ -118,14 +102,14 @@ struct Lanes16 {
 
 } // namespace
 
-WireEdgeFn SelectAvx512WireEdge(int func, bool blend, bool fog)
+WireEdgeFn SelectAvx512WireEdge(const PixelState& ps)
 {
-    return Avx512SpanSupported() ? SelectFor<Lanes16>(func, blend, fog) : nullptr;
+    return Avx512SpanSupported() ? SelectFor<Lanes16>(ps) : nullptr;
 }
 
 #else
 
-WireEdgeFn SelectAvx512WireEdge(int, bool, bool) { return nullptr; }
+WireEdgeFn SelectAvx512WireEdge(const PixelState&) { return nullptr; }
 
 #endif
 

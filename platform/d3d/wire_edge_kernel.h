@@ -6,46 +6,13 @@
 //   L::I, L::F, L::H     N 32-bit integers, N floats, N 16-bit integers
 //   32-bit:  Iota Set Add Sub Mul Min Max Srai Store Last Carries ValidBits
 //   float:   SetF AddF SubF MulF ToF Round
-//   16-bit:  Pack PackU HSet HAdd HSub HAddS HMin HMax HMulHrs HMulHiU HSrli HSlli HOr HAnd HXor HCmpEq HMaxU
-//            Bits Store16 Load16 Gather16 Threshold
+//   16-bit:  Pack PackU HLoad HStore Bits(M) Gather16 Threshold
+//   and the shading lanes of pixel_shade_lanes.h
 // The steps are those of the reference line routine (line_raster.cpp) and of
 // pixel_shade.h, so that the pixels come out identical.
 #pragma once
 
-// x · factor, the integer steps of BlendTerm.
-template <class L>
-inline typename L::H Term(int factor, typename L::H x, typename L::H s, typename L::H d, typename L::H as)
-{
-    const typename L::H one = L::HSet(kQ15One);
-    switch (factor) {
-    case D3DBLEND_ONE:
-    case D3DBLEND_DESTALPHA: return x;
-    case D3DBLEND_SRCCOLOR: return L::HMulHrs(x, L::HAdd(s, L::HSrli(s, 8)));
-    case D3DBLEND_INVSRCCOLOR: return L::HMulHrs(x, L::HSub(one, L::HAdd(s, L::HSrli(s, 8))));
-    case D3DBLEND_SRCALPHA: return L::HMulHrs(x, as);
-    case D3DBLEND_INVSRCALPHA: return L::HMulHrs(x, L::HSub(one, as));
-    case D3DBLEND_DESTCOLOR: return L::HMulHrs(x, L::HAdd(d, L::HSrli(d, 8)));
-    case D3DBLEND_INVDESTCOLOR: return L::HMulHrs(x, L::HSub(one, L::HAdd(d, L::HSrli(d, 8))));
-    default: return L::HSet(0);
-    }
-}
-
-// incoming <func> stored, on unsigned 16-bit lanes: all ones where it holds.
-template <class L, int Func>
-inline typename L::H DepthMask(typename L::H in, typename L::H stored)
-{
-    const typename L::H all = L::HSet(-1);
-    switch (Func) {
-    case D3DCMP_NEVER: return L::HSet(0);
-    case D3DCMP_LESS: return L::HXor(L::HCmpEq(L::HMaxU(in, stored), in), all);
-    case D3DCMP_EQUAL: return L::HCmpEq(in, stored);
-    case D3DCMP_LESSEQUAL: return L::HCmpEq(L::HMaxU(in, stored), stored);
-    case D3DCMP_GREATER: return L::HXor(L::HCmpEq(L::HMaxU(in, stored), stored), all);
-    case D3DCMP_NOTEQUAL: return L::HXor(L::HCmpEq(in, stored), all);
-    case D3DCMP_GREATEREQUAL: return L::HCmpEq(L::HMaxU(in, stored), in);
-    default: return all;
-    }
-}
+#include "d3d/pixel_shade_lanes.h"
 
 // One attribute's plane at the pixel centres, fixed point and clamped:
 // clamp(round((a0 + ax·fx + ay·fy)·scale), lo, hi), the reference's operations.
@@ -64,7 +31,7 @@ struct StepPixels {
     typename L::I carries, minor, x, y, colorAt, depthAt;
 };
 
-// The blend factors the program's overlay uses, as constants; -1: read from the state.
+// Blend factors given as constants to an instantiation; kAnyFactor: read from the state.
 constexpr int kAnyFactor = -1;
 
 template <class L, int Func, bool Blend, bool Fog, int Src, int Dst>
@@ -138,10 +105,7 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     const I minZ = L::Set((int)p.minZ), maxZ = L::Set((int)p.maxZ), zRound = L::Set(1 << (kDepthFractionBits - 1));
     const I pitch = L::Set(t.pitch), depthPitch = L::Set(t.depthPitch);
     const F ox = L::SetF(p.ox), oy = L::SetF(p.oy);
-    const H fogR = L::HSet((short)ps.fogFixed[0]), fogG = L::HSet((short)ps.fogFixed[1]),
-            fogB = L::HSet((short)ps.fogFixed[2]);
-    const H q15One = L::HSet(kQ15One), colorOne = L::HSet(kColorOne);
-    const H level5 = L::HSet(kLevel5), level6 = L::HSet(kLevel6);
+    const ShadeConstants<L> sc(ps);
     const bool depthWrite = ps.depthWrite;
     const int src = Src == kAnyFactor ? ps.srcBlend : Src, dst = Dst == kAnyFactor ? ps.dstBlend : Dst;
     const bool aligned = (((uintptr_t)t.color | (uintptr_t)t.depth) & 3) == 0;
@@ -203,8 +167,8 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
                 if (Blend) colors[i] = t.color[colorAt[i]];
                 if (Func != 0) depths[i] = t.depth[depthAt[i]];
             }
-            oldColor = L::Load16(colors);
-            oldDepth = L::Load16(depths);
+            oldColor = L::HLoad(colors);
+            oldDepth = L::HLoad(depths);
         }
 
         unsigned written = validBits;
@@ -213,39 +177,17 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
             I zv = L::Add(L::Add(L::Set((int)z), laneZ), L::Mul(sp.carries, zMinorV));
             zv = L::Min(L::Max(zv, minZ), maxZ);
             zq = L::PackU(L::Srai(L::Add(zv, zRound), kDepthFractionBits));
-            written &= L::Bits(DepthMask<L, Func>(zq, oldDepth));
+            written &= L::Bits(DepthPass<L, Func>(zq, oldDepth));
         }
         if (written) {
             const F fx = L::SubF(L::ToF(sp.x), ox), fy = L::SubF(L::ToF(sp.y), oy);
-            H cr = Attribute<L>(p, kRed, fx, fy, loA[kRed], hiA[kRed]);
-            H cg = Attribute<L>(p, kGreen, fx, fy, loA[kGreen], hiA[kGreen]);
-            H cb = Attribute<L>(p, kBlue, fx, fy, loA[kBlue], hiA[kBlue]);
-            if (Fog) { // C −= (C − Cfog)·(1 − f)
-                const H amount = L::HSub(q15One, Attribute<L>(p, kFog, fx, fy, loA[kFog], hiA[kFog]));
-                cr = L::HSub(cr, L::HMulHrs(L::HSub(cr, fogR), amount));
-                cg = L::HSub(cg, L::HMulHrs(L::HSub(cg, fogG), amount));
-                cb = L::HSub(cb, L::HMulHrs(L::HSub(cb, fogB), amount));
-            }
-            if (Blend) { // against the target's RGB565 expanded by bit replication
-                const H as = Attribute<L>(p, kAlpha, fx, fy, loA[kAlpha], hiA[kAlpha]);
-                const H r5 = L::HSrli(oldColor, 11), b5 = L::HAnd(oldColor, L::HSet(31));
-                const H g6 = L::HAnd(L::HSrli(oldColor, 5), L::HSet(63));
-                const H dr = L::HSlli(L::HOr(L::HSlli(r5, 3), L::HSrli(r5, 2)), 7);
-                const H dg = L::HSlli(L::HOr(L::HSlli(g6, 2), L::HSrli(g6, 4)), 7);
-                const H db = L::HSlli(L::HOr(L::HSlli(b5, 3), L::HSrli(b5, 2)), 7);
-                // Both terms are non-negative; a sum past 16 bits saturates above one.
-                cr = L::HMin(L::HAddS(Term<L>(src, cr, cr, dr, as), Term<L>(dst, dr, cr, dr, as)), colorOne);
-                cg = L::HMin(L::HAddS(Term<L>(src, cg, cg, dg, as), Term<L>(dst, dg, cg, dg, as)), colorOne);
-                cb = L::HMin(L::HAddS(Term<L>(src, cb, cb, db, as), Term<L>(dst, db, cb, db, as)), colorOne);
-            }
-            const H threshold = L::Threshold(sp.x, sp.y, &ps.threshold[0][0]);
-            const H R = L::HSrli(L::HAdd(L::HMulHiU(cr, level5), threshold), 8);
-            const H G = L::HSrli(L::HAdd(L::HMulHiU(cg, level6), threshold), 8);
-            const H B = L::HSrli(L::HAdd(L::HMulHiU(cb, level5), threshold), 8);
-            const H color = L::HOr(L::HOr(L::HSlli(R, 11), L::HSlli(G, 5)), B);
+            auto attribute = [&](int k) { return Attribute<L>(p, k, fx, fy, loA[k], hiA[k]); };
+            const H f = Fog ? attribute(kFog) : L::HSet(0), as = Blend ? attribute(kAlpha) : L::HSet(0);
+            const H color = Shade<L, Blend, Fog>(sc, src, dst, attribute(kRed), attribute(kGreen), attribute(kBlue), f,
+                                                 as, oldColor, L::Threshold(sp.x, sp.y, &ps.threshold[0][0]));
             alignas(64) uint16_t colors[N], depths[N];
-            L::Store16(colors, color);
-            L::Store16(depths, zq);
+            L::HStore(colors, color);
+            L::HStore(depths, zq);
             if (written == validBits) { // every valid lane passed: no selection
                 for (int i = 0; i < validCount; ++i) t.color[colorAt[i]] = colors[i];
                 if (Func != 0 && depthWrite)
@@ -271,30 +213,18 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
     }
 }
 
-// The overlay's pair of factors (and its mirror) with the factors as constants.
-template <class L, int Func, bool Blend, bool Fog>
-bool Edge(const RasterContext& ctx, const ScreenVertex& a, const ScreenVertex& b, const TrianglePlanes& p)
-{
-    if (Blend) {
-        const PixelState& ps = *ctx.pixel;
-        if (ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
-            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>(ctx, a, b, p);
-        if (ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
-            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>(ctx, a, b, p);
-    }
-    return EdgeWith<L, Func, Blend, Fog, kAnyFactor, kAnyFactor>(ctx, a, b, p);
-}
-
-template <class L, int Func>
-WireEdgeFn ForFunc(bool blend, bool fog)
-{
-    if (blend) return fog ? Edge<L, Func, true, true> : Edge<L, Func, true, false>;
-    return fog ? Edge<L, Func, false, true> : Edge<L, Func, false, false>;
-}
-
-// The routine for depth function `func` (0: no depth test), blending and fog.
+// The routine for the pixel state as the device resolved it: its depth
+// function, fog, and blend factors. The pairs that blend by the source
+// alpha (the usual transparency, either way round) have their factors as
+// constants; any other pair is read from the state on every step.
 template <class L>
-WireEdgeFn SelectFor(int func, bool blend, bool fog)
+WireEdgeFn SelectFor(const PixelState& ps)
 {
-    return ForDepthFunc(func, [&]<int Func>() { return ForFunc<L, Func>(blend, fog); });
+    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog, [&]<int Func, bool Blend, bool Fog>() -> WireEdgeFn {
+        if (Blend && ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>;
+        if (Blend && ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>;
+        return EdgeWith<L, Func, Blend, Fog, kAnyFactor, kAnyFactor>;
+    });
 }

@@ -1,9 +1,8 @@
-// setup_planes_test.cpp -- triangle planes hold the set-up formula exactly, whichever lanes compute them
+// setup_planes_test.cpp -- the vector form of triangle set-up gives the scalar reference's planes bit for bit
 #include <gtest/gtest.h>
 
 #include <string.h>
 
-#include <algorithm>
 #include <random>
 
 #include "d3d/screen_vertex.h"
@@ -12,51 +11,64 @@ namespace {
 
 using namespace w32::d3d;
 
-// The gradients as written next to SetupPlanes, one attribute at a time in
-// doubles, rounded to float at the end; min and max as std::min/max give them.
-void ReferencePlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, float ax[],
-                     float ay[], float lo[], float hi[])
+// Every field the rasterisers read, floats by their bits (so that -0 and +0 differ).
+void ExpectSamePlanes(const TrianglePlanes& fast, const TrianglePlanes& ref, int t)
 {
-    double dx1 = (v1.x - v0.x) / 16.0, dy1 = (v1.y - v0.y) / 16.0;
-    double dx2 = (v2.x - v0.x) / 16.0, dy2 = (v2.y - v0.y) / 16.0;
-    double inv = 1.0 / (dx1 * dy2 - dx2 * dy1);
-    for (int k = 0; k < kAttributeCount; ++k) {
-        double a0 = v0.attr[k], d1 = v1.attr[k] - a0, d2 = v2.attr[k] - a0;
-        ax[k] = (float)((d1 * dy2 - d2 * dy1) * inv);
-        ay[k] = (float)((d2 * dx1 - d1 * dx2) * inv);
-        lo[k] = std::min({v0.attr[k], v1.attr[k], v2.attr[k]});
-        hi[k] = std::max({v0.attr[k], v1.attr[k], v2.attr[k]});
-    }
+    EXPECT_EQ(memcmp(&fast.ox, &ref.ox, sizeof ref.ox), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(&fast.oy, &ref.oy, sizeof ref.oy), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(fast.a0, ref.a0, sizeof ref.a0), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(fast.ax, ref.ax, sizeof ref.ax), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(fast.ay, ref.ay, sizeof ref.ay), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(fast.minA, ref.minA, sizeof ref.minA), 0) << "triangle " << t;
+    EXPECT_EQ(memcmp(fast.maxA, ref.maxA, sizeof ref.maxA), 0) << "triangle " << t;
+    EXPECT_EQ(fast.refX, ref.refX) << "triangle " << t;
+    EXPECT_EQ(fast.refY, ref.refY) << "triangle " << t;
+    EXPECT_EQ(fast.z0, ref.z0) << "triangle " << t;
+    EXPECT_EQ(fast.zx, ref.zx) << "triangle " << t;
+    EXPECT_EQ(fast.zy, ref.zy) << "triangle " << t;
+    EXPECT_EQ(fast.minZ, ref.minZ) << "triangle " << t;
+    EXPECT_EQ(fast.maxZ, ref.maxZ) << "triangle " << t;
 }
 
-TEST(SetupPlanes, EveryAttributeFollowsTheFormulaBitForBit)
+TEST(SetupPlanes, TheVectorFormGivesTheReferencePlanesBitForBit)
 {
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> pos(-4000, 14000);
-    std::uniform_real_distribution<float> colour(0.0f, 255.0f), fog(0.0f, 1.0f);
+    std::uniform_real_distribution<float> colour(0.0f, 255.0f), fog(0.0f, 1.0f), depth(0.0f, 65535.0f);
     int compared = 0;
     for (int t = 0; t < 2000; ++t) {
         ScreenVertex v[3];
         for (ScreenVertex& s : v) {
             s.x = pos(rng);
             s.y = pos(rng);
-            s.z = 1000.0f;
+            s.z = depth(rng);
             for (int k = 0; k < kFog; ++k) s.attr[k] = colour(rng);
             s.attr[kFog] = fog(rng);
         }
         if (t % 7 == 0) v[2].attr[kRed] = v[0].attr[kRed]; // equal values in min and max
-        TrianglePlanes p;
-        if (!SetupPlanes(v[0], v[1], v[2], &p)) continue;
-        float ax[kAttributeCount], ay[kAttributeCount], lo[kAttributeCount], hi[kAttributeCount];
-        ReferencePlanes(v[0], v[1], v[2], ax, ay, lo, hi);
-        ASSERT_EQ(memcmp(p.a0, v[0].attr, sizeof p.a0), 0) << "triangle " << t;
-        ASSERT_EQ(memcmp(p.ax, ax, sizeof ax), 0) << "triangle " << t;
-        ASSERT_EQ(memcmp(p.ay, ay, sizeof ay), 0) << "triangle " << t;
-        ASSERT_EQ(memcmp(p.minA, lo, sizeof lo), 0) << "triangle " << t;
-        ASSERT_EQ(memcmp(p.maxA, hi, sizeof hi), 0) << "triangle " << t;
+        if (t % 11 == 0) v[1].attr[kGreen] = -0.0f, v[2].attr[kGreen] = 0.0f; // zeros of both signs
+        TrianglePlanes fast, ref;
+        const bool fastHasArea = SetupPlanes(v[0], v[1], v[2], &fast);
+        ASSERT_EQ(fastHasArea, SetupPlanesScalar(v[0], v[1], v[2], &ref)) << "triangle " << t;
+        if (!fastHasArea) continue;
+        ExpectSamePlanes(fast, ref, t);
         ++compared;
     }
     EXPECT_GT(compared, 1900);
+}
+
+TEST(SetupPlanes, BothFormsRefuseTrianglesWithoutArea)
+{
+    ScreenVertex v[3] = {};
+    v[0].x = 16, v[0].y = 16;
+    v[1].x = 48, v[1].y = 48;
+    v[2].x = 80, v[2].y = 80; // on one line
+    TrianglePlanes p;
+    EXPECT_FALSE(SetupPlanes(v[0], v[1], v[2], &p));
+    EXPECT_FALSE(SetupPlanesScalar(v[0], v[1], v[2], &p));
+    v[2].y = 81;
+    EXPECT_TRUE(SetupPlanes(v[0], v[1], v[2], &p));
+    EXPECT_TRUE(SetupPlanesScalar(v[0], v[1], v[2], &p));
 }
 
 } // namespace
