@@ -20,6 +20,7 @@
 #include "controls/palette.h"
 #include "draw/display.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/session.h"
 
@@ -62,14 +63,7 @@ Image Shot(const Session& s, const char* file)
 }
 
 // Copies a screenshot into the documentation when asked to.
-void Keep(const Session& s, const char* file, const char* docName)
-{
-    const char* dir = getenv("QM_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::ifstream in(s.Path(file), std::ios::binary);
-    std::ofstream out(std::string(dir) + "/" + docName, std::ios::binary);
-    out << in.rdbuf();
-}
+void Keep(const Session& s, const char* file, const char* docName) { qmtest::KeepForDocs(s.Path(file), docName); }
 
 // ---------------------------------------------------------------- pixels
 

@@ -21,6 +21,7 @@
 #include "shell/app.h"
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "w32_layer.h"
 
 namespace {
@@ -93,9 +94,8 @@ protected:
     }
     // Keep a picture for the documentation when asked to.
     static void Keep(const char* name) {
-        const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
-        if (docs == nullptr || *docs == '\0') return;
-        const std::string path = std::string(docs) + "/landscape-" + name + ".png";
+        const std::string path = qmtest::DocsPath(std::string("landscape-") + name + ".png");
+        if (path.empty()) return;
         EXPECT_TRUE(w32::SaveScreenshot(path.c_str())) << path;
     }
     // How many pixels differ between now and a copy taken before.

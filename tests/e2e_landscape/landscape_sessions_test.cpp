@@ -9,6 +9,7 @@
 #include "pixels.h"
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -39,11 +40,7 @@ int CountNear(const Image& image, int cx, int cy, int r, const std::function<boo
 }
 
 void KeepForDocs(const Session& s, const char* file, const char* name) {
-    const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
-    if (docs == nullptr || *docs == '\0') return;
-    std::error_code ignored;
-    std::filesystem::copy_file(s.Path(file), std::string(docs) + "/landscape-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
+    qmtest::KeepForDocs(s.Path(file), std::string("landscape-") + name + ".png");
 }
 
 bool LandOrShore(COLORREF c) {

@@ -60,24 +60,6 @@ std::string HillyLevel()
     return bytes;
 }
 
-int CountDifferent(const Image& a, const Image& b, RECT r)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) ++count;
-    return count;
-}
-
-int CountColour(const Image& image, RECT r, COLORREF colour)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (image.Pixel(x, y) == colour) ++count;
-    return count;
-}
-
 bool IsColour(const Image& image, POINT p, COLORREF gdiColour) { return image.Pixel(p.x, p.y) == Through565(gdiColour); }
 
 bool PopupOpen(const Image& image, int item)
