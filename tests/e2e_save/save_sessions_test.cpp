@@ -131,6 +131,7 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
     EXPECT_FALSE(std::filesystem::exists(plain.Path("level.dat.tmp")));
     Image grey = qmtest::ReadPng(plain.Path("file.png"));
     ASSERT_EQ(grey.width, 640);
+    // The label "File" is 47 pixels of text: more than 5 in a colour says which.
     EXPECT_GT(CountGdiColour(grey, FILE_ITEM, DARK_EDGE), 5) << "File is grey";
     EXPECT_EQ(CountGdiColour(grey, FILE_ITEM, BLACK_COLOR), 0);
     EXPECT_EQ(CountGdiColour(grey, FILE_POPUP_ROW, FACE_COLOR), 0) << "and its menu never opens";
@@ -140,6 +141,8 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
     Image enabled = qmtest::ReadPng(saving.Path("file.png"));
     ASSERT_EQ(enabled.width, 640);
     EXPECT_GT(CountGdiColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
+    // The open popup's row is 80 x 16 of face or highlight but for its text (1 218
+    // pixels); the terrain below a closed menu has none of either colour.
     EXPECT_GT(CountGdiColour(enabled, FILE_POPUP_ROW, FACE_COLOR) + CountGdiColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
               100)
         << "and opens its menu";

@@ -71,4 +71,13 @@ bool PopupOpen(const Image& image, int item)
             IsColour(image, inside, MENU_HIGHLIGHT));
 }
 
+RECT PopupRect(const Image& image, int item)
+{
+    const LONG left = Bar().x0[item], top = 25;
+    LONG right = left, bottom = top;
+    while (IsColour(image, {right + 1, top}, DARK_EDGE)) ++right;
+    while (IsColour(image, {left, bottom + 1}, DARK_EDGE)) ++bottom;
+    return RECT{left, top, right + 1, bottom + 1};
+}
+
 } // namespace qmtest

@@ -11,6 +11,7 @@
 //   HillyLevel()  a level.dat of rolling hills and sea, the same every run.
 //   IsColour(image, point, colour)  the pixel is the GDI colour as stored in RGB565.
 //   PopupOpen(image, item)  the popup under `item` shows: its frame's corner and a row.
+//   PopupRect(image, item)  the open popup's frame, found along its dark edges from the corner.
 #pragma once
 
 #include "tests/support/session.h"
@@ -62,5 +63,6 @@ std::string HillyLevel();
 
 bool IsColour(const Image& image, POINT p, COLORREF gdiColour);
 bool PopupOpen(const Image& image, int item);
+RECT PopupRect(const Image& image, int item);
 
 } // namespace qmtest

@@ -11,9 +11,10 @@ namespace qmtest {
 
 namespace {
 
-std::string SourcePath(const std::string& relative)
+// References live in the source tree; an absolute path (the kit's own tests) is taken as it is.
+std::string SourcePath(const std::string& path)
 {
-    return std::string(QM_SOURCE_DIR) + "/" + relative;
+    return !path.empty() && path[0] == '/' ? path : std::string(QM_SOURCE_DIR) + "/" + path;
 }
 
 // "dir/name.png" -> "dir/name" + suffix

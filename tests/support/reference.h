@@ -2,7 +2,7 @@
 //
 // API (namespace qmtest):
 //   EXPECT_TRUE(MatchesReference(image, "tests/controls/references/button.png", Tolerance::Exact()));
-//     The reference path is relative to the top of the source tree. A pixel matches when none of
+//     The reference path is relative to the top of the source tree (or absolute). A pixel matches when none of
 //     its channels differs from the reference's by more than `tolerance.channel`; the pictures
 //     match when they have one size and at most `tolerance.share` of the pixels do not match.
 //   On a mismatch (or a missing reference) the actual picture and a difference image are written
