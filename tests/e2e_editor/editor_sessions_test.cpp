@@ -83,29 +83,14 @@ int Roughness(const Image& image, RECT r)
     return count;
 }
 
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right < 0; }
-    int Width() const { return right - left + 1; }
-    int Height() const { return bottom - top + 1; }
-    bool operator==(const Box&) const = default;
-};
+using Box = qmtest::PixelBox;
 
 // The brush outline: strongly red pixels.
 Box RedPixels(const Image& image, RECT r)
 {
-    Box box;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            COLORREF c = image.Pixel(x, y);
-            if (GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-        }
-    return box;
+    return qmtest::FindPixels(image, r, [](COLORREF c) {
+        return GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60;
+    });
 }
 
 // A popup or the menu bar is GDI's opaque fills and monochrome text: its picture,

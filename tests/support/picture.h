@@ -53,6 +53,7 @@ struct PixelBox {
     int Height() const { return bottom - top + 1; }
     int CentreX() const { return (left + right) / 2; }
     int CentreY() const { return (top + bottom) / 2; }
+    bool operator==(const PixelBox&) const = default;
 };
 
 PixelBox FindPixels(const Image& image, RECT r, const std::function<bool(COLORREF)>& match);
