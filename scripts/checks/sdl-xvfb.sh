@@ -15,8 +15,8 @@
 # (W32_PRESENT=texture) shows the same pixels, windowed and scaled to full
 # screen, and the window shows exactly what the program presented (the
 # headless host's screenshot of the same session).
-# Environment: QM_LINUX_BUILD (build folder, default build), QM_DOCS_SCREENSHOTS=1
-# copies the screenshots to docs/screenshots/.
+# Environment: QM_LINUX_BUILD (build folder, default build); QM_SCREENSHOT_DIR
+# (e.g. docs/screenshots) copies the screenshots there for the documentation.
 set -uo pipefail
 QM_CHECK=sdl-xvfb
 source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
@@ -189,14 +189,14 @@ qm_check_input windowed "$QM_OUT/windowed-first.png"
 for side in right left top bottom; do check_pointer_outside "$side"; done
 check_activating_click
 
-if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
+if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
     # The whole window as the desktop shows it, caption included, and the
     # landscape before and after the press.
-    mkdir -p "$QM_ROOT/docs/screenshots"
-    qm_shot "$QM_ROOT/docs/screenshots/sdl-windowed.png" $((x - ${fl:-0})) $((y - ${ft:-0})) \
+    mkdir -p "$QM_SCREENSHOT_DIR"
+    qm_shot "$QM_SCREENSHOT_DIR/sdl-windowed.png" $((x - ${fl:-0})) $((y - ${ft:-0})) \
         $((w + ${fl:-0} + ${fr:-0})) $((h + ${ft:-0} + ${fb:-0}))
-    cp "$QM_OUT/windowed-before-press.png" "$QM_ROOT/docs/screenshots/sdl-before-press.png"
-    cp "$QM_OUT/windowed-after-press.png" "$QM_ROOT/docs/screenshots/sdl-after-press.png"
+    cp "$QM_OUT/windowed-before-press.png" "$QM_SCREENSHOT_DIR/sdl-before-press.png"
+    cp "$QM_OUT/windowed-after-press.png" "$QM_SCREENSHOT_DIR/sdl-after-press.png"
 fi
 end_with_escape windowed
 qm_expect "windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
@@ -252,8 +252,8 @@ if win="$(qm_find_window "$pid" 60)"; then
     qm_expect "fullscreen: the terrain shows ($green green pixels)" test "$green" -gt 2000
     park_pointer
     shot fullscreen-still
-    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
-        cp "$QM_OUT/fullscreen.png" "$QM_ROOT/docs/screenshots/sdl-fullscreen.png"
+    if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
+        cp "$QM_OUT/fullscreen.png" "$QM_SCREENSHOT_DIR/sdl-fullscreen.png"
     fi
     end_with_escape fullscreen
     qm_expect "fullscreen: the log has \"Display: 640x480x16 - HAL - Full Screen\"" \

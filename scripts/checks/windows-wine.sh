@@ -7,7 +7,7 @@
 # client area, draws frames (status line, terrain), and Escape ends it with exit
 # code 0 and a complete log; "800x600 Ref Win" runs on the reference device.
 # Environment: QM_WIN_BUILD (build folder, default build-windows),
-# QM_DOCS_SCREENSHOTS=1 copies the screenshots to docs/screenshots/.
+# QM_SCREENSHOT_DIR (e.g. docs/screenshots) copies the screenshots there.
 set -uo pipefail
 QM_CHECK=windows-wine
 source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
@@ -99,9 +99,9 @@ run_program() {
     qm_expect "$name: frames go on (the status line changed in $changed pixels)" test "${changed:-0}" -gt 0
     [[ "$name" == hal-windowed ]] && qm_check_input "$name" "$shot_b"
     [[ "$where" == desktop ]] || qm_expect "$name: the window shows icon resource 101" qm_icon_matches "$win"
-    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
-        mkdir -p "$QM_ROOT/docs/screenshots"
-        cp "$shot_b" "$QM_ROOT/docs/screenshots/wine-$name.png"
+    if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
+        mkdir -p "$QM_SCREENSHOT_DIR"
+        cp "$shot_b" "$QM_SCREENSHOT_DIR/wine-$name.png"
     fi
 
     # Escape, as a user presses it, into the focused window.

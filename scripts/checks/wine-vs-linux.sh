@@ -17,8 +17,8 @@
 # The pictures stay in $QM_WIN_BUILD/wine-vs-linux/: NAME-linux.png,
 # NAME-wine.png and NAME-pair.png (Linux left, Wine right).
 # Environment: QM_WIN_BUILD (default build-windows), QM_LINUX_BUILD (default
-# build), QM_JOBS; QM_DOCS_SCREENSHOTS=1 copies the pairs to
-# docs/screenshots/compare-NAME.png.
+# build), QM_JOBS; QM_SCREENSHOT_DIR (e.g. docs/screenshots) copies the pairs
+# there as compare-NAME.png.
 set -uo pipefail
 QM_CHECK=wine-vs-linux
 source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
@@ -332,9 +332,9 @@ for scene in "${SCENES[@]}"; do
     qm_say "$name: $mean ($max_mean) / $gross % ($max_gross %), $count gross pixels"
     qm_expect "$name: the mean difference $mean is within $max_mean" within "$mean" "$max_mean"
     qm_expect "$name: the gross pixels, $gross %, are within $max_gross %" within "$gross" "$max_gross"
-    if [[ "${QM_DOCS_SCREENSHOTS:-0}" == 1 ]]; then
-        mkdir -p "$QM_ROOT/docs/screenshots"
-        cp "$QM_OUT/$name-pair.png" "$QM_ROOT/docs/screenshots/compare-$name.png"
+    if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
+        mkdir -p "$QM_SCREENSHOT_DIR"
+        cp "$QM_OUT/$name-pair.png" "$QM_SCREENSHOT_DIR/compare-$name.png"
     fi
 done
 

@@ -3,9 +3,9 @@
 
 #include "controls/button.h"
 #include "controls/palette.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         int32_t results = 0;
         for (const Step& step : steps) {
             switch (step.kind) {
-            case Step::Move: MoveCursor(step.a, step.b); break;
+            case Step::Move: MoveCursorToClient(step.a, step.b); break;
             case Step::Press: results += PressLeft(); break;
             case Step::Release: results += ReleaseLeft(); break;
             case Step::Down: results += KeyDown((unsigned)step.a); break;
@@ -108,7 +108,7 @@ TEST_F(ButtonTest, GesturesClickOnlyWhenCompletedOverTheButtonOrByAKey)
 
 TEST_F(ButtonTest, TheCallbackResultIsTheHandlersResult)
 {
-    MoveCursor(110, 110);
+    MoveCursorToClient(110, 110);
     PressLeft();
     EXPECT_EQ(ReleaseLeft(), 42);
     KeyDown(VK_RETURN);
@@ -123,7 +123,7 @@ TEST_F(ButtonTest, DisabledButtonIgnoresEverythingAndIsDrawnFlat)
     button.enabled = 0;
     // The SCREEN drops messages for a disabled control; the handler must also
     // hold on its own when a message is sent to it directly.
-    MoveCursor(110, 110);
+    MoveCursorToClient(110, 110);
     for (uint32_t message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) SEND(&button, message, 0, 0);
     SEND(&button, WM_KEYDOWN, VK_RETURN, 0);
     SEND(&button, WM_KEYUP, VK_RETURN, 0);
@@ -161,10 +161,10 @@ TEST_F(ButtonTest, RaisedWhenIdleSunkenWhilePressedEvenWithTheCursorOutside)
         EXPECT_EQ(Pixel(139, 119), Stored(FACE_COLOR));
     };
     check(false);
-    MoveCursor(110, 110);
+    MoveCursorToClient(110, 110);
     PressLeft();
     check(true);
-    MoveCursor(300, 300);
+    MoveCursorToClient(300, 300);
     check(true);
     ReleaseLeft();
     check(false);

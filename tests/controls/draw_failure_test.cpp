@@ -1,7 +1,5 @@
 // draw_failure_test.cpp -- every control's DRAW reports a failed GetDC in the log and passes the error on
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include <w32_layer.h>
@@ -13,21 +11,9 @@
 #include "controls/trackbar.h"
 #include "controls/window.h"
 #include "app/log.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
-
-namespace {
-
-std::string ReadLog()
-{
-    std::ifstream file("norvask.log", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-} // namespace
+using namespace qmtest;
 
 class DrawFailureTest : public ToolkitTest {};
 
@@ -56,7 +42,8 @@ TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
         {"MENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1253)\r\n", [&] { return DRAW(&menu); }},
         {"MAINMENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1665)\r\n", [&] { return DRAW(&bar); }},
     };
-    ASSERT_EQ(OpenLog(), 0);
+    LogCapture log; // the log in a directory of its own
+    ASSERT_NE(logFile, INVALID_HANDLE_VALUE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         w32::FailNext("GetDC", (HRESULT)0x887601C2);
@@ -65,10 +52,10 @@ TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
     CloseLog();
     EXPECT_FALSE(AnyPixel(RECT{0, 0, 640, 480}, FACE_COLOR)); // nothing drawn
     EXPECT_EQ(menu.x, 620);                                     // nor the menu moved
-    std::string log = ReadLog();
+    const std::string text = log.Text();
     size_t at = 0;
     for (const Case& c : cases) {
-        size_t found = log.find(c.line, at);
+        size_t found = text.find(c.line, at);
         EXPECT_NE(found, std::string::npos) << c.line;
         if (found != std::string::npos) at = found;
     }

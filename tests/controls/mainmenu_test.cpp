@@ -3,9 +3,9 @@
 
 #include "controls/mainmenu.h"
 #include "controls/palette.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
         }
     }
 
-    void MoveToItem(int i) { MoveCursor(x0[i] + 3, 16); }
+    void MoveToItem(int i) { MoveCursorToClient(x0[i] + 3, 16); }
     // Inside the box, left of the label: the box's fill colour.
     uint16_t BoxFill(int i) { return Pixel(x0[i] + 1, 8); }
 
@@ -121,7 +121,7 @@ TEST_F(MainMenuTest, ItemBoxesFollowTheirLabelsWithFivePixelGaps)
 
 TEST_F(MainMenuTest, FrameShadowAndItemFlags)
 {
-    MoveCursor(500, 400);
+    MoveCursorToClient(500, 400);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(Pixel(5, 5), Stored(DARK_EDGE));
     EXPECT_EQ(Pixel(405, 27), Stored(DARK_EDGE));
@@ -227,10 +227,10 @@ TEST_F(MainMenuTest, DisabledItemNeverOpensItsPopup)
 TEST_F(MainMenuTest, ClickingIntoThePopupKeepsItOpenAndElsewhereClosesItWithItsSubMenus)
 {
     OpenFromBar(2);
-    MoveCursor(viewMenu.x + 20, viewMenu.y + 2 + 16 + 8); // rest on "Deeper"
+    MoveCursorToClient(viewMenu.x + 20, viewMenu.y + 2 + 16 + 8); // rest on "Deeper"
     ASSERT_EQ(PaintFrame(), 0);
     ASSERT_TRUE(viewSub.visible);
-    MoveCursor(viewMenu.x + 20, viewMenu.y + 35); // the popup's bottom margin
+    MoveCursorToClient(viewMenu.x + 20, viewMenu.y + 35); // the popup's bottom margin
     PressLeft();
     ReleaseLeft();
     EXPECT_EQ(SCREEN.focus, &viewMenu);
@@ -238,13 +238,13 @@ TEST_F(MainMenuTest, ClickingIntoThePopupKeepsItOpenAndElsewhereClosesItWithItsS
     EXPECT_TRUE(viewSub.visible);
     EXPECT_EQ(bar.openPopup, &viewMenu);
 
-    MoveCursor(viewSub.x + 20, viewSub.y + 19); // into the sub-menu's margin
+    MoveCursorToClient(viewSub.x + 20, viewSub.y + 19); // into the sub-menu's margin
     PressLeft();
     ReleaseLeft();
     EXPECT_EQ(SCREEN.focus, &viewSub);
     EXPECT_TRUE(viewMenu.visible);
 
-    MoveCursor(500, 400); // the ground
+    MoveCursorToClient(500, 400); // the ground
     PressLeft();
     EXPECT_FALSE(viewMenu.visible);
     EXPECT_FALSE(viewSub.visible);
@@ -260,7 +260,7 @@ TEST_F(MainMenuTest, BarLosingTheFocusClosesThePopupAndItsCascade)
     for (Case c : {Case{"press on the ground", false}, Case{"application window losing the focus", true}}) {
         SCOPED_TRACE(c.name);
         OpenFromBar(2);
-        MoveCursor(viewMenu.x + 20, viewMenu.y + 2 + 16 + 8);
+        MoveCursorToClient(viewMenu.x + 20, viewMenu.y + 2 + 16 + 8);
         ASSERT_EQ(PaintFrame(), 0);
         ASSERT_TRUE(viewSub.visible);
         ASSERT_EQ(SCREEN.focus, &bar);
@@ -268,7 +268,7 @@ TEST_F(MainMenuTest, BarLosingTheFocusClosesThePopupAndItsCascade)
             Send(WM_KILLFOCUS); // still the bar's own focus
             EXPECT_EQ(SCREEN.focus, &bar);
         } else {
-            MoveCursor(500, 400);
+            MoveCursorToClient(500, 400);
             PressLeft();
             ReleaseLeft();
         }
@@ -283,7 +283,7 @@ TEST_F(MainMenuTest, BarLosingTheFocusClosesThePopupAndItsCascade)
 TEST_F(MainMenuTest, AfterAChoiceTheItemIsLetGoOnceTheCursorIsOffIt)
 {
     OpenFromBar(1);
-    MoveCursor(editMenu.x + 20, editMenu.y + 10); // "Landscape"
+    MoveCursorToClient(editMenu.x + 20, editMenu.y + 10); // "Landscape"
     PressLeft();
     ReleaseLeft();
     EXPECT_EQ(chosenCount, 1);
@@ -300,7 +300,7 @@ TEST_F(MainMenuTest, AfterAChoiceTheItemIsLetGoOnceTheCursorIsOffIt)
 TEST_F(MainMenuTest, APopupThatClosedItselfReopensOnlyAfterTheCursorLeftItsItem)
 {
     OpenFromBar(1);
-    MoveCursor(editMenu.x + 20, editMenu.y + 19); // focus into the popup (its bottom margin)
+    MoveCursorToClient(editMenu.x + 20, editMenu.y + 19); // focus into the popup (its bottom margin)
     PressLeft();
     ReleaseLeft();
     ASSERT_EQ(SCREEN.focus, &editMenu);
@@ -316,7 +316,7 @@ TEST_F(MainMenuTest, APopupThatClosedItselfReopensOnlyAfterTheCursorLeftItsItem)
     EXPECT_FALSE(editMenu.visible);
     ReleaseLeft();
 
-    MoveCursor(x0[1] + 3, 100); // off the item
+    MoveCursorToClient(x0[1] + 3, 100); // off the item
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(bar.openPopup, nullptr);
     MoveToItem(1);
@@ -329,7 +329,7 @@ TEST_F(MainMenuTest, SetFocusBringsTheBarInFront)
 {
     OpenFromBar(1);
     ASSERT_EQ(SCREEN.lastChild->control, &editMenu);
-    MoveCursor(editMenu.x + 20, editMenu.y + 19);
+    MoveCursorToClient(editMenu.x + 20, editMenu.y + 19);
     PressLeft();
     ReleaseLeft();
     MoveToItem(3);

@@ -3,9 +3,9 @@
 
 #include "controls/menu.h"
 #include "controls/palette.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
     // A click on M's margin gives it the focus and chooses nothing.
     void FocusMenu()
     {
-        MoveCursor(101, 110);
+        MoveCursorToClient(101, 110);
         PressLeft();
         ReleaseLeft();
         ASSERT_EQ(SCREEN.focus, &menu);
@@ -86,11 +86,11 @@ protected:
     // A click on S's bottom margin, below its rows.
     void ClickSubMenuMargin()
     {
-        MoveCursor(sub.x + 20, sub.y + 35);
+        MoveCursorToClient(sub.x + 20, sub.y + 35);
         PressLeft();
         ReleaseLeft();
     }
-    void MoveToRow(int i) { MoveCursor(Row(i).x, Row(i).y); }
+    void MoveToRow(int i) { MoveCursorToClient(Row(i).x, Row(i).y); }
 
     // Rests on "More" until S opens, then moves into S's first row.
     void OpenCascade()
@@ -98,7 +98,7 @@ protected:
         MoveToRow(4);
         ASSERT_EQ(PaintFrame(), 0);
         ASSERT_EQ(menu.openSubMenu, &sub);
-        MoveCursor(sub.x + 20, sub.y + 10);
+        MoveCursorToClient(sub.x + 20, sub.y + 10);
         ASSERT_EQ(PaintFrame(), 0);
     }
 
@@ -221,7 +221,7 @@ TEST_F(MenuTest, SubMenuFlipsLeftAndMovesUpAtTheDisplayEdges)
 {
     menu.x = 553; // the right-most place M itself keeps; S would open at 634
     menu.y = 300; // "More" at y 366
-    MoveCursor(583, 366 + 8);
+    MoveCursorToClient(583, 366 + 8);
     ASSERT_EQ(PaintFrame(), 0);
     ASSERT_EQ(menu.openSubMenu, &sub);
     EXPECT_EQ(menu.x, 553);
@@ -231,7 +231,7 @@ TEST_F(MenuTest, SubMenuFlipsLeftAndMovesUpAtTheDisplayEdges)
     CLOSESUBMENUS(&menu);
     menu.x = 100;
     menu.y = 377; // "More" at y 443: S would reach 479
-    MoveCursor(130, 443 + 8);
+    MoveCursorToClient(130, 443 + 8);
     ASSERT_EQ(PaintFrame(), 0);
     ASSERT_EQ(menu.openSubMenu, &sub);
     EXPECT_EQ(sub.x, 181);
@@ -250,7 +250,7 @@ TEST_F(MenuTest, RestingOnARowOpensItsSubMenuBesideItWithoutAClick)
     EXPECT_EQ(SCREEN.focus, nullptr);               // no focus needed
 
     // The owning row stays highlighted, without frame, while the cursor is in S.
-    MoveCursor(sub.x + 20, sub.y + 25);
+    MoveCursorToClient(sub.x + 20, sub.y + 25);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_TRUE(CascadeOpen());
     EXPECT_EQ(Pixel(103, 167), Stored(MENU_HIGHLIGHT));
@@ -277,7 +277,7 @@ TEST_F(MenuTest, MovingToOtherRowsClosesTheSubMenuExceptOverDisabledRowsAndOffTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenCascade();
-        MoveCursor(c.to.x, c.to.y);
+        MoveCursorToClient(c.to.x, c.to.y);
         ASSERT_EQ(PaintFrame(), 0);
         EXPECT_EQ(CascadeOpen(), c.staysOpen);
         if (!c.staysOpen) {
@@ -312,7 +312,7 @@ TEST_F(MenuTest, ChoosingInASubMenuCallsTheSubMenusCallbackAndClosesEveryMenu)
 {
     FocusMenu();
     OpenCascade();
-    MoveCursor(sub.x + 20, sub.y + 2 + 16 + 8); // "Sub B"
+    MoveCursorToClient(sub.x + 20, sub.y + 2 + 16 + 8); // "Sub B"
     PressLeft();
     EXPECT_EQ(SCREEN.focus, &sub);
     EXPECT_TRUE(CascadeOpen()); // the focus moved inside the cascade
@@ -340,7 +340,7 @@ TEST_F(MenuTest, ReleasesThatChooseNothingLeaveTheMenuOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveCursor(c.at.x, c.at.y);
+        MoveCursorToClient(c.at.x, c.at.y);
         if (c.press)
             PressLeft();
         else
@@ -370,12 +370,12 @@ TEST_F(MenuTest, FocusInsideTheCascadeKeepsItOpenAndAnywhereElseClosesItAll)
     EXPECT_EQ(SCREEN.focus, &sub);
     EXPECT_TRUE(CascadeOpen());
 
-    MoveCursor(130, 102); // from S back up to M
+    MoveCursorToClient(130, 102); // from S back up to M
     PressLeft();
     EXPECT_EQ(SCREEN.focus, &menu);
     EXPECT_TRUE(CascadeOpen());
 
-    MoveCursor(500, 400); // the ground
+    MoveCursorToClient(500, 400); // the ground
     PressLeft();
     EXPECT_EQ(SCREEN.focus, &ground);
     EXPECT_TRUE(CascadeClosed());
@@ -386,7 +386,7 @@ TEST_F(MenuTest, SubMenuLosingTheFocusClosesItsParentsToo)
     OpenCascade();
     ClickSubMenuMargin();
     EXPECT_EQ(SCREEN.focus, &sub);
-    MoveCursor(500, 400);
+    MoveCursorToClient(500, 400);
     PressLeft();
     EXPECT_TRUE(CascadeClosed());
 }
@@ -415,7 +415,7 @@ TEST_F(MenuTest, RowColoursFollowTheCursorTheButtonAndTheFlags)
     auto fill = [](int row) { return Pixel(103, 103 + 16 * row); };  // inside the row, left of the text
     auto frame = [](int row) { return Pixel(102, 102 + 16 * row); }; // the row's top-left corner
 
-    MoveCursor(400, 400); // nothing under the cursor
+    MoveCursorToClient(400, 400); // nothing under the cursor
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(fill(0), Stored(FACE_COLOR));
     EXPECT_EQ(fill(1), Stored(WHITE_COLOR)); // marked: white with a grey frame
@@ -456,7 +456,7 @@ TEST_F(MenuTest, RowColoursFollowTheCursorTheButtonAndTheFlags)
 
 TEST_F(MenuTest, FrameShadowAndSeparatorLine)
 {
-    MoveCursor(400, 400);
+    MoveCursorToClient(400, 400);
     ASSERT_EQ(PaintFrame(), 0);
     // R = (100, 100, 184, 200); the frame runs through its corners.
     EXPECT_EQ(Pixel(100, 100), Stored(DARK_EDGE));

@@ -3,9 +3,9 @@
 
 #include "controls/palette.h"
 #include "controls/trackbar.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
 
     void PressOnSlider()
     {
-        MoveCursor(left + 30, top + 7);
+        MoveCursorToClient(left + 30, top + 7);
         PressLeft();
     }
 
@@ -115,7 +115,7 @@ TEST_F(TrackbarTest, DragSetsTheValueFromTheCursorAtEachFrameAndReportsItOnRelea
         reports.values.clear();
         slider.value = 2;
         PressOnSlider();
-        MoveCursor(left + c.offset, top + 40); // the height of the cursor does not matter
+        MoveCursorToClient(left + c.offset, top + 40); // the height of the cursor does not matter
         ASSERT_EQ(PaintFrame(), 0);
         EXPECT_EQ(slider.value, c.value);
         EXPECT_EQ(ReleaseLeft(), 7);
@@ -132,7 +132,7 @@ TEST_F(TrackbarTest, ReleaseReportsThePaintedValueAndATapTheValueUnderTheCursor)
     slider.value = 1;
     PressOnSlider();
     ASSERT_EQ(PaintFrame(), 0);
-    MoveCursor(left + 65, top + 7);
+    MoveCursorToClient(left + 65, top + 7);
     ReleaseLeft();
     ASSERT_EQ(reports.values.size(), 1u);
     EXPECT_EQ(reports.values[0], 2u);
@@ -141,11 +141,11 @@ TEST_F(TrackbarTest, ReleaseReportsThePaintedValueAndATapTheValueUnderTheCursor)
 
     // A tap, with no frame between press and release, still sets the value under the cursor.
     PressOnSlider();
-    MoveCursor(left + 65, top + 7);
+    MoveCursorToClient(left + 65, top + 7);
     ReleaseLeft();
     ASSERT_EQ(reports.values.size(), 2u);
     EXPECT_EQ(reports.values[1], 5u);
-    MoveCursor(left, top + 7);
+    MoveCursorToClient(left, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(slider.value, 5u);
 }
@@ -154,11 +154,11 @@ TEST_F(TrackbarTest, FocusLossEndsTheDragWithoutReportingAndShowsTheValueInEffec
 {
     slider.value = 2;
     PressOnSlider();
-    MoveCursor(left + 65, top + 7);
+    MoveCursorToClient(left + 65, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     ASSERT_EQ(slider.value, 5u);
     Send(WM_KILLFOCUS); // the application window lost the keyboard focus
-    MoveCursor(left, top + 7);
+    MoveCursorToClient(left, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(ReleaseLeft(), 0);
     EXPECT_TRUE(reports.values.empty());
@@ -170,9 +170,9 @@ TEST_F(TrackbarTest, FocusLossEndsTheDragWithoutReportingAndShowsTheValueInEffec
     PressOnSlider();
     ASSERT_EQ(PaintFrame(), 0);
     Send(WM_KEYDOWN, VK_RIGHT);
-    MoveCursor(left + 65, top + 7);
+    MoveCursorToClient(left + 65, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
-    MoveCursor(500, 400);
+    MoveCursorToClient(500, 400);
     PressLeft();
     ReleaseLeft();
     ASSERT_EQ(reports.values.size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(TrackbarTest, ArrowKeysStepWithinTheBoundsAndReportEveryStep)
         {5, VK_RIGHT, 5, true},  {2, VK_UP, 2, false},   {2, VK_DOWN, 2, false},
         {2, 'A', 2, false},      {2, 0x10025, 1, true}, // only the low 16 bits are the key
     };
-    MoveCursor(left + 30, top + 7);
+    MoveCursorToClient(left + 30, top + 7);
     PressLeft();
     ReleaseLeft();
     for (const Case& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(TrackbarTest, ZeroMaximumKeepsThumbLeftAndValueZero)
     slider.maximum = 0;
     slider.value = 3;
     PressOnSlider();
-    MoveCursor(left + 200, top + 7);
+    MoveCursorToClient(left + 200, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(slider.value, 0u);
     EXPECT_EQ(ThumbLeft(), left + 1);
@@ -256,7 +256,7 @@ TEST_F(TrackbarTest, SlidersNarrowerThanTheThumbKeepItAtTheLeft)
         ASSERT_EQ(PaintFrame(), 0);
         EXPECT_EQ(ThumbLeft(), left + 1);
         // A drag on the slider's one column must not divide by its width.
-        MoveCursor(left, top + 7);
+        MoveCursorToClient(left, top + 7);
         SEND(&slider, WM_LBUTTONDOWN, 0, 0);
         ASSERT_EQ(PaintFrame(), 0);
         EXPECT_LE(slider.value, 5u);
@@ -268,10 +268,10 @@ TEST_F(TrackbarTest, DisabledSliderIgnoresPressesAndKeys)
 {
     slider.enabled = 0;
     slider.value = 2;
-    MoveCursor(left + 30, top + 7);
+    MoveCursorToClient(left + 30, top + 7);
     SEND(&slider, WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(slider.dragging, 0);
-    MoveCursor(left + 65, top + 7);
+    MoveCursorToClient(left + 65, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(SEND(&slider, WM_LBUTTONUP, 0, 0), 0);
     EXPECT_EQ(SEND(&slider, WM_KEYDOWN, VK_RIGHT, 0), 0);
@@ -290,7 +290,7 @@ TEST_F(TrackbarTest, LargeMaximaDoNotOverflowTheProducts)
 
     slider.maximum = 0x20000000u;
     PressOnSlider();
-    MoveCursor(left + 64, top + 7);
+    MoveCursorToClient(left + 64, top + 7);
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(slider.value, (uint32_t)(64ull * 0x20000000u / 65));
     ReleaseLeft();

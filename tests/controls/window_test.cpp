@@ -1,9 +1,9 @@
 // window_test.cpp -- WINDOW: size and close button, the caption bar's drag, coming forward, the picture
 #include "controls/palette.h"
 #include "controls/window.h"
-#include "toolkit_fixture.h"
+#include "tests/support/display_fixture.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
 
     void Click(int x, int y)
     {
-        MoveCursor(x, y);
+        MoveCursorToClient(x, y);
         PressLeft();
         ReleaseLeft();
     }
@@ -99,11 +99,11 @@ TEST_F(WindowTest, OnlyAPressInsideTheCaptionBarStartsADrag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        MoveCursor(left + c.dx, top + c.dy);
+        MoveCursorToClient(left + c.dx, top + c.dy);
         PressLeft();
         EXPECT_EQ(SCREEN.focus, &window);
         EXPECT_EQ(window.dragging, c.drags ? 1 : 0);
-        MoveCursor(left + c.dx + 30, top + c.dy + 10);
+        MoveCursorToClient(left + c.dx + 30, top + c.dy + 10);
         ReleaseLeft();
         EXPECT_EQ(window.x, c.drags ? left + 30 : left);
         EXPECT_EQ(window.y, c.drags ? top + 10 : top);
@@ -114,9 +114,9 @@ TEST_F(WindowTest, OnlyAPressInsideTheCaptionBarStartsADrag)
 
 TEST_F(WindowTest, DragShowsAMovingOutlineWhileTheWindowStaysUntilTheRelease)
 {
-    MoveCursor(left + 20, top + 10);
+    MoveCursorToClient(left + 20, top + 10);
     PressLeft();
-    MoveCursor(left + 50, top + 20); // travel (30, 10)
+    MoveCursorToClient(left + 50, top + 20); // travel (30, 10)
     ASSERT_EQ(PaintFrame(), 0);
     EXPECT_EQ(window.x, left);
     EXPECT_EQ(Pixel(left, top), Stored(LIGHT_EDGE)); // the window is drawn where it was
@@ -140,9 +140,9 @@ TEST_F(WindowTest, DragShowsAMovingOutlineWhileTheWindowStaysUntilTheRelease)
 
 TEST_F(WindowTest, WindowMayBeDroppedOffTheDisplay)
 {
-    MoveCursor(left + 20, top + 10);
+    MoveCursorToClient(left + 20, top + 10);
     PressLeft();
-    MoveCursor(630, 470);
+    MoveCursorToClient(630, 470);
     ReleaseLeft();
     EXPECT_EQ(window.x, 610); // moved by the travel (410, 310)
     EXPECT_EQ(window.y, 460);
@@ -151,9 +151,9 @@ TEST_F(WindowTest, WindowMayBeDroppedOffTheDisplay)
 
 TEST_F(WindowTest, FocusLossCancelsTheDragWithoutMoving)
 {
-    MoveCursor(left + 20, top + 10);
+    MoveCursorToClient(left + 20, top + 10);
     PressLeft();
-    MoveCursor(left + 80, top + 50);
+    MoveCursorToClient(left + 80, top + 50);
     Send(WM_KILLFOCUS); // the application window lost the keyboard focus
     ReleaseLeft();
     EXPECT_EQ(window.x, left);
@@ -185,7 +185,7 @@ TEST_F(WindowTest, APressOnTheWindowBringsItInFrontButAPressOnAChildDoesNot)
 
 TEST_F(WindowTest, CloseButtonHidesTheWindowAndTheFocusFallsBackToTheDefault)
 {
-    MoveCursor(left + 66, top + 10);
+    MoveCursorToClient(left + 66, top + 10);
     PressLeft();
     EXPECT_EQ(SCREEN.focus, &window.closeButton);
     ReleaseLeft();
@@ -197,9 +197,9 @@ TEST_F(WindowTest, CloseButtonHidesTheWindowAndTheFocusFallsBackToTheDefault)
 
     // Shown again, the window and its button work as before.
     window.visible = 1;
-    MoveCursor(left + 66, top + 10);
+    MoveCursorToClient(left + 66, top + 10);
     PressLeft();
-    MoveCursor(left + 100, top + 10);
+    MoveCursorToClient(left + 100, top + 10);
     ReleaseLeft(); // released off the button: no close
     EXPECT_EQ(window.visible, 1);
 }
@@ -217,7 +217,7 @@ TEST_F(WindowTest, DisabledWindowHasALightCaptionBarAndDoesNotDragButComesForwar
     other.y = top + 30;
     other.visible = 1;
     ADD(&SCREEN, &other);
-    MoveCursor(left + 20, top + 10);
+    MoveCursorToClient(left + 20, top + 10);
     PressLeft();
     // WM_SETFOCUS reached it before the SCREEN dropped the press.
     EXPECT_EQ(SCREEN.lastChild->control, &window);

@@ -59,24 +59,10 @@ std::string Describe(const Session& s)
            "\nstderr:\n" + s.errors;
 }
 
-// The bounding box of the pure yellow pixels of the status line text.
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right < 0; }
-};
-
-Box YellowPixels(const Image& image)
+// Where the pure yellow pixels of the status line text lie.
+qmtest::PixelBox YellowPixels(const Image& image)
 {
-    Box box;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.Pixel(x, y) == RGB(255, 255, 0)) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-    return box;
+    return qmtest::FindPixels(image, image.Bounds(), [](COLORREF c) { return c == RGB(255, 255, 0); });
 }
 
 // The status line sits on the bottom-left corner: from x = 1, its cell ending
@@ -85,7 +71,7 @@ void ExpectStatusLine(const Image& image, int width, int height)
 {
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    Box text = YellowPixels(image);
+    const qmtest::PixelBox text = YellowPixels(image);
     ASSERT_FALSE(text.Empty()) << "no status line";
     EXPECT_GE(text.left, 1);
     EXPECT_LE(text.left, 4);

@@ -20,7 +20,9 @@
 #include "controls/palette.h"
 #include "draw/display.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/reference.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -38,6 +40,7 @@ using qmtest::HillyLevel;
 using qmtest::ItemCentre;
 using qmtest::OPTIONS_ITEM;
 using qmtest::PopupOpen;
+using qmtest::PopupRect;
 using qmtest::RowBackground;
 using qmtest::RowPoint;
 using qmtest::VIEW_ITEM;
@@ -62,14 +65,7 @@ Image Shot(const Session& s, const char* file)
 }
 
 // Copies a screenshot into the documentation when asked to.
-void Keep(const Session& s, const char* file, const char* docName)
-{
-    const char* dir = getenv("QM_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::ifstream in(s.Path(file), std::ios::binary);
-    std::ofstream out(std::string(dir) + "/" + docName, std::ios::binary);
-    out << in.rdbuf();
-}
+void Keep(const Session& s, const char* file, const char* docName) { qmtest::KeepForDocs(s.Path(file), docName); }
 
 // ---------------------------------------------------------------- pixels
 
@@ -87,30 +83,25 @@ int Roughness(const Image& image, RECT r)
     return count;
 }
 
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right < 0; }
-    int Width() const { return right - left + 1; }
-    int Height() const { return bottom - top + 1; }
-    bool operator==(const Box&) const = default;
-};
+using Box = qmtest::PixelBox;
 
 // The brush outline: strongly red pixels.
 Box RedPixels(const Image& image, RECT r)
 {
-    Box box;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            COLORREF c = image.Pixel(x, y);
-            if (GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-        }
-    return box;
+    return qmtest::FindPixels(image, r, [](COLORREF c) {
+        return GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60;
+    });
 }
+
+// A popup or the menu bar is GDI's opaque fills and monochrome text: its picture,
+// cut out of the screenshot, equals its reference pixel for pixel.
+::testing::AssertionResult MatchesReference(const Image& image, RECT part, const char* name)
+{
+    return qmtest::MatchesReference(qmtest::Crop(image, part), std::string("tests/e2e_editor/references/") + name + ".png",
+                                    qmtest::Tolerance::Exact());
+}
+
+const RECT MENU_BAR = {0, 0, 640, 28}; // with its frame and shadow
 
 // The clear colour 0x007CF0 as Direct3D stores it, rounded to (0, 31, 29), and read back.
 const COLORREF SKY = RGB(0, 125, 239);
@@ -125,7 +116,8 @@ void ExpectBrushWindowAt(const Image& image, int x, int y)
     EXPECT_TRUE(Is(image, {x + 2, y + 2}, DARK_EDGE)); // the caption bar
     EXPECT_TRUE(Is(image, {x + 60, y + 19}, DARK_EDGE));
     EXPECT_TRUE(Is(image, {x + 1, y + 22}, FACE_COLOR));
-    EXPECT_GT(CountColour(image, RECT{x + 4, y + 3, x + 40, y + 19}, Gdi(WHITE_COLOR)), 5); // "Brush"
+    // "Brush" in white on the caption bar: 76 pixels; more than 5 says the caption is written.
+    EXPECT_GT(CountColour(image, RECT{x + 4, y + 3, x + 40, y + 19}, Gdi(WHITE_COLOR)), 5);
     EXPECT_TRUE(Is(image, {x + 63, y + 7}, LIGHT_EDGE)); // the close button
 }
 
@@ -159,12 +151,20 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
         SCOPED_TRACE(m.file);
         Image image = Shot(s, m.file);
         ASSERT_TRUE(PopupOpen(image, VIEW_ITEM));
+        if (m.markedRow == 0) {
+            EXPECT_TRUE(MatchesReference(image, PopupRect(image, VIEW_ITEM), "view-menu"));
+        }
         for (int row = 0; row < 3; ++row)
             EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, row), row == m.markedRow ? WHITE_COLOR : FACE_COLOR)) << row;
         EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, 4), FACE_COLOR)); // "Brush" is never marked
     }
 
     Image map = Shot(s, "map.png"), mapwire = Shot(s, "mapwire.png"), wire = Shot(s, "wireframe.png");
+    // The near terrain, in the clear colour's pixels: none where the ground is solid
+    // (the sessions show 0 of 134 400 in both), most between the wireframe's lines
+    // (122 700); the thresholds, a twentieth and a third, tell the modes apart with
+    // room for other terrain. The edges of Map Wireframe change 11 700 of the map's
+    // pixels; 500 says they are drawn.
     int area = (LOWER_HALF.right - LOWER_HALF.left) * (LOWER_HALF.bottom - LOWER_HALF.top);
     EXPECT_LT(CountColour(map, LOWER_HALF, SKY), area / 20);     // solid ground
     EXPECT_LT(CountColour(mapwire, LOWER_HALF, SKY), area / 20); // solid ground with edges
@@ -189,11 +189,14 @@ TEST(EditorSessions, BrushWindowShowsCentredDragsClosesAndComesBackCentred)
     Image dragging = Shot(s, "dragging.png");
     ExpectBrushWindowAt(dragging, 282, 207); // the window waits for the release
     // The dotted outline, moved by the travel (100, 85), inverts alternate pixels
-    // along its top edge, right of the window.
+    // along its top edge, right of the window: 40 of those 76; a solid or missing
+    // line would change all or none, more than 25 tells a drawn one.
     Image centred = Shot(s, "centred.png");
     EXPECT_GT(CountDifferent(centred, dragging, RECT{382, 292, 458, 293}), 25);
     ExpectBrushWindowAt(Shot(s, "dragged.png"), 382, 292);
     Image closed = Shot(s, "closed.png");
+    // The caption bar there would be 72 x 18 pixels of the dark edge colour; the
+    // terrain has none of that grey (0 here), 100 leaves room for other ground.
     EXPECT_LT(CountColour(closed, RECT{384, 294, 456, 312}, Gdi(DARK_EDGE)), 100); // no caption bar
     EXPECT_FALSE(Is(closed, {382, 292}, LIGHT_EDGE) && Is(closed, {384, 294}, DARK_EDGE));
     ExpectBrushWindowAt(Shot(s, "again.png"), 282, 207);
@@ -251,11 +254,13 @@ TEST(EditorSessions, OptionsToggleWireBackAndDithering)
 
     Image off = Shot(s, "wireback-off.png"), on = Shot(s, "wireback-on.png");
     Image offAgain = Shot(s, "wireback-off-again.png");
-    EXPECT_GT(CountDifferent(off, on, LOWER_HALF), 50); // wires behind the hills show through
+    // Wires behind the hills show through: 1 400 pixels of the near terrain change; 50 says some do.
+    EXPECT_GT(CountDifferent(off, on, LOWER_HALF), 50);
     EXPECT_EQ(CountDifferent(off, offAgain, LOWER_HALF), 0);
 
     Image marks = Shot(s, "options-wireback.png");
     ASSERT_TRUE(PopupOpen(marks, OPTIONS_ITEM));
+    EXPECT_TRUE(MatchesReference(marks, PopupRect(marks, OPTIONS_ITEM), "options-menu"));
     EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 0), WHITE_COLOR)); // Wire Back
     EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 1), WHITE_COLOR)); // Dithering
     Image noDitherMarks = Shot(s, "options-nodither.png");
@@ -282,9 +287,11 @@ TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
     const int left = Bar().x0[ABOUT_ITEM];
     Image about = Shot(s, "about.png"), clicked = Shot(s, "about-clicked.png");
     ASSERT_TRUE(Is(about, {left, 25}, DARK_EDGE));
+    EXPECT_TRUE(MatchesReference(about, PopupRect(about, ABOUT_ITEM), "about-menu"));
+    EXPECT_TRUE(MatchesReference(about, MENU_BAR, "menu-bar-about-held"));
     EXPECT_TRUE(Is(about, {left + 154, 25 + 148}, DARK_EDGE)); // 154 x 148
     RECT contact = {left + 2, 27 + 8 * 16, left + 152, 43 + 8 * 16};
-    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20); // grey text
+    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20); // grey text: 310 pixels of it
     EXPECT_EQ(CountColour(about, RECT{left + 2, 27, left + 152, 171}, Gdi(BLACK_COLOR)), 0);
     EXPECT_EQ(CountDifferent(about, clicked, RECT{left, 25, left + 157, 176}), 0); // still open, unchanged
 
@@ -292,7 +299,7 @@ TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
     EXPECT_EQ(CountColour(file, RECT{7, 28, 91, 45}, Gdi(FACE_COLOR)), 0); // no File popup
     EXPECT_FALSE(Is(file, {left, 25}, DARK_EDGE) && Is(file, {left + 3, 28}, FACE_COLOR)); // About closed
     EXPECT_TRUE(Is(file, {8, 8}, FACE_COLOR)); // the grey item is never highlighted
-    EXPECT_GT(CountColour(file, RECT{7, 7, 7 + Bar().cx[FILE_ITEM] + 6, 25}, Gdi(DARK_EDGE)), 5);
+    EXPECT_GT(CountColour(file, RECT{7, 7, 7 + Bar().cx[FILE_ITEM] + 6, 25}, Gdi(DARK_EDGE)), 5); // grey "File": 47
 
     Image run = Shot(s, "run-to-file.png");
     EXPECT_TRUE(PopupOpen(run, EDIT_ITEM)); // the held button on File opens nothing

@@ -53,6 +53,11 @@ Image Shot(const Session& s, const std::string& file)
     return image;
 }
 
+// Pixels that differ between two screenshots of one session. The checks on it tell
+// "still" from "moved": still is 0, since nothing draws differently frame to frame
+// while everything is released; moved is a floor well below what the gesture changes
+// (a popup opening covers thousands of pixels, a raised patch or a slider's thumb
+// hundreds), so that it says the gesture took effect, not how it looks.
 int Changed(const Session& s, const std::string& a, const std::string& b, RECT where = ABOVE_STATUS)
 {
     return CountDifferent(Shot(s, a), Shot(s, b), where);

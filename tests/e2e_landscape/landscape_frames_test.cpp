@@ -24,6 +24,8 @@
 #include "shell/update_frame.h"
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
+#include "tests/support/reference.h"
 #include "w32_layer.h"
 
 namespace {
@@ -31,6 +33,18 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 480;
 constexpr int STATUS_ROWS = 20; // the status line's corner, left out of colour counts
+constexpr RECT VIEW = {0, 0, W, H - STATUS_ROWS};
+constexpr int VIEW_PIXELS = W * (H - STATUS_ROWS);
+
+// The terrain is dithered and fogged: a change in how the rasterizer rounds may
+// move a pixel by one step of RGB565 (8 in red and blue, 4 in green, after
+// widening) and an edge may cover a pixel more or less. One step anywhere, and
+// larger differences on at most 1% of the pixels, still count as the same frame.
+const qmtest::Tolerance SHADED = {8, 0.01, "dithered, fogged terrain: one RGB565 step, 1% of pixels for edges"};
+
+std::string Reference(const char* name) {
+    return std::string("tests/e2e_landscape/references/") + name + ".png";
+}
 
 // The editor as start-up leaves it, in a directory holding the test level.
 class EditorFrames : public ::testing::Test {
@@ -91,44 +105,41 @@ protected:
         Pump();
     }
     static COLORREF Pixel(int x, int y) { return qmtest::BackBufferPixel(x, y); }
-    static PixelBox Find(const std::function<bool(COLORREF)>& match) {
-        return FindPixels(W, H, Pixel, match, 0, H - STATUS_ROWS);
+    // The frame above the status line.
+    static qmtest::Image Take() { return qmtest::Crop(qmtest::BackBufferImage(), VIEW); }
+    static qmtest::PixelBox Find(const std::function<bool(COLORREF)>& match) {
+        return qmtest::FindPixels(Take(), VIEW, match);
     }
     // Keep a picture for the documentation when asked to.
     static void Keep(const char* name) {
-        const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
-        if (docs == nullptr || *docs == '\0') return;
-        const std::string path = std::string(docs) + "/landscape-" + name + ".png";
+        const std::string path = qmtest::DocsPath(std::string("landscape-") + name + ".png");
+        if (path.empty()) return;
         EXPECT_TRUE(w32::SaveScreenshot(path.c_str())) << path;
     }
-    // How many pixels differ between now and a copy taken before.
-    struct Picture {
-        std::vector<COLORREF> pixels;
-    };
-    static Picture Take() {
-        Picture p;
-        for (int y = 0; y < H - STATUS_ROWS; ++y)
-            for (int x = 0; x < W; ++x) p.pixels.push_back(Pixel(x, y));
-        return p;
-    }
+    static int Differing(const qmtest::Image& a, const qmtest::Image& b) { return qmtest::CountDifferent(a, b, VIEW); }
 };
 
 int Brightness(COLORREF c) {
     return GetRValue(c) + GetGValue(c) + GetBValue(c);
 }
 
+// The starting view of the test level, compared with its reference picture. The
+// properties after it name what the reference shows; their thresholds lie far below
+// what it has (of the view's 294 400 pixels some 131 000 water, 16 000 shore and
+// 59 000 land), so they fail when a kind of ground is missing, not when it moves.
 TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky) {
     Move(320, 10); // over the sky: no outline in this picture
     Frames(2);
     Keep("map");
-    const PixelBox sky = Find(IsSky);
-    const PixelBox water = Find(IsWater);
-    const PixelBox shore = Find(IsShore);
-    const PixelBox land = Find(IsLand);
-    EXPECT_GT(water.count, W * H / 5) << "mostly water";
+    EXPECT_TRUE(qmtest::MatchesReference(Take(), Reference("map"), SHADED));
+    const qmtest::PixelBox sky = Find(IsSky);
+    const qmtest::PixelBox water = Find(IsWater);
+    const qmtest::PixelBox shore = Find(IsShore);
+    const qmtest::PixelBox land = Find(IsLand);
+    EXPECT_GT(water.count, VIEW_PIXELS / 5) << "mostly water";
     EXPECT_GT(shore.count, 200) << "a yellow ring around the island";
     EXPECT_GT(land.count, 5000) << "a green island";
-    EXPECT_EQ(Find(IsRed).count, 0);
+    EXPECT_EQ(Find(IsRed).count, 0) << "no brush outline with the cursor over the sky";
     // The island stands ahead, so it is around the middle of the screen.
     EXPECT_NEAR(land.CentreX(), W / 2, 60);
     EXPECT_LT(land.top, H / 2);
@@ -146,7 +157,7 @@ TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky) {
         const COLORREF c = Pixel(20, y);
         between += !IsSky(c) && !IsWater(c);
     }
-    EXPECT_GT(between, 3) << "fogged rows between sky and water";
+    EXPECT_GT(between, 3) << "fogged rows between sky and water, not a hard edge";
 }
 
 TEST_F(EditorFrames, GroundIsBrightestUnderTheLight) {
@@ -167,8 +178,12 @@ TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges) {
     LANDSCAPE.drawMode = 3;
     Frames(2);
     Keep("wireframe");
-    const PixelBox sky = Find(IsSky);
-    EXPECT_GT(sky.count, W * (H - STATUS_ROWS) / 2) << "between the lines the sky colour stays";
+    EXPECT_TRUE(qmtest::MatchesReference(Take(), Reference("wireframe"), SHADED));
+    // Lines one pixel wide leave the clear colour between them: more than half of the
+    // view (the reference: 252 000 of 294 400). The lines in the sea's and the island's
+    // colours: the reference has 12 700 and 7 200 pixels of them; the thresholds only
+    // ask that both kinds are there.
+    EXPECT_GT(Find(IsSky).count, VIEW_PIXELS / 2) << "between the lines the sky colour stays";
     EXPECT_GT(Find(IsWater).count, 2000) << "blue water lines";
     EXPECT_GT(Find(IsLand).count, 200) << "green island lines";
 }
@@ -176,28 +191,32 @@ TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges) {
 TEST_F(EditorFrames, MapWireframeDarkensTheEdgesFaintly) {
     Move(320, 10);
     Frames(1);
-    const Picture map = Take();
+    const qmtest::Image map = Take();
     LANDSCAPE.drawMode = 2;
     Frames(1);
     Keep("mapwire");
-    const Picture wire = Take();
+    const qmtest::Image wire = Take();
+    EXPECT_TRUE(qmtest::MatchesReference(wire, Reference("mapwire"), SHADED));
     LANDSCAPE.wireBack = 1;
     Frames(1);
     Keep("mapwire-back");
-    const Picture back = Take();
+    const qmtest::Image back = Take();
 
-    int changed = 0, darker = 0, changedBack = 0;
-    for (size_t i = 0; i < map.pixels.size(); ++i) {
-        if (wire.pixels[i] != map.pixels[i]) {
+    int changed = 0, darker = 0;
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) {
+            const COLORREF before = map.Pixel(x, y), after = wire.Pixel(x, y);
+            if (after == before) continue;
             ++changed;
-            darker += Brightness(wire.pixels[i]) <= Brightness(map.pixels[i]) + 12;
+            // Dithering may brighten a darkened pixel by a step or two: 12 of 765.
+            darker += Brightness(after) <= Brightness(before) + 12;
         }
-        changedBack += back.pixels[i] != map.pixels[i];
-    }
+    // The edges of the visible cells, one pixel wide: thousands of pixels (the reference:
+    // 25 500), yet most of the view keeps the map's colour.
     EXPECT_GT(changed, 2000);
-    EXPECT_LT(changed, static_cast<int>(map.pixels.size()) * 3 / 4) << "faint lines, not a new picture";
-    EXPECT_GT(darker, changed * 9 / 10);
-    EXPECT_GT(changedBack, changed) << "wire-back adds the lines hidden behind the island";
+    EXPECT_LT(changed, VIEW_PIXELS * 3 / 4) << "faint lines, not a new picture";
+    EXPECT_GT(darker, changed * 9 / 10) << "the lines darken what they cross";
+    EXPECT_GT(Differing(back, map), changed) << "wire-back adds the lines hidden behind the island";
 }
 
 TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes) {
@@ -206,24 +225,28 @@ TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes) {
         LANDSCAPE.drawMode = mode;
         LANDSCAPE.wireBack = 0;
         Frames(1);
-        const Picture without = Take();
+        const qmtest::Image without = Take();
         LANDSCAPE.wireBack = 1;
         Frames(1);
-        EXPECT_EQ(Take().pixels, without.pixels) << "mode " << mode;
+        EXPECT_EQ(Differing(Take(), without), 0) << "mode " << mode;
     }
 }
 
 TEST_F(EditorFrames, DitheringChangesThePicture) {
     Move(320, 10);
     Frames(1);
-    const Picture dithered = Take();
+    const qmtest::Image dithered = Take();
     LANDSCAPE.dither = 0;
     Frames(1);
     Keep("map-nodither");
-    const Picture plain = Take();
-    int differ = 0;
-    for (size_t i = 0; i < plain.pixels.size(); ++i) differ += plain.pixels[i] != dithered.pixels[i];
-    EXPECT_GT(differ, 1000);
+    const qmtest::Image plain = Take();
+    // Without dithering nothing is rounded up or down by the pattern: no two steps of
+    // RGB565 apart, the reference holds with no pixel beyond one step.
+    EXPECT_TRUE(qmtest::MatchesReference(plain, Reference("map-nodither"),
+                                         qmtest::Tolerance{8, 0.001, "undithered shading: one RGB565 step"}));
+    // Dithering moves pixels of the shaded area by a step (80 000 of the view's, with
+    // the reference); a thousand says it is on at all.
+    EXPECT_GT(Differing(plain, dithered), 1000);
     // Without dithering a flat stretch of water has runs of equal pixels.
     int equalNeighbours = 0;
     for (int x = W / 2; x < W / 2 + 20; ++x) equalNeighbours += Pixel(x, H - 60) == Pixel(x + 1, H - 60);
@@ -234,21 +257,24 @@ TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain) {
     Move(320, 300);
     Frames(1);
     Keep("brush");
-    const PixelBox first = Find(IsRed);
+    // The outline of a brush of size 2 over the near sea: a ring of a few hundred red
+    // pixels (267); more than 20 says it is drawn.
+    const qmtest::PixelBox first = Find(IsRed);
     ASSERT_GT(first.count, 20);
     // The pick may lie up to one unit beside the cursor ray.
     EXPECT_NEAR(first.CentreX(), 320, 40);
     EXPECT_NEAR(first.CentreY(), 300, 40);
     Move(180, 380);
     Frames(1);
-    const PixelBox second = Find(IsRed);
+    const qmtest::PixelBox second = Find(IsRed);
     ASSERT_GT(second.count, 20);
     EXPECT_NEAR(second.CentreX(), 180, 40);
     EXPECT_NEAR(second.CentreY(), 380, 40);
     // A larger brush draws a larger outline around the same place.
     LANDSCAPE.brushSize = 5;
     Frames(1);
-    const PixelBox large = Find(IsRed);
+    const qmtest::PixelBox large = Find(IsRed);
+    // Size 5 spans 11 cells against 5: well over one and a half times as wide on the screen.
     EXPECT_GT(large.right - large.left, (second.right - second.left) * 3 / 2);
     // Over the sky there is nothing to pick.
     Move(320, 10);
@@ -280,14 +306,11 @@ TEST_F(EditorFrames, NewDeviceGetsTheLandscapeStateAgain) {
     Move(320, 300);
     LANDSCAPE.drawMode = 2;
     Frames(1);
-    const Picture before = Take();
+    const qmtest::Image before = Take();
     ASSERT_EQ(RecreateDisplay(), 0);
     NotifyDeviceReady();
     Frames(1);
-    const Picture after = Take();
-    int differ = 0;
-    for (size_t i = 0; i < before.pixels.size(); ++i) differ += before.pixels[i] != after.pixels[i];
-    EXPECT_EQ(differ, 0) << "viewport, projection, fog, light and transforms as before";
+    EXPECT_EQ(Differing(Take(), before), 0) << "viewport, projection, fog, light and transforms as before";
 }
 
 // The cells that differ from the test level, and by how much in total.
@@ -340,10 +363,9 @@ TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
     EXPECT_GT(raised.total, 9 * 5 * 8) << "one step of strength 5 a frame while held";
     EXPECT_LE(raised.total, 9 * 5 * 12);
     Keep("raised");
-    // The raised ground shows as land with a shore around it.
-    EXPECT_GT(FindPixels(
-                  W, H, Pixel, [](COLORREF c) { return IsLand(c) || IsShore(c); }, 330, 430)
-                  .count,
+    // The raised patch shows as land with a shore around it where there was only sea
+    // (some 17 000 pixels in the rows around the cursor; more than 50 says it is there).
+    EXPECT_GT(qmtest::FindPixels(Take(), RECT{0, 330, W, 430}, [](COLORREF c) { return IsLand(c) || IsShore(c); }).count,
               50);
 
     // The right button takes it down again, never below water.
@@ -389,7 +411,7 @@ TEST_F(EditorFrames, RaisingStopsAtTheCeiling) {
 }
 
 TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
-    const Picture start = Take();
+    const qmtest::Image start = Take();
     // Up arrow for 10 frames of 16 ms: 160 ms at 0.03 cells/ms toward lower columns.
     w32::PressKey(VK_UP);
     Frames(10);
@@ -397,10 +419,8 @@ TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
     Frames(2);
     EXPECT_NEAR(LANDSCAPE.camX, 128.0f - 4.8f, 0.05f);
     EXPECT_NEAR(LANDSCAPE.camZ, 0.0f, 0.05f);
-    int differ = 0;
-    const Picture flown = Take();
-    for (size_t i = 0; i < start.pixels.size(); ++i) differ += flown.pixels[i] != start.pixels[i];
-    EXPECT_GT(differ, 1000) << "the view moved";
+    // 4.8 cells nearer the island: most of the picture changes (some 200 000 pixels).
+    EXPECT_GT(Differing(Take(), start), 1000) << "the view moved";
 
     // The Left arrow turns at 0.2 degrees/ms.
     w32::PressKey(VK_LEFT);

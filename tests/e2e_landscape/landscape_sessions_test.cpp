@@ -9,6 +9,7 @@
 #include "pixels.h"
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -24,26 +25,20 @@ std::string Describe(const Session& s) {
     return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nstderr:\n" + s.errors;
 }
 
-PixelBox Find(const Image& image, const std::function<bool(COLORREF)>& match, int y0 = 0, int y1 = -1) {
-    if (y1 < 0) y1 = image.height - STATUS_ROWS;
-    return FindPixels(
-        image.width, image.height, [&](int x, int y) { return image.Pixel(x, y); }, match, y0, y1);
+using qmtest::PixelBox;
+
+// Where the pixels that `match` accepts lie, above the status line.
+PixelBox Find(const Image& image, const std::function<bool(COLORREF)>& match) {
+    return qmtest::FindPixels(image, RECT{0, 0, image.width, image.height - STATUS_ROWS}, match);
 }
 
 // Pixels of `match` inside the square of half-size `r` around (cx, cy).
 int CountNear(const Image& image, int cx, int cy, int r, const std::function<bool(COLORREF)>& match) {
-    int n = 0;
-    for (int y = cy - r; y <= cy + r; ++y)
-        for (int x = cx - r; x <= cx + r; ++x) n += match(image.Pixel(x, y));
-    return n;
+    return qmtest::FindPixels(image, RECT{cx - r, cy - r, cx + r + 1, cy + r + 1}, match).count;
 }
 
 void KeepForDocs(const Session& s, const char* file, const char* name) {
-    const char* docs = getenv("LANDSCAPE_SCREENSHOTS");
-    if (docs == nullptr || *docs == '\0') return;
-    std::error_code ignored;
-    std::filesystem::copy_file(s.Path(file), std::string(docs) + "/landscape-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
+    qmtest::KeepForDocs(s.Path(file), std::string("landscape-") + name + ".png");
 }
 
 bool LandOrShore(COLORREF c) {
@@ -79,17 +74,19 @@ screenshot lowered.png
     ASSERT_EQ(lowered.width, 640);
     KeepForDocs(s, "raised.png", "session-raised");
 
-    // Before: the red outline sits around the cursor over open water.
+    // Before: the red outline sits around the cursor over open water (a ring of some
+    // 350 pixels; more than 20 says it is drawn).
     const PixelBox outline = Find(before, IsRed);
     ASSERT_GT(outline.count, 20);
     // The pick may lie up to one unit beside the cursor ray.
     EXPECT_NEAR(outline.CentreX(), 320, 40);
     EXPECT_NEAR(outline.CentreY(), 380, 40);
     EXPECT_EQ(CountNear(before, 320, 380, 40, LandOrShore), 0);
+    // The 81 x 81 square around the cursor is sea but for the outline (6 400 pixels).
     EXPECT_GT(CountNear(before, 320, 380, 40, IsWater), 1000);
-    // Held left: land with its shore where the water was.
+    // Held left: land with its shore where the water was (5 200 pixels of the square).
     EXPECT_GT(CountNear(raised, 320, 380, 40, LandOrShore), 100);
-    // Held right long enough: water again.
+    // Held right long enough: water again (none left), at least mostly.
     EXPECT_LT(CountNear(lowered, 320, 380, 40, LandOrShore), CountNear(raised, 320, 380, 40, LandOrShore) / 4);
     // Nothing is saved at exit: the file is as it was, tail included.
     EXPECT_EQ(qmtest::ReadFileText(s.Path("level.dat")), level);
@@ -130,10 +127,12 @@ screenshot back.png
     const PixelBox island1 = Find(turned, IsLand);
     const PixelBox island2 = Find(forward, IsLand);
     const PixelBox island3 = Find(back, IsLand);
-    ASSERT_GT(island0.count, 1000);
+    ASSERT_GT(island0.count, 1000) << "the island ahead, some 59 000 pixels";
     // The wheel turns the camera left: the island ahead moves to the right.
-    EXPECT_GT(island1.CentreX(), island0.CentreX() + 20);
+    EXPECT_GT(island1.CentreX(), island0.CentreX() + 20); // 3 notches of 7 degrees: some 55 pixels
     // Flying toward the island brings it nearer: larger, lower on the screen.
+    // 12 frames at 0.03 cells/ms: the island doubles (61 000 to 130 000 pixels) and its
+    // centre comes down some 120 rows.
     EXPECT_GT(island2.count, island1.count * 5 / 4);
     EXPECT_GT(island2.CentreY(), island1.CentreY() + 10);
     // The bottom band moves backward: the island gets smaller again.

@@ -1,11 +1,11 @@
 // pixels.h -- what the landscape tests look for in a picture: water, shore, land, sky and the brush outline
+// (tests/support/picture.h counts them and finds where they lie)
 #pragma once
 
 #include <windows.h>
 
 #include <stdlib.h>
 
-#include <functional>
 
 // The clear and fog colour 0x007CF0 as stored in RGB565 and read back.
 inline bool IsSky(COLORREF c) {
@@ -26,30 +26,4 @@ inline bool IsLand(COLORREF c) {
 // The brush outline: pure red.
 inline bool IsRed(COLORREF c) {
     return GetRValue(c) > 200 && GetGValue(c) < 50 && GetBValue(c) < 50;
-}
-
-struct PixelBox {
-    int count = 0;
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int CentreX() const { return (left + right) / 2; }
-    int CentreY() const { return (top + bottom) / 2; }
-};
-
-// Where the pixels that `match` lie in a w x h picture read through `pixel`.
-inline PixelBox FindPixels(int w, int h, const std::function<COLORREF(int, int)>& pixel,
-                           const std::function<bool(COLORREF)>& match, int y0 = 0, int y1 = -1) {
-    PixelBox box;
-    if (y1 < 0) y1 = h;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (match(pixel(x, y))) {
-                ++box.count;
-                if (x < box.left) box.left = x;
-                if (y < box.top) box.top = y;
-                if (x > box.right) box.right = x;
-                if (y > box.bottom) box.bottom = y;
-            }
-        }
-    }
-    return box;
 }

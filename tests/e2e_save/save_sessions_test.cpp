@@ -21,6 +21,7 @@
 
 #include "controls/palette.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -95,14 +96,10 @@ std::string LastTitle(const std::string& errors)
     return at == std::string::npos ? "" : errors.substr(at, errors.find('\n', at) - at);
 }
 
-// Pixels of `colour` in a rectangle of a screenshot.
-int CountColour(const Image& image, RECT r, COLORREF colour)
+// Pixels of a GDI colour, as stored in RGB565, in a rectangle of a screenshot.
+int CountGdiColour(const Image& image, RECT r, COLORREF colour)
 {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (image.Pixel(x, y) == qmtest::Through565(colour)) ++n;
-    return n;
+    return qmtest::CountColour(image, r, qmtest::Through565(colour));
 }
 
 // The log without its local time, which differs from run to run.
@@ -134,16 +131,19 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
     EXPECT_FALSE(std::filesystem::exists(plain.Path("level.dat.tmp")));
     Image grey = qmtest::ReadPng(plain.Path("file.png"));
     ASSERT_EQ(grey.width, 640);
-    EXPECT_GT(CountColour(grey, FILE_ITEM, DARK_EDGE), 5) << "File is grey";
-    EXPECT_EQ(CountColour(grey, FILE_ITEM, BLACK_COLOR), 0);
-    EXPECT_EQ(CountColour(grey, FILE_POPUP_ROW, FACE_COLOR), 0) << "and its menu never opens";
+    // The label "File" is 47 pixels of text: more than 5 in a colour says which.
+    EXPECT_GT(CountGdiColour(grey, FILE_ITEM, DARK_EDGE), 5) << "File is grey";
+    EXPECT_EQ(CountGdiColour(grey, FILE_ITEM, BLACK_COLOR), 0);
+    EXPECT_EQ(CountGdiColour(grey, FILE_POPUP_ROW, FACE_COLOR), 0) << "and its menu never opens";
 
     Session saving = RunEditor("Save", script, level);
     EXPECT_EQ(saving.exitCode, 0) << saving.errors;
     Image enabled = qmtest::ReadPng(saving.Path("file.png"));
     ASSERT_EQ(enabled.width, 640);
-    EXPECT_GT(CountColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
-    EXPECT_GT(CountColour(enabled, FILE_POPUP_ROW, FACE_COLOR) + CountColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
+    EXPECT_GT(CountGdiColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
+    // The open popup's row is 80 x 16 of face or highlight but for its text (1 218
+    // pixels); the terrain below a closed menu has none of either colour.
+    EXPECT_GT(CountGdiColour(enabled, FILE_POPUP_ROW, FACE_COLOR) + CountGdiColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
               100)
         << "and opens its menu";
     // The stroke, Ctrl+S, Ctrl+Z and File > Save each showed in the title.
@@ -189,9 +189,7 @@ TEST(SaveKeyword, ASavedEditIsThereAfterARestartAndTheTailIsUntouched)
     for (int y = 40; y < 460; ++y)
         for (int x = 0; x < 640; ++x) different += before.Pixel(x, y) != after.Pixel(x, y);
     EXPECT_EQ(different, 0) << "the terrain below the bar and above the status line";
-    if (const char* dir = getenv("QM_SCREENSHOT_DIR"); dir && *dir)
-        std::filesystem::copy_file(second.Path("shot.png"), std::string(dir) + "/save-reopened.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    qmtest::KeepForDocs(second.Path("shot.png"), "save-reopened.png");
 }
 
 TEST(SaveKeyword, UndoAndRedoByStrokeGiveBackTheExactHeights)

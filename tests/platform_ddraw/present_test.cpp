@@ -1,7 +1,7 @@
 // present_test.cpp -- what reaches the screen: clipped window blits, full screen, lost surfaces
 #include "ddraw_fixture.h"
 
-#include <png.h>
+#include "tests/support/picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,33 +11,17 @@
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = &rgb[((size_t)y * width + x) * 3];
-        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-    }
-};
+using qmtest::Image;
 
-// The screen as the host last showed it.
-bool Screenshot(Image* image)
+// The screen as the host last showed it; an empty picture when there is none.
+Image Screenshot()
 {
     // ctest runs the tests of this file side by side: one file per process.
     const std::string path = testing::TempDir() + "ddraw_present_" + std::to_string(getpid()) + ".png";
-    if (!w32::SaveScreenshot(path.c_str())) return false;
-    png_image png;
-    std::memset(&png, 0, sizeof(png));
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image->width = (int)png.width;
-    image->height = (int)png.height;
-    image->rgb.resize(PNG_IMAGE_SIZE(png));
-    const bool ok = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+    if (!w32::SaveScreenshot(path.c_str())) return Image();
+    Image image = qmtest::ReadPng(path);
     std::remove(path.c_str());
-    return ok;
+    return image;
 }
 
 } // namespace
@@ -87,13 +71,12 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     ASSERT_EQ(DD_OK, primary->Blt(&exact, back, nullptr, 0, nullptr));
     EXPECT_EQ(mark, at(client.right - 1, client.bottom - 1));
     EXPECT_EQ(0x07E0, at(client.right, client.bottom));
-    Image shot;
-    ASSERT_TRUE(Screenshot(&shot));
+    const Image shot = Screenshot();
     ASSERT_EQ(200, shot.width);
     ASSERT_EQ(150, shot.height);
-    EXPECT_EQ(0x0000FFu, shot.At(0, 0));
-    EXPECT_EQ(0x0000FFu, shot.At(199, 149));
-    EXPECT_EQ(0xFF0000u, shot.At(100, 75));
+    EXPECT_EQ(RGB(0, 0, 255), shot.Pixel(0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), shot.Pixel(199, 149));
+    EXPECT_EQ(RGB(255, 0, 0), shot.Pixel(100, 75));
 
     EXPECT_EQ(0u, back->Release());
     EXPECT_EQ(0u, primary->Release()); // takes the clipper with it
@@ -110,12 +93,11 @@ TEST_F(DDrawTest, FullScreenBltFastShowsTheWholeMode)
     RECT corner{630, 470, 640, 480};
     Fill(back, 0x001F, &corner);
     ASSERT_EQ(DD_OK, primary->BltFast(0, 0, back, nullptr, 0));
-    Image shot;
-    ASSERT_TRUE(Screenshot(&shot));
+    const Image shot = Screenshot();
     ASSERT_EQ(640, shot.width);
     ASSERT_EQ(480, shot.height);
-    EXPECT_EQ(0xFFFF00u, shot.At(0, 0));
-    EXPECT_EQ(0x0000FFu, shot.At(639, 479));
+    EXPECT_EQ(RGB(255, 255, 0), shot.Pixel(0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), shot.Pixel(639, 479));
     EXPECT_EQ(0u, back->Release());
     EXPECT_EQ(0u, primary->Release());
 }
@@ -181,12 +163,11 @@ TEST_F(DDrawTest, WindowPastTheDesktopEdgeShowsBlackBeyondIt)
     Fill(back, 0xF800);
     RECT to = client;
     ASSERT_EQ(DD_OK, primary->Blt(&to, back, nullptr, 0, nullptr));
-    Image shot;
-    ASSERT_TRUE(Screenshot(&shot));
+    const Image shot = Screenshot();
     ASSERT_EQ(200, shot.width);
     const int edge = 1024 - client.left; // first client column past the desktop
-    EXPECT_EQ(0xFF0000u, shot.At(edge - 1, 10));
-    EXPECT_EQ(0x000000u, shot.At(edge, 10));
+    EXPECT_EQ(RGB(255, 0, 0), shot.Pixel(edge - 1, 10));
+    EXPECT_EQ(RGB(0, 0, 0), shot.Pixel(edge, 10));
     EXPECT_EQ(0u, back->Release());
     EXPECT_EQ(0u, primary->Release());
 }

@@ -2,9 +2,9 @@
 #include "script_fixture.h"
 
 #include "common/rgb565.h"
+#include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <stdio.h>
 
@@ -87,24 +87,13 @@ TEST_F(ScriptTest, AnswersFailuresAndScreenshots)
 
     // The screenshot is the last presented picture: 320 x 240, every pixel
     // the number of the last frame before it as an RGB565 value.
-    FILE* file = fopen((folder + "/shot.png").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_read_info(png, info);
-    EXPECT_EQ(png_get_image_width(png, info), 320u);
-    EXPECT_EQ(png_get_image_height(png, info), 240u);
-    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
-    EXPECT_EQ(png_get_bit_depth(png, info), 8);
-    std::vector<png_byte> row(320 * 3);
-    png_read_row(png, row.data(), nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(file);
+    const std::string shot = folder + "/shot.png";
+    EXPECT_TRUE(qmtest::IsRgb8Png(shot));
+    const qmtest::Image image = qmtest::ReadPng(shot);
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 240);
     const uint16_t pixel = static_cast<uint16_t>(FrameTicks(run).size()); // no frame after the screenshot
-    EXPECT_EQ(row[0], w32::Red8(pixel));
-    EXPECT_EQ(row[1], w32::Green8(pixel));
-    EXPECT_EQ(row[2], w32::Blue8(pixel));
+    for (POINT p : {POINT{0, 0}, POINT{319, 239}}) EXPECT_EQ(image.Pixel(p.x, p.y), w32::PixelToColorref(pixel));
 }
 
 TEST_F(ScriptTest, ScriptEndSendsEscape)

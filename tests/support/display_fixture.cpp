@@ -1,6 +1,9 @@
-// display_fixture.cpp -- the in-process display for unit tests: window, display device, pixels, log
+// display_fixture.cpp -- the in-process display for tests: window, display device, pixels, the SCREEN, log
 #include "tests/support/display_fixture.h"
 
+#include "common/rgb565.h"
+#include "controls/drawing.h"
+#include "controls/screen.h"
 #include "draw/display.h"
 #include "app/log.h"
 #include "app/main_window.h"
@@ -13,6 +16,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -55,33 +59,80 @@ void CloseTestDisplay()
     w32::ResetLayer();
 }
 
+namespace {
+
+// The back buffer locked for reading, for as long as it lives; rows of RGB565.
+class LockedBackBuffer {
+public:
+    LockedBackBuffer()
+    {
+        desc_.dwSize = sizeof desc_;
+        locked_ = DDSBackBuffer && SUCCEEDED(DDSBackBuffer->Lock(nullptr, &desc_, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
+        EXPECT_TRUE(locked_) << "the back buffer could not be locked";
+    }
+    ~LockedBackBuffer()
+    {
+        if (locked_) DDSBackBuffer->Unlock(nullptr);
+    }
+    int Width() const { return locked_ ? (int)desc_.dwWidth : 0; }
+    int Height() const { return locked_ ? (int)desc_.dwHeight : 0; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+    const uint16_t* Row(int y) const
+    {
+        return (const uint16_t*)((const uint8_t*)desc_.lpSurface + (ptrdiff_t)y * desc_.lPitch);
+    }
+
+private:
+    DDSURFACEDESC2 desc_ = {};
+    bool locked_ = false;
+};
+
+COLORREF Widened(uint16_t p)
+{
+    return w32::PixelToColorref(p);
+}
+
+} // namespace
+
+Image BackBufferImage()
+{
+    const LockedBackBuffer buffer;
+    Image image(buffer.Width(), buffer.Height());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.SetPixel(x, y, Widened(buffer.Row(y)[x]));
+    return image;
+}
+
 COLORREF BackBufferPixel(int x, int y)
 {
-    if (!DDSBackBuffer) return CLR_INVALID;
-    DDSURFACEDESC2 desc;
-    memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    if (FAILED(DDSBackBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return CLR_INVALID;
-    COLORREF colour = CLR_INVALID;
-    if (x >= 0 && y >= 0 && (DWORD)x < desc.dwWidth && (DWORD)y < desc.dwHeight) {
-        const uint8_t* row = (const uint8_t*)desc.lpSurface + (size_t)y * (size_t)desc.lPitch;
-        uint16_t p;
-        memcpy(&p, row + 2 * x, 2);
-        unsigned r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        colour = RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
-    }
-    DDSBackBuffer->Unlock(nullptr);
-    return colour;
+    const LockedBackBuffer buffer;
+    return buffer.Inside(x, y) ? Widened(buffer.Row(y)[x]) : CLR_INVALID;
+}
+
+uint16_t Pixel(int x, int y)
+{
+    const LockedBackBuffer buffer;
+    return buffer.Inside(x, y) ? buffer.Row(y)[x] : 0;
+}
+
+uint16_t Stored(COLORREF colour)
+{
+    return w32::ColorrefTo565(colour);
+}
+
+bool AnyPixel(const RECT& rect, COLORREF colour)
+{
+    const LockedBackBuffer buffer;
+    const uint16_t wanted = Stored(colour);
+    for (int y = std::max<int>(rect.top, 0); y < rect.bottom && y < buffer.Height(); ++y)
+        for (int x = std::max<int>(rect.left, 0); x < rect.right && x < buffer.Width(); ++x)
+            if (buffer.Row(y)[x] == wanted) return true;
+    return false;
 }
 
 COLORREF Through565(COLORREF colour)
 {
-    // GDI keeps each channel's high bits (0xC0 becomes 24 of 31 and 48 of 63);
-    // reading back expands by bit replication.
-    unsigned r = GetRValue(colour) >> 3;
-    unsigned g = GetGValue(colour) >> 2;
-    unsigned b = GetBValue(colour) >> 3;
-    return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+    return Widened(Stored(colour));
 }
 
 void MoveCursorToClient(int x, int y)
@@ -89,6 +140,64 @@ void MoveCursorToClient(int x, int y)
     POINT point = {x, y};
     ClientToScreen(mainWindow, &point);
     SetCursorPos(point.x, point.y);
+}
+
+static HRESULT FillBackBuffer(COLORREF colour)
+{
+    DDBLTFX fx = {};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = Stored(colour);
+    return DDSBackBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+void ResetScreen()
+{
+    CHILDNODE* node = SCREEN.firstChild;
+    if (node) {
+        do {
+            CHILDNODE* next = node->next;
+            delete node;
+            node = next;
+        } while (node != SCREEN.firstChild);
+    }
+    SCREEN.firstChild = nullptr;
+    SCREEN.lastChild = nullptr;
+    SCREEN.focus = nullptr;
+    SCREEN.defaultFocus = nullptr;
+    w32::ClearFailures();
+    MoveCursorToClient(0, 0);
+    FillBackBuffer(0x000000);
+}
+
+int32_t Send(uint32_t message, WPARAM wParam)
+{
+    return SEND(&SCREEN, message, wParam, 0);
+}
+
+int32_t PressLeft() { return Send(WM_LBUTTONDOWN, MK_LBUTTON); }
+int32_t ReleaseLeft() { return Send(WM_LBUTTONUP, 0); }
+int32_t KeyDown(unsigned vk) { return Send(WM_KEYDOWN, vk); }
+int32_t KeyUp(unsigned vk) { return Send(WM_KEYUP, vk); }
+
+int32_t PaintFrame(COLORREF background)
+{
+    const HRESULT filled = FillBackBuffer(background);
+    if (FAILED(filled)) return (int32_t)filled;
+    return BROADCAST(&SCREEN, WM_PAINT, 0, 0);
+}
+
+SIZE MeasureText(const char* text)
+{
+    SIZE size = {0, 0};
+    HDC dc;
+    if (!DDSBackBuffer || FAILED(DDSBackBuffer->GetDC(&dc))) return size;
+    HFONT font = CreateToolkitFont();
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPointA(dc, text, (int)strlen(text), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DDSBackBuffer->ReleaseDC(dc);
+    return size;
 }
 
 bool SaveBackBufferPng(const char* path)
@@ -141,6 +250,24 @@ void DisplayTest::SetUp()
 
 void DisplayTest::TearDown()
 {
+    CloseTestDisplay();
+}
+
+void ToolkitTest::SetUp()
+{
+    // A plain window procedure: the toolkit's messages come from the test, not the editor.
+    ASSERT_EQ(OpenTestDisplay(640, 480, IID_IDirect3DRGBDevice, DefWindowProcA), 0)
+        << "the in-process display could not be created";
+    ResetScreen();
+    ground.width = 640;
+    ground.height = 480;
+    ADD(&SCREEN, &ground);
+    SCREEN.defaultFocus = &ground;
+}
+
+void ToolkitTest::TearDown()
+{
+    ResetScreen();
     CloseTestDisplay();
 }
 

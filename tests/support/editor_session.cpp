@@ -60,24 +60,6 @@ std::string HillyLevel()
     return bytes;
 }
 
-int CountDifferent(const Image& a, const Image& b, RECT r)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) ++count;
-    return count;
-}
-
-int CountColour(const Image& image, RECT r, COLORREF colour)
-{
-    int count = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (image.Pixel(x, y) == colour) ++count;
-    return count;
-}
-
 bool IsColour(const Image& image, POINT p, COLORREF gdiColour) { return image.Pixel(p.x, p.y) == Through565(gdiColour); }
 
 bool PopupOpen(const Image& image, int item)
@@ -87,6 +69,15 @@ bool PopupOpen(const Image& image, int item)
     return IsColour(image, corner, DARK_EDGE) &&
            (IsColour(image, inside, FACE_COLOR) || IsColour(image, inside, WHITE_COLOR) ||
             IsColour(image, inside, MENU_HIGHLIGHT));
+}
+
+RECT PopupRect(const Image& image, int item)
+{
+    const LONG left = Bar().x0[item], top = 25;
+    LONG right = left, bottom = top;
+    while (IsColour(image, {right + 1, top}, DARK_EDGE)) ++right;
+    while (IsColour(image, {left, bottom + 1}, DARK_EDGE)) ++bottom;
+    return RECT{left, top, right + 1, bottom + 1};
 }
 
 } // namespace qmtest

@@ -9,9 +9,9 @@
 //       OpenFromBar (press on a bar item, the popup opens under the held button, release),
 //       Choose (click a row of the popup open under an item); Line(text) for anything else.
 //   HillyLevel()  a level.dat of rolling hills and sea, the same every run.
-//   CountDifferent(a, b, rect), CountColour(image, rect, colour)  pixels of a rectangle.
 //   IsColour(image, point, colour)  the pixel is the GDI colour as stored in RGB565.
 //   PopupOpen(image, item)  the popup under `item` shows: its frame's corner and a row.
+//   PopupRect(image, item)  the open popup's frame, found along its dark edges from the corner.
 #pragma once
 
 #include "tests/support/session.h"
@@ -61,9 +61,8 @@ private:
 
 std::string HillyLevel();
 
-int CountDifferent(const Image& a, const Image& b, RECT r);
-int CountColour(const Image& image, RECT r, COLORREF colour);
 bool IsColour(const Image& image, POINT p, COLORREF gdiColour);
 bool PopupOpen(const Image& image, int item);
+RECT PopupRect(const Image& image, int item);
 
 } // namespace qmtest

@@ -3,8 +3,6 @@
 
 #include "tests/support/display_fixture.h"
 
-#include <png.h>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -118,31 +116,6 @@ std::string Summary(const Session& session)
 {
     return "exit " + std::to_string(session.exitCode) + (session.timedOut ? " (timed out)" : "") + "\nlog:\n" +
            session.log + "\nstderr:\n" + session.errors;
-}
-
-COLORREF Image::Pixel(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-    const uint8_t* p = &rgb[((size_t)y * (size_t)width + (size_t)x) * 3];
-    return RGB(p[0], p[1], p[2]);
-}
-
-Image ReadPng(const std::string& path)
-{
-    Image image;
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return image;
-    }
-    image.width = (int)png.width;
-    image.height = (int)png.height;
-    image.rgb = std::move(pixels);
-    return image;
 }
 
 std::vector<std::string> SplitLines(const std::string& text)

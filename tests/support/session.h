@@ -13,10 +13,11 @@
 //     environment settings, a timeout (seconds) after which the program is killed (s.timedOut).
 //   LogBody(s): the log's lines after its five header lines; Summary(s): exit code, log and
 //     standard error, for failure messages.
-//   Image img = ReadPng(s.Path("shot.png"));  img.Pixel(x, y) as COLORREF 0x00BBGGRR;
-//     img.width == 0 when the file could not be read.
+//   Screenshots are PNG files in s.dir: ReadPng(s.Path("shot.png")) (tests/support/picture.h).
 //   SplitLines(text): the lines of a CR LF text, without their CR LF.
 #pragma once
+
+#include "tests/support/picture.h"
 
 #include <windows.h>
 
@@ -56,15 +57,6 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
 
 std::vector<std::string> LogBody(const Session& session);
 std::string Summary(const Session& session);
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb; // 3 bytes a pixel, rows top to bottom
-    COLORREF Pixel(int x, int y) const;
-};
-
-Image ReadPng(const std::string& path);
 
 std::vector<std::string> SplitLines(const std::string& text);
 

@@ -1,8 +1,5 @@
-// test_main.cpp -- the landscape tests run in-process on the headless host
-#include <gtest/gtest.h>
-
+// test_window.cpp -- the window the landscape tests read the cursor through
 #include "landscape_fixture.h"
-#include "w32_layer.h"
 
 static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -20,10 +17,4 @@ HWND TestWindow() {
                                  nullptr, nullptr, windowClass.hInstance, nullptr);
     }
     return window;
-}
-
-int main(int argc, char** argv) {
-    w32::UseHeadlessHost(1024, 768);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

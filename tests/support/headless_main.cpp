@@ -1,4 +1,4 @@
-// test_main.cpp -- runs the GDI tests on the headless host
+// headless_main.cpp -- the entry of test programs that run in-process on the headless host
 #include <gtest/gtest.h>
 
 #include <w32_layer.h>

@@ -1,9 +1,9 @@
-// toolkit_gallery.cpp -- draws every toolkit control in its states on one screen and saves it as a PNG
+// gallery_test.cpp -- every toolkit control in its states on one screen, compared with its reference picture
 //
-// Usage: toolkit_gallery OUTPUT.png   (headless host, 640 x 480)
-// Each control is drawn on its own with the cursor and flags that show one
-// state, over a dark background, with a small white note beside it.
-#include <stdio.h>
+// The picture is also the toolkit's documentation (docs/screenshots/toolkit-gallery.png,
+// written when QM_SCREENSHOT_DIR is set). Each control is drawn on its own with the
+// cursor and flags that show one state, over a dark background, with a small white
+// note beside it.
 #include <string.h>
 
 #include <initializer_list>
@@ -16,9 +16,11 @@
 #include "controls/trackbar.h"
 #include "controls/window.h"
 #include "draw/display.h"
-#include "toolkit_display.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/doc_screenshots.h"
+#include "tests/support/reference.h"
 
-using namespace toolkit_test;
+using namespace qmtest;
 
 namespace {
 
@@ -63,15 +65,10 @@ void PlaceSlider(TRACKBAR* t, int x, int y, uint32_t value)
 
 } // namespace
 
-int main(int argc, char** argv)
+// GDI fills and monochrome text on an opaque ground: the reference holds exactly.
+TEST_F(ToolkitTest, GalleryOfEveryControlInItsStatesMatchesItsReference)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: toolkit_gallery OUTPUT.png\n");
-        return 2;
-    }
-    OpenDisplay(640, 480);
-    ResetScreen();
-    PaintFrame(0x403020); // a dark blue-grey ground, so that every edge shows
+    ASSERT_EQ(PaintFrame(0x403020), 0); // a dark blue-grey ground, so that every edge shows
 
     // The menu bar with its popup open under "View", a cascade beside it.
     MAINMENU bar;
@@ -102,12 +99,12 @@ int main(int argc, char** argv)
 
     LONG viewX = 7 + MeasureText("File").cx + 11 + MeasureText("Edit").cx + 11;
     bar.pressed = 1;
-    MoveCursor(viewX + 5, 16); // held on "View": its popup opens
+    MoveCursorToClient(viewX + 5, 16); // held on "View": its popup opens
     Paint(&bar);
     bar.pressed = 0;
-    MoveCursor(view.x + 30, view.y + 2 + 4 * 16 + 8); // resting on "Cascade"
+    MoveCursorToClient(view.x + 30, view.y + 2 + 4 * 16 + 8); // resting on "Cascade"
     Paint(&view);
-    MoveCursor(more.x + 30, more.y + 2 + 8); // on "Hovered"
+    MoveCursorToClient(more.x + 30, more.y + 2 + 8); // on "Hovered"
     Paint(&more);
     Note(more.x + more.width + 8, more.y + 4, "popup, cascade, hover");
 
@@ -116,12 +113,12 @@ int main(int argc, char** argv)
     options.x = 460;
     options.y = 60;
     options.pressed = 1;
-    MoveCursor(options.x + 30, options.y + 10);
+    MoveCursorToClient(options.x + 30, options.y + 10);
     Paint(&options);
     Note(options.x, options.y + options.height + 6, "button held on a row");
 
     // Buttons.
-    MoveCursor(630, 470);
+    MoveCursorToClient(630, 470);
     BUTTON idle, pressed, disabled;
     PlaceButton(&idle, 20, 200, "Button");
     PlaceButton(&pressed, 100, 200, "Pressed");
@@ -165,7 +162,7 @@ int main(int argc, char** argv)
     dragged.dragging = 1;
     dragged.dragX = 500;
     dragged.dragY = 260;
-    MoveCursor(530, 300); // the outline follows the cursor's travel (30, 40)
+    MoveCursorToClient(530, 300); // the outline follows the cursor's travel (30, 40)
     TRACKBAR size, strength;
     PlaceSlider(&size, 5, 25, 2);
     PlaceSlider(&strength, 5, 45, 4);
@@ -175,11 +172,8 @@ int main(int argc, char** argv)
     for (WINDOW* w : {&brush, &greyed, &dragged}) Paint(w);
     Note(300, 400, "WINDOW: enabled, disabled, dragged");
 
-    bool saved = SaveBackBuffer(argv[1]);
-    ResetScreen();
-    if (!saved) {
-        fprintf(stderr, "toolkit_gallery: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+
+    const Image gallery = BackBufferImage();
+    KeepForDocs(gallery, "toolkit-gallery.png");
+    EXPECT_TRUE(MatchesReference(gallery, "tests/controls/references/toolkit-gallery.png", Tolerance::Exact()));
 }
