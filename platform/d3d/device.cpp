@@ -18,7 +18,7 @@
 //   (table fog is computed per vertex), anti-aliasing, z-bias, user clip planes,
 //   vertex blending. Pre-transformed vertices (XYZRHW) answer
 //   D3DERR_INVALIDVERTEXTYPE. LASTPIXEL is ignored: lines always include both ends.
-#include "device.h"
+#include "d3d/device.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,11 +31,11 @@
 
 #include <w32_layer.h>
 
-#include "../common/faults.h"
-#include "../common/rgb565.h"
-#include "../ddraw/surface_memory.h"
-#include "clear.h"
-#include "vertex_stage.h"
+#include "common/faults.h"
+#include "common/rgb565.h"
+#include "ddraw/surface_memory.h"
+#include "d3d/clear.h"
+#include "d3d/vertex_stage.h"
 
 namespace w32::d3d {
 namespace {

@@ -5,8 +5,8 @@
 // fog and alpha, depth as 16.12 integers in two 32-bit halves. A row whose depth values do not fit 32-bit lanes (only
 // needle-thin triangles) is handed to the scalar routine. Constants are set
 // up once per triangle, not per row.
-#include "span.h"
-#include "depth_func.h"
+#include "d3d/span.h"
+#include "d3d/depth_func.h"
 
 #include <string.h>
 

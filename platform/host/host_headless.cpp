@@ -7,9 +7,9 @@
 // instead, so a script never hangs. When the script is over the host brings
 // the window back (restore, focus) and presses Escape; a program that still
 // does not end is stopped with a message and exit code 3.
-#include "host_headless.h"
+#include "host/host_headless.h"
 
-#include "png_file.h"
+#include "host/png_file.h"
 
 #include "common/faults.h"
 #include "ddraw/surface_memory.h"

@@ -1,5 +1,5 @@
 // png_file.cpp -- RGB565 pictures to 8-bit RGB PNG files (libpng)
-#include "png_file.h"
+#include "host/png_file.h"
 
 #include "common/rgb565.h"
 

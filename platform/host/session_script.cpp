@@ -1,5 +1,5 @@
 // session_script.cpp -- the headless host's session script: parsing
-#include "session_script.h"
+#include "host/session_script.h"
 
 #include "common/faults.h"
 

@@ -10,7 +10,7 @@
 //   and when the application loses the activation (another application, or a
 //   message box, which cancels the owner's modes as the system does).
 // - A destroyed window's capture ends with it.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include <windows.h>
 

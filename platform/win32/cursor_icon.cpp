@@ -9,7 +9,7 @@
 //   and IDI_APPLICATION (the system's default icon) with a NULL instance.
 // Not supported (NULL with ERROR_RESOURCE_NAME_NOT_FOUND, said on standard
 // error): other system cursors and icons, resources by name.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 

@@ -15,9 +15,9 @@
 // Not supported: moves between file systems (MOVEFILE_COPY_ALLOWED is accepted,
 // but such a move fails with ERROR_NOT_SAME_DEVICE), moving directories,
 // MOVEFILE_DELAY_UNTIL_REBOOT (ERROR_INVALID_PARAMETER, said on standard error).
-#include "file_errors.h"
-#include "share_mode.h"
-#include "window_state.h"
+#include "win32/file_errors.h"
+#include "win32/share_mode.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
 

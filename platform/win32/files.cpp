@@ -22,9 +22,9 @@
 // The read-only attribute of Windows is a file without any write permission
 // bit here; it refuses write access to everyone, root included, as the
 // attribute does on Windows.
-#include "file_errors.h"
-#include "share_mode.h"
-#include "window_state.h"
+#include "win32/file_errors.h"
+#include "win32/share_mode.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
 

@@ -8,7 +8,7 @@
 // Not supported (ERROR_INVALID_PARAMETER, said on standard error): messages
 // from a module or a string (FORMAT_MESSAGE_FROM_HMODULE / _FROM_STRING),
 // FORMAT_MESSAGE_ALLOCATE_BUFFER, inserts.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include <windows.h>
 

@@ -17,7 +17,7 @@
 // - Focus lost / regained, minimise and restore, the close box: the messages
 //   the system sends (the last three as WM_SYSCOMMAND, which the window
 //   procedure passes on to DefWindowProcA).
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 

@@ -8,7 +8,7 @@
 // - GetModuleHandleA(NULL): the program's instance. A named module is not
 //   supported: NULL with ERROR_MOD_NOT_FOUND.
 // - GetLastError / SetLastError: one value (the layer is single-threaded).
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 

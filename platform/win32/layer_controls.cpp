@@ -3,7 +3,7 @@
 // The input functions queue host events on the headless host, exactly as a
 // script would; the messages arrive through the message queue. On another
 // host they say so on standard error and do nothing.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
 #include "ddraw/surface_memory.h"

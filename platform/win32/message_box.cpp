@@ -13,7 +13,7 @@
 // window activated before gets activation and focus back, and the part of the
 // owner the box covered needs painting. A WM_QUIT seen by the box's loop ends
 // it and is posted again for the caller's loop, as on Windows.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 

@@ -18,7 +18,7 @@
 // WaitMessage returns at once while anything is queued, also a message that an
 // earlier PeekMessageA has already seen: a Peek(PM_NOREMOVE) / WaitMessage
 // loop therefore never stalls (Windows would wait for a newer message).
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 

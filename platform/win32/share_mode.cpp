@@ -15,7 +15,7 @@
 // kernel drops them when the descriptor is closed or the process dies.
 // The check and the marking run under flock(LOCK_EX) on the same descriptor,
 // which is independent of the byte locks, so two openers never both pass.
-#include "share_mode.h"
+#include "win32/share_mode.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -21,7 +21,7 @@
 // frame 3, sizing frame 4, thin border 1. A minimised window is parked at
 // (-32000, -32000) with an empty client area, as the classic system does; its
 // restored placement is kept and SetWindowPos while minimised changes that.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
 #include "host/host.h"
