@@ -26,13 +26,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <string>
 #include <cmath>
 
 #include <w32_layer.h>
 
 #include "common/faults.h"
 #include "common/rgb565.h"
+#include "common/say_once.h"
 #include "ddraw/surface_memory.h"
 #include "d3d/clear.h"
 #include "d3d/vertex_stage.h"
@@ -84,13 +85,12 @@ std::atomic<SpanPath>& SpanPathSlot()
     return path;
 }
 
+// Once per state, whatever values follow.
 void ReportUnsupported(DWORD type, DWORD value)
 {
-    static std::bitset<kRenderStateCount> reported;
-    if (reported[type]) return;
-    reported[type] = true;
-    fprintf(stderr, "w32 d3d: render state %u = %u is not implemented; drawing without it\n", (unsigned)type,
-            (unsigned)value);
+    SayOnce("render state " + std::to_string(type),
+            "d3d render state " + std::to_string(type) + " = " + std::to_string(value) +
+                " is not implemented; drawing without it");
 }
 
 D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)

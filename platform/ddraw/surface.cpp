@@ -30,7 +30,7 @@
 #include "ddraw/blit.h"
 #include "ddraw/clipper.h"
 #include "ddraw/display_state.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "gdi/surface_dc.h"
 #include "host/host.h"
 
@@ -121,7 +121,7 @@ HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface)
     if (!z || z == this) return DDERR_INVALIDPARAMS;
     if (lost_ || z->lost_) return DDERR_SURFACELOST;
     if (!z->IsZBuffer() || IsZBuffer()) {
-        SayUnsupportedOnce("AddAttachedSurface of anything but a z-buffer");
+        SayOnce("AddAttachedSurface of anything but a z-buffer is not supported");
         return DDERR_CANNOTATTACHSURFACE;
     }
     if (attachedZ_) return DDERR_SURFACEALREADYATTACHED;
@@ -183,7 +183,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     if (lost_) return DDERR_SURFACELOST;
     const DWORD known = DDBLT_COLORFILL | DDBLT_WAIT | DDBLT_DONOTWAIT | DDBLT_ASYNC;
     if (dwFlags & ~known) {
-        SayUnsupportedOnce("Blt flags other than DDBLT_COLORFILL and the wait flags");
+        SayOnce("Blt flags other than DDBLT_COLORFILL and the wait flags is not supported");
         return DDERR_UNSUPPORTED;
     }
     if (Busy()) return DDERR_SURFACEBUSY;
@@ -231,7 +231,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     if (FaultDue("BltFast", &hr)) return hr;
     if (lost_) return DDERR_SURFACELOST;
     if (dwTrans & (DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY)) {
-        SayUnsupportedOnce("BltFast with colour keys");
+        SayOnce("BltFast with colour keys is not supported");
         return DDERR_UNSUPPORTED;
     }
     if (clipper_) return DDERR_BLTFASTCANTCLIP;

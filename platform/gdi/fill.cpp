@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "common/rgb565.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "gdi/gdi_objects.h"
 
 using namespace w32::gdi;
@@ -26,7 +26,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     if (!dc || !lprc) return 0;
     Object* o = ObjectFromHandle(reinterpret_cast<HGDIOBJ>(hbr));
     if (!o || o->kind != Kind::Brush) {
-        if (hbr && IsSystemColourBrush(hbr)) w32::SayUnsupportedOnce("FillRect with system-colour brushes");
+        if (hbr && IsSystemColourBrush(hbr)) w32::SayOnce("FillRect with system-colour brushes is not supported");
         return 0;
     }
     const Brush* brush = static_cast<Brush*>(o);

@@ -10,7 +10,7 @@
 
 #include "common/rgb565.h"
 #include "ddraw/blit.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "gdi/font_face.h"
 #include "gdi/gdi_objects.h"
 
@@ -66,7 +66,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc || n < 0 || (n > 0 && !s)) return FALSE;
     if (options & ~(UINT)(ETO_OPAQUE | ETO_CLIPPED)) {
-        w32::SayUnsupportedOnce("ExtTextOutA options other than ETO_OPAQUE and ETO_CLIPPED");
+        w32::SayOnce("ExtTextOutA options other than ETO_OPAQUE and ETO_CLIPPED is not supported");
         return FALSE;
     }
     const w32::SurfaceMemory& m = dc->memory;

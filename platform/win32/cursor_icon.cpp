@@ -11,6 +11,7 @@
 // error): other system cursors and icons, resources by name.
 #include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <w32_layer.h>
@@ -84,14 +85,14 @@ using namespace w32;
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (!IsIntResource(lpIconName)) {
-        ReportUnsupported("LoadIconA: icons by name are not supported");
+        w32::SayOnce("LoadIconA: icons by name are not supported");
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     const int id = static_cast<int>(reinterpret_cast<uintptr_t>(lpIconName));
     if (!hInstance) {
         if (id == 32512) return &systemIcon.handle;
-        ReportUnsupported("LoadIconA: only the IDI_APPLICATION system icon is known");
+        w32::SayOnce("LoadIconA: only the IDI_APPLICATION system icon is known");
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
@@ -106,7 +107,7 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     if (!hInstance && lpCursorName == IDC_ARROW) return &arrowCursor;
-    ReportUnsupported("LoadCursorA: only the system arrow (IDC_ARROW) is known");
+    w32::SayOnce("LoadCursorA: only the system arrow (IDC_ARROW) is known");
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

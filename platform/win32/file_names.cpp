@@ -20,6 +20,7 @@
 #include "win32/window_state.h"
 
 #include "common/faults.h"
+#include "common/say_once.h"
 
 #include <windows.h>
 
@@ -81,7 +82,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     int32_t fault;
     if (FaultDue("MoveFileExA", &fault)) return Fail(Win32ErrorOf(fault));
     if (dwFlags & kDelayUntilReboot) {
-        ReportUnsupported("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT is not supported");
+        w32::SayOnce("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT is not supported");
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName)
@@ -92,7 +93,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     struct stat source;
     if (stat(from.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno));
     if (S_ISDIR(source.st_mode)) {
-        ReportUnsupported("MoveFileExA: moving directories is not supported");
+        w32::SayOnce("MoveFileExA: moving directories is not supported");
         return Fail(ERROR_ACCESS_DENIED);
     }
     if (HeldWithoutDeleteSharing(from)) return Fail(ERROR_SHARING_VIOLATION);

@@ -27,6 +27,7 @@
 #include "win32/window_state.h"
 
 #include "common/faults.h"
+#include "common/say_once.h"
 
 #include <windows.h>
 
@@ -117,7 +118,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     if (hTemplateFile || (lpSecurityAttributes && lpSecurityAttributes->bInheritHandle)) {
-        ReportUnsupported("CreateFileA: template files and inheritable handles are not supported");
+        w32::SayOnce("CreateFileA: template files and inheritable handles are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -208,7 +209,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
         return FALSE;
     }
     if (lpOverlapped) {
-        ReportUnsupported("ReadFile: overlapped reads are not supported");
+        w32::SayOnce("ReadFile: overlapped reads are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -246,7 +247,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return FALSE;
     }
     if (lpOverlapped) {
-        ReportUnsupported("WriteFile: overlapped writes are not supported");
+        w32::SayOnce("WriteFile: overlapped writes are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -8,18 +8,13 @@
 // - GetModuleHandleA(NULL): the program's instance. A named module is not
 //   supported: NULL with ERROR_MOD_NOT_FOUND.
 // - GetLastError / SetLastError: one value (the layer is single-threaded).
-#include "win32/window_state.h"
-
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
 
-#include <stdio.h>
 #include <sys/time.h>
 #include <time.h>
-
-#include <set>
-#include <string>
 
 namespace w32 {
 namespace {
@@ -29,12 +24,6 @@ DWORD lastError = ERROR_SUCCESS;
 struct HINSTANCE__ programInstance = {0};
 
 } // namespace
-
-void ReportUnsupported(const char* what)
-{
-    static std::set<std::string> said;
-    if (said.insert(what).second) fprintf(stderr, "w32: %s\n", what);
-}
 
 } // namespace w32
 
@@ -69,7 +58,7 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime)
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
     if (lpModuleName) {
-        ReportUnsupported("GetModuleHandleA: only the program's own module (NULL) is known");
+        w32::SayOnce("GetModuleHandleA: only the program's own module (NULL) is known");
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

@@ -15,6 +15,7 @@
 // it and is posted again for the caller's loop, as on Windows.
 #include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
@@ -67,7 +68,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     }
     const UINT buttons = uType & MB_TYPEMASK;
     if (buttons > MB_RETRYCANCEL) {
-        ReportUnsupported("MessageBoxA: unsupported button set");
+        w32::SayOnce("MessageBoxA: unsupported button set");
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

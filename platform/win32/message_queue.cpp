@@ -20,6 +20,7 @@
 // loop therefore never stalls (Windows would wait for a newer message).
 #include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
@@ -155,7 +156,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
     for (;;) {
         if (PeekMessageA(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) return lpMsg->message != WM_QUIT;
         if (!host::Current().InputCanArrive()) {
-            ReportUnsupported("GetMessageA: nothing is queued and no input can arrive (headless host without a script)");
+            w32::SayOnce("GetMessageA: nothing is queued and no input can arrive (headless host without a script)");
             SetLastError(ERROR_INVALID_PARAMETER);
             return -1;
         }
@@ -240,7 +241,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); break;
         case SC_CLOSE: SendTo(hWnd, WM_CLOSE, 0, 0); break;
-        default: ReportUnsupported("DefWindowProcA: WM_SYSCOMMAND other than minimise, restore and close is ignored");
+        default: w32::SayOnce("DefWindowProcA: WM_SYSCOMMAND other than minimise, restore and close is ignored");
         }
         return 0;
     case WM_ACTIVATE:

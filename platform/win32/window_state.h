@@ -106,7 +106,4 @@ void TranslateHostEvent(const host::Event& event);
 // Forget which keys are held.
 void ResetKeys();
 
-// The layer's diagnostics (standard error), once per distinct text.
-void ReportUnsupported(const char* what);
-
 } // namespace w32
