@@ -114,9 +114,9 @@ bool SpanPathAvailable(SpanPath path) { return SpanPathSupported(path); }
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
 {
     surface_->AddRef();
-    SurfaceMemory m{};
-    GetSurfaceMemory(surface_, &m);
-    SetDefaultState(&state_, m.width, m.height, GetAttachedZBuffer(surface_) != nullptr);
+    ddraw::SurfaceMemory m{};
+    ddraw::GetSurfaceMemory(surface_, &m);
+    SetDefaultState(&state_, m.width, m.height, ddraw::GetAttachedZBuffer(surface_) != nullptr);
 }
 
 Device::Device(const RenderTarget& memory) : memory_(memory)
@@ -151,17 +151,17 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         *t = memory_;
         return D3D_OK;
     }
-    SurfaceMemory m;
-    if (IsSurfaceLost(surface_) || !GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
+    ddraw::SurfaceMemory m;
+    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
     t->color = m.pixels;
     t->pitch = m.pitch;
     t->width = m.width;
     t->height = m.height;
     t->depth = nullptr;
     t->depthPitch = 0;
-    if (IDirectDrawSurface7* z = GetAttachedZBuffer(surface_)) {
-        SurfaceMemory zm;
-        if (IsSurfaceLost(z) || !GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
+    if (IDirectDrawSurface7* z = ddraw::GetAttachedZBuffer(surface_)) {
+        ddraw::SurfaceMemory zm;
+        if (ddraw::IsSurfaceLost(z) || !ddraw::GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
         t->depth = zm.pixels;
         t->depthPitch = zm.pitch;
         t->width = std::min(t->width, zm.width);
@@ -192,7 +192,7 @@ HRESULT Device::BeginScene()
     HRESULT fault;
     if (FaultDue("BeginScene", &fault)) return fault;
     if (inScene_) return D3DERR_SCENE_IN_SCENE;
-    if (surface_ && IsSurfaceLost(surface_)) return DDERR_SURFACELOST;
+    if (surface_ && ddraw::IsSurfaceLost(surface_)) return DDERR_SURFACELOST;
     inScene_ = true;
     return D3D_OK;
 }
@@ -430,9 +430,9 @@ HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDe
     if (!device) return DDERR_INVALIDPARAMS;
     *device = nullptr;
     if (!renderTarget) return DDERR_INVALIDPARAMS;
-    w32::SurfaceMemory m;
-    if (w32::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
-    if (!w32::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
+    w32::ddraw::SurfaceMemory m;
+    if (w32::ddraw::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
+    if (!w32::ddraw::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
     (void)w32::d3d::RequestedSpanPath(); // a bad W32_RASTER stops the program here, before its first frame
     *device = new w32::d3d::Device(renderTarget);
     return D3D_OK;

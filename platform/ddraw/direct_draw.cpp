@@ -29,7 +29,7 @@
 #include "ddraw/surface.h"
 #include "host/host.h"
 
-namespace w32 {
+namespace w32::ddraw {
 namespace {
 
 uint64_t NextSerial()
@@ -254,7 +254,7 @@ HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC2 desc)
     return DD_OK;
 }
 
-} // namespace w32
+} // namespace w32::ddraw
 
 extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFIID iid, IUnknown* pUnkOuter)
 {
@@ -264,6 +264,6 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFII
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
     if (lpGuid && lpGuid != DDCREATE_HARDWAREONLY && lpGuid != DDCREATE_EMULATIONONLY)
         return DDERR_INVALIDDIRECTDRAWGUID;
-    *lplpDD = static_cast<IDirectDraw7*>(new w32::DirectDraw());
+    *lplpDD = static_cast<IDirectDraw7*>(new w32::ddraw::DirectDraw());
     return DD_OK;
 }

@@ -34,7 +34,7 @@
 #include "gdi/surface_dc.h"
 #include "host/host.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 DDPIXELFORMAT Rgb565Format()
 {
@@ -83,7 +83,7 @@ Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format,
 
 Surface::~Surface()
 {
-    if (dc_) DeleteSurfaceDC(dc_);
+    if (dc_) gdi::DeleteSurfaceDC(dc_);
     if (clipper_) clipper_->Release();
     if (attachedZ_) attachedZ_->Release();
     auto& live = Live();
@@ -259,7 +259,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (dc_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
-    dc_ = CreateSurfaceDC(Memory());
+    dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
     return DD_OK;
@@ -269,7 +269,7 @@ HRESULT Surface::ReleaseDC(HDC hDC)
 {
     if (!dc_) return DDERR_NODC;
     if (hDC != dc_) return DDERR_INVALIDPARAMS;
-    DeleteSurfaceDC(dc_);
+    gdi::DeleteSurfaceDC(dc_);
     dc_ = nullptr;
     PresentIfPrimary();
     return DD_OK;
@@ -349,4 +349,4 @@ HRESULT Surface::GetClipper(LPDIRECTDRAWCLIPPER* lplpDDClipper)
     return DD_OK;
 }
 
-} // namespace w32
+} // namespace w32::ddraw

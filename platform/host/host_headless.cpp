@@ -235,7 +235,7 @@ void HeadlessHost::RunScript()
         case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
         case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
         case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b), static_cast<int>(c.skip)); break;
-        case ScriptOp::Lose: LoseAllSurfacesNow(); break;
+        case ScriptOp::Lose: ddraw::LoseAllSurfacesNow(); break;
         case ScriptOp::Screenshot:
             if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");
             break;

@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-namespace w32 {
+namespace w32::win32 {
 
 void EndCapture()
 {
@@ -25,9 +25,9 @@ void EndCapture()
     SendTo(old, WM_CAPTURECHANGED, 0, 0);
 }
 
-} // namespace w32
+} // namespace w32::win32
 
-using namespace w32;
+using namespace w32::win32;
 
 HWND WINAPI SetCapture(HWND hWnd)
 {

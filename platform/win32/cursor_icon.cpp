@@ -19,7 +19,7 @@
 
 #include <map>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 struct Icon {
@@ -73,14 +73,15 @@ void ResetCursor()
     UpdateHostCursor();
 }
 
-void RegisterIconResource(int id, const uint32_t* argb32x32)
+} // namespace w32::win32
+
+void w32::RegisterIconResource(int id, const uint32_t* argb32x32)
 {
-    IconResources()[id] = Icon{{0}, id, argb32x32};
+    win32::IconResources()[id] = win32::Icon{{0}, id, argb32x32};
 }
 
-} // namespace w32
-
 using namespace w32;
+using namespace w32::win32;
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {

@@ -30,7 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr DWORD kDelayUntilReboot = 0x00000004;
@@ -73,9 +73,10 @@ BOOL Fail(DWORD error)
 }
 
 } // namespace
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 {

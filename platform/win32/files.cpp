@@ -39,7 +39,7 @@
 #include <map>
 #include <string>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 struct OpenFile {
@@ -97,9 +97,10 @@ std::string NativePath(const char* name)
     return path;
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,

@@ -26,7 +26,7 @@
 #include <bitset>
 #include <cstdlib>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr DWORD kDoubleClickTime = 500; // ms
@@ -201,12 +201,12 @@ void TranslateHostEvent(const host::Event& e)
     }
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 // The state as of the input translated so far, as the thread's key state is:
 // the high bit while the key is down, the low bit its toggle.
 SHORT WINAPI GetKeyState(int nVirtKey)
 {
     const unsigned vk = static_cast<unsigned>(nVirtKey) & 0xFF;
-    return static_cast<SHORT>((w32::KeysDown()[vk] ? 0x8000 : 0) | (w32::KeysToggled()[vk] ? 1 : 0));
+    return static_cast<SHORT>((w32::win32::KeysDown()[vk] ? 0x8000 : 0) | (w32::win32::KeysToggled()[vk] ? 1 : 0));
 }

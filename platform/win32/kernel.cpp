@@ -16,7 +16,7 @@
 #include <sys/time.h>
 #include <time.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 DWORD lastError = ERROR_SUCCESS;
@@ -25,9 +25,10 @@ struct HINSTANCE__ programInstance = {0};
 
 } // namespace
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 DWORD WINAPI GetLastError(void) { return lastError; }
 

@@ -84,8 +84,8 @@ void MoveCursorTo(int clientX, int clientY)
     host::HeadlessHost* h = Headless("MoveCursorTo");
     if (!h) return;
     POINT p{clientX, clientY};
-    if (Window* w = HostWindow()) {
-        RECT r = ClientRectOnDesktop(w);
+    if (win32::Window* w = win32::HostWindow()) {
+        RECT r = win32::ClientRectOnDesktop(w);
         p.x += r.left;
         p.y += r.top;
     }
@@ -130,23 +130,23 @@ void FailNext(const char* operation, HRESULT result, int count, int skip)
 
 void ClearFailures() { ClearFaults(); }
 
-void LoseAllSurfaces() { LoseAllSurfacesNow(); }
+void LoseAllSurfaces() { ddraw::LoseAllSurfacesNow(); }
 
 bool SaveScreenshot(const char* pngPath) { return host::Current().SaveScreenshot(pngPath); }
 
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
 {
-    SurfaceMemory memory;
-    if (!surface || !GetSurfaceMemory(surface, &memory)) return false;
-    return WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
+    ddraw::SurfaceMemory memory;
+    if (!surface || !ddraw::GetSurfaceMemory(surface, &memory)) return false;
+    return host::WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
 }
 
 void ResetLayer()
 {
-    ResetWindows();
+    win32::ResetWindows();
     ClearFaults();
     if (auto* h = dynamic_cast<host::HeadlessHost*>(&host::Current())) h->Reset();
-    ResetCursor();
+    win32::ResetCursor();
 }
 
 } // namespace w32

@@ -23,6 +23,7 @@
 #include <set>
 
 using namespace w32;
+using namespace w32::win32;
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 #include <windows.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 bool Matches(const MSG& m, HWND filter, UINT first, UINT last)
@@ -119,9 +119,10 @@ bool PumpHostEvents(bool wait)
     return true;
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {

@@ -22,7 +22,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr off_t kMarkBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
@@ -91,4 +91,4 @@ bool DeletionRefused(int fd)
     return refused;
 }
 
-} // namespace w32
+} // namespace w32::win32

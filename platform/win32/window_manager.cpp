@@ -31,7 +31,7 @@
 
 #include <algorithm>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr int kCaption = 19;
@@ -276,9 +276,10 @@ void ResetWindows()
     Classes().clear();
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 {

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
 {
