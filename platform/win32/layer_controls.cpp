@@ -3,6 +3,7 @@
 // The input functions queue host events on the headless host, exactly as a
 // script would; the messages arrive through the message queue. On another
 // host they say so on standard error and do nothing.
+#include "win32/script_commands.h"
 #include "win32/window_state.h"
 
 #include "common/faults.h"
@@ -49,6 +50,7 @@ void QueueKey(host::EventKind kind, unsigned vk)
 
 void CheckSettings()
 {
+    win32::RegisterScriptCommands(); // before the host reads the script
     host::Current(); // the host's own settings: W32_HOST, W32_DESKTOP, W32_SCRIPT, ...
     if (const std::string problem = gdi::FontSettingProblem(); !problem.empty()) {
         fprintf(stderr, "w32: %s\n", problem.c_str());
