@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../platform/common/rgb565.h"
+#include "common/rgb565.h"
 #include "d3d/memory_device.h"
 #include "terrain_scene.h"
 

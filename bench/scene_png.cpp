@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         scene.Draw(device, mode, true, false, true);
         device->Release();
         std::string path = std::string(argv[1]) + "/terrain_mode" + std::to_string(mode) + ".png";
-        if (!w32::WritePng565(path.c_str(), color.data(), w, w, h)) {
+        if (!w32::host::WritePng565(path.c_str(), color.data(), w, w, h)) {
             fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

@@ -1,5 +1,5 @@
 // faults.cpp -- fault injection by operation name
-#include "faults.h"
+#include "common/faults.h"
 
 #include <stdio.h>
 #include <string.h>

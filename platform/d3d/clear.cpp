@@ -1,5 +1,5 @@
 // clear.cpp -- rectangle fills of colour and depth
-#include "clear.h"
+#include "d3d/clear.h"
 
 #include "common/fill16.h"
 

@@ -1,7 +1,7 @@
 // clear.h -- filling the render target and the depth buffer
 #pragma once
 
-#include "render_target.h"
+#include "d3d/render_target.h"
 
 namespace w32::d3d {
 

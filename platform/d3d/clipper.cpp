@@ -6,7 +6,7 @@
 // measured from its inside end, so that two triangles sharing an edge cut it
 // at bit-identical points and their pixels still meet without gaps. All
 // attributes are interpolated with the same t (linear in clip space).
-#include "clipper.h"
+#include "d3d/clipper.h"
 
 namespace w32::d3d {
 namespace {

@@ -1,7 +1,7 @@
 // clipper.h -- homogeneous clipping of triangles and lines
 #pragma once
 
-#include "vertex_stage.h"
+#include "d3d/vertex_stage.h"
 
 namespace w32::d3d {
 

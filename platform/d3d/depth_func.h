@@ -3,7 +3,7 @@
 
 #include <d3d.h>
 
-#include "resolved_state.h"
+#include "d3d/resolved_state.h"
 
 namespace w32::d3d {
 

@@ -18,7 +18,7 @@
 //   (table fog is computed per vertex), anti-aliasing, z-bias, user clip planes,
 //   vertex blending. Pre-transformed vertices (XYZRHW) answer
 //   D3DERR_INVALIDVERTEXTYPE. LASTPIXEL is ignored: lines always include both ends.
-#include "device.h"
+#include "d3d/device.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,16 +26,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <string>
 #include <cmath>
 
 #include <w32_layer.h>
 
-#include "../common/faults.h"
-#include "../common/rgb565.h"
-#include "../ddraw/surface_memory.h"
-#include "clear.h"
-#include "vertex_stage.h"
+#include "common/faults.h"
+#include "common/rgb565.h"
+#include "common/say_once.h"
+#include "ddraw/surface_memory.h"
+#include "d3d/clear.h"
+#include "d3d/vertex_stage.h"
 
 namespace w32::d3d {
 namespace {
@@ -84,13 +85,12 @@ std::atomic<SpanPath>& SpanPathSlot()
     return path;
 }
 
+// Once per state, whatever values follow.
 void ReportUnsupported(DWORD type, DWORD value)
 {
-    static std::bitset<kRenderStateCount> reported;
-    if (reported[type]) return;
-    reported[type] = true;
-    fprintf(stderr, "w32 d3d: render state %u = %u is not implemented; drawing without it\n", (unsigned)type,
-            (unsigned)value);
+    SayOnce("render state " + std::to_string(type),
+            "d3d render state " + std::to_string(type) + " = " + std::to_string(value) +
+                " is not implemented; drawing without it");
 }
 
 D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
@@ -114,9 +114,9 @@ bool SpanPathAvailable(SpanPath path) { return SpanPathSupported(path); }
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
 {
     surface_->AddRef();
-    SurfaceMemory m{};
-    GetSurfaceMemory(surface_, &m);
-    SetDefaultState(&state_, m.width, m.height, GetAttachedZBuffer(surface_) != nullptr);
+    ddraw::SurfaceMemory m{};
+    ddraw::GetSurfaceMemory(surface_, &m);
+    SetDefaultState(&state_, m.width, m.height, ddraw::GetAttachedZBuffer(surface_) != nullptr);
 }
 
 Device::Device(const RenderTarget& memory) : memory_(memory)
@@ -151,17 +151,17 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         *t = memory_;
         return D3D_OK;
     }
-    SurfaceMemory m;
-    if (IsSurfaceLost(surface_) || !GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
+    ddraw::SurfaceMemory m;
+    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
     t->color = m.pixels;
     t->pitch = m.pitch;
     t->width = m.width;
     t->height = m.height;
     t->depth = nullptr;
     t->depthPitch = 0;
-    if (IDirectDrawSurface7* z = GetAttachedZBuffer(surface_)) {
-        SurfaceMemory zm;
-        if (IsSurfaceLost(z) || !GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
+    if (IDirectDrawSurface7* z = ddraw::GetAttachedZBuffer(surface_)) {
+        ddraw::SurfaceMemory zm;
+        if (ddraw::IsSurfaceLost(z) || !ddraw::GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
         t->depth = zm.pixels;
         t->depthPitch = zm.pitch;
         t->width = std::min(t->width, zm.width);
@@ -191,7 +191,7 @@ HRESULT Device::BeginScene()
     HRESULT fault;
     if (FaultDue("BeginScene", &fault)) return fault;
     if (inScene_) return D3DERR_SCENE_IN_SCENE;
-    if (surface_ && IsSurfaceLost(surface_)) return DDERR_SURFACELOST;
+    if (surface_ && ddraw::IsSurfaceLost(surface_)) return DDERR_SURFACELOST;
     inScene_ = true;
     return D3D_OK;
 }
@@ -429,9 +429,9 @@ HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDe
     if (!device) return DDERR_INVALIDPARAMS;
     *device = nullptr;
     if (!renderTarget) return DDERR_INVALIDPARAMS;
-    w32::SurfaceMemory m;
-    if (w32::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
-    if (!w32::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
+    w32::ddraw::SurfaceMemory m;
+    if (w32::ddraw::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
+    if (!w32::ddraw::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
     (void)w32::d3d::RequestedSpanPath(); // a bad W32_RASTER stops the program here, before its first frame
     *device = new w32::d3d::Device(renderTarget);
     return D3D_OK;

@@ -3,10 +3,10 @@
 
 #include <d3d.h>
 
-#include "device_state.h"
-#include "primitive_assembly.h"
-#include "render_target.h"
-#include "resolved_state.h"
+#include "d3d/device_state.h"
+#include "d3d/primitive_assembly.h"
+#include "d3d/render_target.h"
+#include "d3d/resolved_state.h"
 
 namespace w32::d3d {
 

@@ -1,5 +1,5 @@
 // device_state.cpp -- defaults and value checks of the device's fixed-function state
-#include "device_state.h"
+#include "d3d/device_state.h"
 
 #include <string.h>
 

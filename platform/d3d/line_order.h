@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "screen_vertex.h"
+#include "d3d/screen_vertex.h"
 
 namespace w32::d3d {
 

@@ -7,14 +7,14 @@
 // 1/16 pixel units, stepped exactly like the triangle edges. The end points are
 // ordered along the major axis first, so a segment drawn in either direction,
 // or as the shared edge of two triangles, gives the same pixels.
-#include "raster_context.h"
+#include "d3d/raster_context.h"
 
 #include <math.h>
 
 #include <algorithm>
 
-#include "depth_func.h"
-#include "line_order.h"
+#include "d3d/depth_func.h"
+#include "d3d/line_order.h"
 
 namespace w32::d3d {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <d3d.h>
 
-#include "render_target.h"
-#include "span_path.h"
+#include "d3d/render_target.h"
+#include "d3d/span_path.h"
 
 namespace w32::d3d {
 

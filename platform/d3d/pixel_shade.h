@@ -21,8 +21,8 @@
 #include <math.h>
 #endif
 
-#include "resolved_state.h"
-#include "screen_vertex.h"
+#include "d3d/resolved_state.h"
+#include "d3d/screen_vertex.h"
 
 namespace w32::d3d {
 

@@ -8,9 +8,9 @@
 // the winding of every second triangle. Wireframe draws each triangle's edges
 // (an edge shared by two triangles is drawn twice), but not the edges the
 // clipper made.
-#include "primitive_assembly.h"
+#include "d3d/primitive_assembly.h"
 
-#include "clipper.h"
+#include "d3d/clipper.h"
 
 namespace w32::d3d {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "raster_context.h"
+#include "d3d/raster_context.h"
 
 namespace w32::d3d {
 

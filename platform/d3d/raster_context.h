@@ -1,10 +1,10 @@
 // raster_context.h -- what the triangle and line rasterisers draw with
 #pragma once
 
-#include "render_target.h"
-#include "resolved_state.h"
-#include "screen_vertex.h"
-#include "span.h"
+#include "d3d/render_target.h"
+#include "d3d/resolved_state.h"
+#include "d3d/screen_vertex.h"
+#include "d3d/span.h"
 
 namespace w32::d3d {
 

@@ -1,5 +1,5 @@
 // resolved_state.cpp -- DeviceState to the values the pipeline stages use
-#include "resolved_state.h"
+#include "d3d/resolved_state.h"
 
 #include <math.h>
 #include <string.h>

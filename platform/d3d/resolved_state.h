@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "device_state.h"
+#include "d3d/device_state.h"
 
 namespace w32::d3d {
 

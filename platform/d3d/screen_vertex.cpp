@@ -5,7 +5,7 @@
 //   d  = (x1 − x0)(y2 − y0) − (x2 − x0)(y1 − y0)
 //   ax = ((A1 − A0)(y2 − y0) − (A2 − A0)(y1 − y0)) / d
 //   ay = ((A2 − A0)(x1 − x0) − (A1 − A0)(x2 − x0)) / d
-#include "screen_vertex.h"
+#include "d3d/screen_vertex.h"
 
 #include <math.h>
 

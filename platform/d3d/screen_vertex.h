@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "resolved_state.h"
-#include "vertex_stage.h"
+#include "d3d/resolved_state.h"
+#include "d3d/vertex_stage.h"
 
 namespace w32::d3d {
 

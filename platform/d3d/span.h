@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#include "pixel_shade.h"
-#include "render_target.h"
-#include "span_path.h"
+#include "d3d/pixel_shade.h"
+#include "d3d/render_target.h"
+#include "d3d/span_path.h"
 
 namespace w32::d3d {
 

@@ -4,8 +4,8 @@
 // 256-bit register. Where the row has room for all sixteen, the target is read
 // and written back whole, the lanes beyond the span keeping their old values;
 // only at the right edge of the buffer are the last pixels copied one by one.
-#include "span.h"
-#include "depth_func.h"
+#include "d3d/span.h"
+#include "d3d/depth_func.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 // The float arithmetic uses the explicitly rounded forms of multiply and add:
 // the compiler cannot fuse those into FMA (which the AVX-512 target allows and
 // which would round differently from the scalar reference).
-#include "span.h"
-#include "depth_func.h"
+#include "d3d/span.h"
+#include "d3d/depth_func.h"
 
 #include <string.h>
 

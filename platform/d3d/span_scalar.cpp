@@ -1,6 +1,6 @@
 // span_scalar.cpp -- the reference span routines, one per depth function, blend and fog
-#include "span.h"
-#include "depth_func.h"
+#include "d3d/span.h"
+#include "d3d/depth_func.h"
 
 namespace w32::d3d {
 namespace {

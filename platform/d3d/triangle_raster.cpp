@@ -9,7 +9,7 @@
 // Per row n grows by 16·dx; the column and the remainder r = column·D − n are
 // stepped with integers only (a Bresenham-style DDA), so the result equals
 // the exact division on every row.
-#include "raster_context.h"
+#include "d3d/raster_context.h"
 
 #include <algorithm>
 #include <utility>

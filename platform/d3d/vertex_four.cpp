@@ -7,7 +7,7 @@
 // selects between both outcomes. Spot lights (a power per vertex) are left to
 // the scalar routine; exponential fog takes its factor per lane from
 // FogFactor.
-#include "vertex_stage.h"
+#include "d3d/vertex_stage.h"
 
 #include <string.h>
 

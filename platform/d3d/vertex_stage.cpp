@@ -13,7 +13,7 @@
 // Vertex fog uses the camera-space depth d = |z_view| (or the distance to the
 // eye with RANGEFOGENABLE):  linear f = (end − d)/(end − start), exp e^(−density·d),
 // exp2 e^(−(density·d)²), clamped to 0..1; 1 means no fog.
-#include "vertex_stage.h"
+#include "d3d/vertex_stage.h"
 
 #include <math.h>
 #include <string.h>

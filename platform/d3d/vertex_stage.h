@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "resolved_state.h"
+#include "d3d/resolved_state.h"
 
 namespace w32::d3d {
 

@@ -1,7 +1,7 @@
 // wire_edge.h -- the vector routines for wireframe edges (lines on a triangle's planes)
 #pragma once
 
-#include "raster_context.h"
+#include "d3d/raster_context.h"
 
 namespace w32::d3d {
 

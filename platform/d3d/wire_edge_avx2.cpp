@@ -2,16 +2,16 @@
 //
 // The lanes of wire_edge_kernel.h on AVX2: 32-bit values in one 256-bit
 // register, the 16-bit colour and depth values in a 128-bit one.
-#include "wire_edge.h"
+#include "d3d/wire_edge.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <algorithm>
 
-#include "depth_func.h"
-#include "line_order.h"
-#include "span.h"
+#include "d3d/depth_func.h"
+#include "d3d/line_order.h"
+#include "d3d/span.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -112,7 +112,7 @@ struct Lanes8 {
     }
 };
 
-#include "wire_edge_kernel.h"
+#include "d3d/wire_edge_kernel.h"
 
 #pragma GCC pop_options
 

@@ -4,16 +4,16 @@
 // register with mask registers for the lane tests, the 16-bit colour and
 // depth values in a 256-bit one. Half the steps of the AVX2 lanes on the
 // editor's edges, whose lines are some 25 pixels long.
-#include "wire_edge.h"
+#include "d3d/wire_edge.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <algorithm>
 
-#include "depth_func.h"
-#include "line_order.h"
-#include "span.h"
+#include "d3d/depth_func.h"
+#include "d3d/line_order.h"
+#include "d3d/span.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12's AVX-512 intrinsics start from a self-initialised "undefined"
@@ -96,7 +96,7 @@ struct Lanes16 : WordsAvx2 {
     }
 };
 
-#include "wire_edge_kernel.h"
+#include "d3d/wire_edge_kernel.h"
 
 #pragma GCC pop_options
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace w32 {
+namespace w32::ddraw {
 
 RECT IntersectRects(const RECT& a, const RECT& b)
 {
@@ -62,4 +62,4 @@ void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMe
     }
 }
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -8,7 +8,7 @@
 
 #include "ddraw/surface_memory.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 // Intersection of two rectangles; empty (right <= left or bottom <= top) when they miss.
 RECT IntersectRects(const RECT& a, const RECT& b);
@@ -24,4 +24,4 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
                 const RECT& clip);
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -5,7 +5,7 @@
 // Not implemented: explicit clip lists (SetClipList) — the interface has none.
 #include "ddraw/clipper.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 HRESULT Clipper::QueryInterface(REFIID riid, LPVOID* ppvObj)
 {
@@ -44,4 +44,4 @@ HRESULT Clipper::GetHWnd(HWND* lphWnd)
 
 Clipper* Clipper::FromInterface(IDirectDrawClipper* p) { return dynamic_cast<Clipper*>(p); }
 
-} // namespace w32
+} // namespace w32::ddraw

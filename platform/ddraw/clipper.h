@@ -3,7 +3,7 @@
 
 #include <ddraw.h>
 
-namespace w32 {
+namespace w32::ddraw {
 
 class Clipper final : public IDirectDrawClipper {
 public:
@@ -23,4 +23,4 @@ private:
     HWND window_ = nullptr;
 };
 
-} // namespace w32
+} // namespace w32::ddraw

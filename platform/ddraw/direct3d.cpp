@@ -16,7 +16,7 @@
 #include "ddraw/direct_draw.h"
 #include "ddraw/surface.h"
 
-namespace w32 {
+namespace w32::ddraw {
 namespace {
 
 bool KnownDevice(REFCLSID id)
@@ -103,4 +103,4 @@ HRESULT Direct3D::CreateDevice(REFCLSID rclsid, LPDIRECTDRAWSURFACE7 lpDDS, LPDI
     return W32CreateDevice(rclsid, lpDDS, lplpD3DDevice);
 }
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -3,7 +3,7 @@
 
 #include <d3d.h>
 
-namespace w32 {
+namespace w32::ddraw {
 
 class DirectDraw;
 
@@ -26,4 +26,4 @@ private:
     DirectDraw* owner_;
 };
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -25,11 +25,11 @@
 #include "ddraw/clipper.h"
 #include "ddraw/direct3d.h"
 #include "ddraw/display_state.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "ddraw/surface.h"
 #include "host/host.h"
 
-namespace w32 {
+namespace w32::ddraw {
 namespace {
 
 uint64_t NextSerial()
@@ -121,7 +121,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* l
     const DWORD known = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY |
                         DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM | DDSCAPS_3DDEVICE | DDSCAPS_ZBUFFER;
     if (caps & ~known) {
-        SayUnsupportedOnce("CreateSurface of flipping chains, textures and overlays");
+        SayOnce("CreateSurface of flipping chains, textures and overlays is not supported");
         return DDERR_INVALIDCAPS;
     }
     if ((caps & DDSCAPS_SYSTEMMEMORY) && (caps & DDSCAPS_VIDEOMEMORY)) return DDERR_INVALIDCAPS;
@@ -152,7 +152,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* l
         // A z-buffer has no default format; 16-bit depth is the only one the layer stores.
         if (!hasFormat || !IsZ16(desc->ddpfPixelFormat)) {
             if (hasFormat && (desc->ddpfPixelFormat.dwFlags & DDPF_ZBUFFER))
-                SayUnsupportedOnce("z-buffers deeper than 16 bits");
+                SayOnce("z-buffers deeper than 16 bits is not supported");
             return DDERR_INVALIDPIXELFORMAT;
         }
         DDPIXELFORMAT format = desc->ddpfPixelFormat;
@@ -162,7 +162,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* l
     }
 
     if (hasFormat && !IsRgb565(desc->ddpfPixelFormat)) {
-        SayUnsupportedOnce("surface pixel formats other than RGB565");
+        SayOnce("surface pixel formats other than RGB565 is not supported");
         return DDERR_INVALIDPIXELFORMAT;
     }
     if (!(caps & DDSCAPS_3DDEVICE)) caps |= DDSCAPS_OFFSCREENPLAIN;
@@ -206,7 +206,7 @@ HRESULT DirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP, D
         return DDERR_INVALIDMODE;
     if (cooperativeLevel_ == 0) return DDERR_NOCOOPERATIVELEVELSET;
     if (!Exclusive()) {
-        SayUnsupportedOnce("SetDisplayMode without exclusive mode");
+        SayOnce("SetDisplayMode without exclusive mode is not supported");
         return DDERR_NOEXCLUSIVEMODE;
     }
     DisplayState& display = Display();
@@ -254,7 +254,7 @@ HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC2 desc)
     return DD_OK;
 }
 
-} // namespace w32
+} // namespace w32::ddraw
 
 extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFIID iid, IUnknown* pUnkOuter)
 {
@@ -264,6 +264,6 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFII
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
     if (lpGuid && lpGuid != DDCREATE_HARDWAREONLY && lpGuid != DDCREATE_EMULATIONONLY)
         return DDERR_INVALIDDIRECTDRAWGUID;
-    *lplpDD = static_cast<IDirectDraw7*>(new w32::DirectDraw());
+    *lplpDD = static_cast<IDirectDraw7*>(new w32::ddraw::DirectDraw());
     return DD_OK;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace w32 {
+namespace w32::ddraw {
 
 class Direct3D;
 
@@ -39,4 +39,4 @@ private:
     Direct3D* direct3d_ = nullptr; // not a reference: it holds one on this object
 };
 
-} // namespace w32
+} // namespace w32::ddraw

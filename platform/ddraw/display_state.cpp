@@ -4,7 +4,7 @@
 #include "ddraw/surface_memory.h"
 #include "host/host.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 DisplayState& Display()
 {
@@ -32,4 +32,4 @@ void RestoreDesktopMode()
     LoseAllSurfacesNow();
 }
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace w32 {
+namespace w32::ddraw {
 
 struct DisplayState {
     uint64_t exclusiveOwner = 0; // serial of the DirectDraw object in exclusive mode, 0: none
@@ -29,4 +29,4 @@ void DisplaySize(int* width, int* height);
 // as the display they were made for goes.
 void RestoreDesktopMode();
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -30,11 +30,11 @@
 #include "ddraw/blit.h"
 #include "ddraw/clipper.h"
 #include "ddraw/display_state.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "gdi/surface_dc.h"
 #include "host/host.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 DDPIXELFORMAT Rgb565Format()
 {
@@ -83,7 +83,7 @@ Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format,
 
 Surface::~Surface()
 {
-    if (dc_) DeleteSurfaceDC(dc_);
+    if (dc_) gdi::DeleteSurfaceDC(dc_);
     if (clipper_) clipper_->Release();
     if (attachedZ_) attachedZ_->Release();
     auto& live = Live();
@@ -121,7 +121,7 @@ HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface)
     if (!z || z == this) return DDERR_INVALIDPARAMS;
     if (lost_ || z->lost_) return DDERR_SURFACELOST;
     if (!z->IsZBuffer() || IsZBuffer()) {
-        SayUnsupportedOnce("AddAttachedSurface of anything but a z-buffer");
+        SayOnce("AddAttachedSurface of anything but a z-buffer is not supported");
         return DDERR_CANNOTATTACHSURFACE;
     }
     if (attachedZ_) return DDERR_SURFACEALREADYATTACHED;
@@ -183,7 +183,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     if (lost_) return DDERR_SURFACELOST;
     const DWORD known = DDBLT_COLORFILL | DDBLT_WAIT | DDBLT_DONOTWAIT | DDBLT_ASYNC;
     if (dwFlags & ~known) {
-        SayUnsupportedOnce("Blt flags other than DDBLT_COLORFILL and the wait flags");
+        SayOnce("Blt flags other than DDBLT_COLORFILL and the wait flags is not supported");
         return DDERR_UNSUPPORTED;
     }
     if (Busy()) return DDERR_SURFACEBUSY;
@@ -231,7 +231,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     if (FaultDue("BltFast", &hr)) return hr;
     if (lost_) return DDERR_SURFACELOST;
     if (dwTrans & (DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY)) {
-        SayUnsupportedOnce("BltFast with colour keys");
+        SayOnce("BltFast with colour keys is not supported");
         return DDERR_UNSUPPORTED;
     }
     if (clipper_) return DDERR_BLTFASTCANTCLIP;
@@ -259,7 +259,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (dc_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
-    dc_ = CreateSurfaceDC(Memory());
+    dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
     return DD_OK;
@@ -269,7 +269,7 @@ HRESULT Surface::ReleaseDC(HDC hDC)
 {
     if (!dc_) return DDERR_NODC;
     if (hDC != dc_) return DDERR_INVALIDPARAMS;
-    DeleteSurfaceDC(dc_);
+    gdi::DeleteSurfaceDC(dc_);
     dc_ = nullptr;
     PresentIfPrimary();
     return DD_OK;
@@ -349,4 +349,4 @@ HRESULT Surface::GetClipper(LPDIRECTDRAWCLIPPER* lplpDDClipper)
     return DD_OK;
 }
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -9,7 +9,7 @@
 
 #include "ddraw/surface_memory.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 class Clipper;
 
@@ -80,4 +80,4 @@ private:
 DDPIXELFORMAT Rgb565Format();
 DDPIXELFORMAT Z16Format();
 
-} // namespace w32
+} // namespace w32::ddraw

@@ -3,7 +3,7 @@
 
 #include "ddraw/surface.h"
 
-namespace w32 {
+namespace w32::ddraw {
 
 bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory)
 {
@@ -30,4 +30,4 @@ void LoseAllSurfacesNow()
     for (Surface* s : Surface::Live()) s->MarkLost();
 }
 
-} // namespace w32
+} // namespace w32::ddraw

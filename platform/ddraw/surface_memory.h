@@ -8,7 +8,7 @@
 #include <ddraw.h>
 #include <stdint.h>
 
-namespace w32 {
+namespace w32::ddraw {
 
 struct SurfaceMemory {
     uint16_t* pixels; // first pixel of the top row
@@ -30,4 +30,4 @@ bool IsSurfaceLost(IDirectDrawSurface7* surface);
 // DDERR_SURFACELOST until each is restored; the memory itself stays valid.
 void LoseAllSurfacesNow();
 
-} // namespace w32
+} // namespace w32::ddraw

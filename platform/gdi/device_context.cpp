@@ -7,9 +7,9 @@
 
 #include "gdi/gdi_objects.h"
 
-namespace w32 {
+namespace w32::gdi {
 
-HDC CreateSurfaceDC(const SurfaceMemory& memory)
+HDC CreateSurfaceDC(const ddraw::SurfaceMemory& memory)
 {
     auto* dc = new gdi::DeviceContext();
     dc->memory = memory;
@@ -30,7 +30,7 @@ bool DeleteSurfaceDC(HDC hdc)
     return true;
 }
 
-} // namespace w32
+} // namespace w32::gdi
 
 using w32::gdi::DcFromHandle;
 using w32::gdi::DeviceContext;

@@ -12,6 +12,8 @@
 // grey anti-aliasing at that size only blurs the stems.
 #include "gdi/font_face.h"
 
+#include "common/say_once.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -62,11 +64,7 @@ std::string FindFontFile(bool bold)
     if (const char* forced = std::getenv("W32_FONT"); forced && *forced) {
         const std::string problem = FontSettingProblem();
         if (problem.empty()) return forced;
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
-            std::fprintf(stderr, "w32: %s; looking in %s\n", problem.c_str(), W32_FONT_DIR);
-        }
+        SayOnce(problem + "; looking in " W32_FONT_DIR);
     }
     static const char* const kRegular[] = {"/liberation/LiberationSans-Regular.ttf",
                                            "/liberation2/LiberationSans-Regular.ttf", "/dejavu/DejaVuSans.ttf"};
@@ -77,15 +75,9 @@ std::string FindFontFile(bool bold)
         if (FileExists(path)) return path;
     }
     if (bold) return FindFontFile(false);
-    static bool said = false;
-    if (!said) {
-        said = true;
-        std::fprintf(stderr,
-                     "w32: no UI font found: looked for LiberationSans-Regular.ttf and DejaVuSans.ttf under %s "
-                     "(install fonts-liberation or fonts-dejavu-core, or set W32_FONT to a .ttf file); "
-                     "text will be measured but not drawn\n",
-                     W32_FONT_DIR);
-    }
+    SayOnce("no UI font found: looked for LiberationSans-Regular.ttf and DejaVuSans.ttf under " W32_FONT_DIR
+            " (install fonts-liberation or fonts-dejavu-core, or set W32_FONT to a .ttf file); "
+            "text will be measured but not drawn");
     return "";
 }
 

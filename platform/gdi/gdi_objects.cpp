@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "common/rgb565.h"
-#include "ddraw/say_once.h"
+#include "common/say_once.h"
 #include "gdi/font_face.h"
 
 namespace w32::gdi {
@@ -147,7 +147,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color)
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color)
 {
     if (iStyle != PS_SOLID && iStyle != PS_NULL) {
-        w32::SayUnsupportedOnce("CreatePen with styles other than PS_SOLID and PS_NULL");
+        w32::SayOnce("CreatePen with styles other than PS_SOLID and PS_NULL is not supported");
         return nullptr;
     }
     Pen* p = Register(new Pen());
@@ -164,7 +164,7 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientat
     (void)cWidth, (void)iCharSet, (void)iOutPrecision, (void)iClipPrecision, (void)iQuality, (void)iPitchAndFamily,
         (void)pszFaceName;
     if (cEscapement || cOrientation || bItalic || bUnderline || bStrikeOut)
-        w32::SayUnsupportedOnce("rotated, italic, underlined and struck-out fonts (drawn upright and plain)");
+        w32::SayOnce("rotated, italic, underlined and struck-out fonts (drawn upright and plain) is not supported");
     Font* f = Register(new Font());
     f->face = FontFace::ForRequest(cHeight, cWeight);
     return reinterpret_cast<HFONT>(static_cast<Object*>(f));
@@ -176,7 +176,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
     if (Pen* p = StockPen(i)) return static_cast<Object*>(p);
     if (i == SYSTEM_FONT) return static_cast<Object*>(SystemFont());
     if (i == DEFAULT_GUI_FONT) return static_cast<Object*>(UiFont());
-    w32::SayUnsupportedOnce("GetStockObject of palettes and fixed fonts");
+    w32::SayOnce("GetStockObject of palettes and fixed fonts is not supported");
     return nullptr;
 }
 

@@ -8,13 +8,13 @@
 
 #include "ddraw/surface_memory.h"
 
-namespace w32 {
+namespace w32::gdi {
 
 // A new DC in its default state (the layer's UI font, black text on white,
 // OPAQUE, black pen, white brush, current position (0, 0)).
-HDC CreateSurfaceDC(const SurfaceMemory& memory);
+HDC CreateSurfaceDC(const ddraw::SurfaceMemory& memory);
 
 // False when `dc` is not a live surface DC.
 bool DeleteSurfaceDC(HDC dc);
 
-} // namespace w32
+} // namespace w32::gdi

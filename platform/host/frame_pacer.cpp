@@ -1,5 +1,5 @@
 // frame_pacer.cpp -- presents held to the ticks of a frame clock
-#include "frame_pacer.h"
+#include "host/frame_pacer.h"
 
 #include <errno.h>
 #include <time.h>

@@ -4,9 +4,9 @@
 // (auto, surface, texture); the headless host reads W32_DESKTOP=WxH (default
 // 1024x768) and W32_SCRIPT=file. A bad setting stops the program with a
 // message on standard error and exit code 2.
-#include "host.h"
-#include "host_headless.h"
-#include "present_way.h"
+#include "host/host.h"
+#include "host/host_headless.h"
+#include "host/present_way.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -7,12 +7,9 @@
 // instead, so a script never hangs. When the script is over the host brings
 // the window back (restore, focus) and presses Escape; a program that still
 // does not end is stopped with a message and exit code 3.
-#include "host_headless.h"
+#include "host/host_headless.h"
 
-#include "png_file.h"
-
-#include "common/faults.h"
-#include "ddraw/surface_memory.h"
+#include "host/png_file.h"
 
 #include <windows.h>
 
@@ -57,12 +54,13 @@ HeadlessHost::HeadlessHost(int desktopWidth, int desktopHeight, bool scripted, s
     : desktopW_(desktopWidth), desktopH_(desktopHeight), cursorX_(desktopWidth / 2), cursorY_(desktopHeight / 2),
       scripted_(scripted), script_(std::move(script)), scriptName_(std::move(scriptName))
 {
-    // `fail` lines at the head of the script are armed at once, before the
-    // program creates its window and display, so that start-up failures can
-    // be scripted; later ones wait for their turn like every other command.
-    while (next_ < script_.size() && script_[next_].op == ScriptOp::Fail) {
+    // The layer's commands that run at start are carried out at once when
+    // they head the script, before the program creates its window and
+    // display, so that start-up failures can be scripted; later ones wait for
+    // their turn like every other command.
+    while (next_ < script_.size() && script_[next_].op == ScriptOp::Layer && script_[next_].layer->runsAtStart) {
         const ScriptCommand& c = script_[next_++];
-        ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b), static_cast<int>(c.skip));
+        c.layer->run(c.words);
     }
 }
 
@@ -234,8 +232,7 @@ void HeadlessHost::RunScript()
         case ScriptOp::Focus: events_.push_back(Event{EventKind::FocusGained}); break;
         case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
         case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
-        case ScriptOp::Fail: ArmFault(c.text.c_str(), static_cast<int32_t>(c.a), static_cast<int>(c.b), static_cast<int>(c.skip)); break;
-        case ScriptOp::Lose: LoseAllSurfacesNow(); break;
+        case ScriptOp::Layer: c.layer->run(c.words); break;
         case ScriptOp::Screenshot:
             if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");
             break;

@@ -6,8 +6,8 @@
 // Every present is kept for screenshots and moves the clock on by the step.
 #pragma once
 
-#include "host.h"
-#include "session_script.h"
+#include "host/host.h"
+#include "host/session_script.h"
 
 #include <deque>
 #include <string>

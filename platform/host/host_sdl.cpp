@@ -24,14 +24,14 @@
 // origin is where the layer placed it, whatever the window manager did with
 // the frame, so that ScreenToClient of the cursor always gives the pixel under
 // it.
-#include "host.h"
-#include "picture_placement.h"
-#include "png_file.h"
-#include "present_way.h"
-#include "presented_picture.h"
-#include "sdl_present.h"
-#include "x11_errors.h"
-#include "x11_pointer.h"
+#include "host/host.h"
+#include "host/picture_placement.h"
+#include "host/png_file.h"
+#include "host/present_way.h"
+#include "host/presented_picture.h"
+#include "host/sdl_present.h"
+#include "host/x11_errors.h"
+#include "host/x11_pointer.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // picture_placement.cpp -- where the program's picture lands in the window
-#include "picture_placement.h"
+#include "host/picture_placement.h"
 
 #include <stdint.h>
 

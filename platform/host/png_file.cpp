@@ -1,5 +1,5 @@
 // png_file.cpp -- RGB565 pictures to 8-bit RGB PNG files (libpng)
-#include "png_file.h"
+#include "host/png_file.h"
 
 #include "common/rgb565.h"
 
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace w32 {
+namespace w32::host {
 
 bool WritePng565(const char* path, const uint16_t* pixels, int pitch, int width, int height)
 {
@@ -46,4 +46,4 @@ bool WritePng565(const char* path, const uint16_t* pixels, int pitch, int width,
     return fclose(file) == 0;
 }
 
-} // namespace w32
+} // namespace w32::host

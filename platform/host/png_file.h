@@ -3,10 +3,10 @@
 
 #include <stdint.h>
 
-namespace w32 {
+namespace w32::host {
 
 // Each channel widened by bit replication (rgb565.h). False when the file
 // cannot be written.
 bool WritePng565(const char* path, const uint16_t* pixels, int pitch, int width, int height);
 
-} // namespace w32
+} // namespace w32::host

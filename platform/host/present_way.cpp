@@ -1,5 +1,5 @@
 // present_way.cpp -- W32_PRESENT's values
-#include "present_way.h"
+#include "host/present_way.h"
 
 #include <string.h>
 

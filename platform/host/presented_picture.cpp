@@ -1,5 +1,5 @@
 // presented_picture.cpp -- the last presented picture and its changed rows
-#include "presented_picture.h"
+#include "host/presented_picture.h"
 
 #include <string.h>
 

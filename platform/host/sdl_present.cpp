@@ -2,11 +2,11 @@
 //
 // Sections: rows into window pixels (RowWriter) · the window surface ·
 // the streaming texture · choosing the way.
-#include "sdl_present.h"
+#include "host/sdl_present.h"
 
-#include "frame_pacer.h"
-#include "picture_placement.h"
-#include "widen_rows.h"
+#include "host/frame_pacer.h"
+#include "host/picture_placement.h"
+#include "host/widen_rows.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -17,8 +17,8 @@
 // several times the editor's own drawing, and the window surface a fraction.
 #pragma once
 
-#include "present_way.h"
-#include "presented_picture.h"
+#include "host/present_way.h"
+#include "host/presented_picture.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,5 @@
 // session_script.cpp -- the headless host's session script: parsing
-#include "session_script.h"
-
-#include "common/faults.h"
+#include "host/session_script.h"
 
 #include <windows.h>
 
@@ -13,11 +11,41 @@
 namespace w32::host {
 namespace {
 
-// A decimal number, or a hexadecimal one after 0x, with an optional minus
-// sign. A decimal number with a leading zero is refused rather than read as
-// octal (C's convention) or as decimal (the reader's): a script says what it
-// means.
-bool ParseInteger(const std::string& word, int64_t* value)
+// "010", "-07": digits after a leading zero, which ParseScriptInteger refuses.
+bool HasLeadingZero(const std::string& word)
+{
+    const size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
+    return word.size() > i + 1 && word[i] == '0' && word[i + 1] >= '0' && word[i + 1] <= '9';
+}
+
+bool ParseButton(const std::string& word, int64_t* button)
+{
+    if (strcasecmp(word.c_str(), "left") == 0) *button = 0;
+    else if (strcasecmp(word.c_str(), "right") == 0) *button = 1;
+    else if (strcasecmp(word.c_str(), "middle") == 0) *button = 2;
+    else return false;
+    return true;
+}
+
+bool ParseKey(const std::string& word, int64_t* vk)
+{
+    static const struct { const char* name; int vk; } names[] = {
+        {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Left", VK_LEFT},
+        {"Up", VK_UP},         {"Right", VK_RIGHT},   {"Down", VK_DOWN},
+    };
+    for (const auto& n : names)
+        if (strcasecmp(word.c_str(), n.name) == 0) {
+            *vk = n.vk;
+            return true;
+        }
+    return ParseScriptInteger(word, vk) && *vk > 0 && *vk < 256;
+}
+
+} // namespace
+
+// A decimal number with a leading zero is refused rather than read as octal
+// (C's convention) or as decimal (the reader's): a script says what it means.
+bool ParseScriptInteger(const std::string& word, int64_t* value)
 {
     size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
     const bool negative = i == 1;
@@ -45,38 +73,6 @@ bool ParseInteger(const std::string& word, int64_t* value)
     return true;
 }
 
-// "010", "-07": digits after a leading zero, which ParseInteger refuses.
-bool HasLeadingZero(const std::string& word)
-{
-    const size_t i = !word.empty() && word[0] == '-' ? 1 : 0;
-    return word.size() > i + 1 && word[i] == '0' && word[i + 1] >= '0' && word[i + 1] <= '9';
-}
-
-bool ParseButton(const std::string& word, int64_t* button)
-{
-    if (strcasecmp(word.c_str(), "left") == 0) *button = 0;
-    else if (strcasecmp(word.c_str(), "right") == 0) *button = 1;
-    else if (strcasecmp(word.c_str(), "middle") == 0) *button = 2;
-    else return false;
-    return true;
-}
-
-bool ParseKey(const std::string& word, int64_t* vk)
-{
-    static const struct { const char* name; int vk; } names[] = {
-        {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Left", VK_LEFT},
-        {"Up", VK_UP},         {"Right", VK_RIGHT},   {"Down", VK_DOWN},
-    };
-    for (const auto& n : names)
-        if (strcasecmp(word.c_str(), n.name) == 0) {
-            *vk = n.vk;
-            return true;
-        }
-    return ParseInteger(word, vk) && *vk > 0 && *vk < 256;
-}
-
-} // namespace
-
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, std::string* error)
 {
     std::istringstream lines(text);
@@ -101,17 +97,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             return false;
         };
         auto want = [&](size_t count) { return w.size() == count + 1; };
-        ScriptCommand c{ScriptOp::Close, number, 0, 0, 0, {}};
+        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}};
         const std::string& name = w[0];
         auto is = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
         if (is("frames") || is("step") || is("clock")) {
             c.op = is("frames") ? ScriptOp::Frames : is("step") ? ScriptOp::Step : ScriptOp::Clock;
-            if (!want(1) || !ParseInteger(w[1], &c.a) || c.a < 0 || (c.op == ScriptOp::Clock && c.a > 0xFFFFFFFFLL) ||
+            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < 0 || (c.op == ScriptOp::Clock && c.a > 0xFFFFFFFFLL) ||
                 (c.op != ScriptOp::Clock && c.a > 100000000))
                 return fail("'" + name + "' wants one non-negative number");
         } else if (is("move")) {
             c.op = ScriptOp::Move;
-            if (!want(2) || !ParseInteger(w[1], &c.a) || !ParseInteger(w[2], &c.b) || c.a < -32768 || c.a > 32767 ||
+            if (!want(2) || !ParseScriptInteger(w[1], &c.a) || !ParseScriptInteger(w[2], &c.b) || c.a < -32768 || c.a > 32767 ||
                 c.b < -32768 || c.b > 32767)
                 return fail("'move' wants two coordinates X Y");
         } else if (is("press") || is("release")) {
@@ -119,16 +115,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             if (!want(1) || !ParseButton(w[1], &c.a)) return fail("'" + name + "' wants left, right or middle");
         } else if (is("wheel")) {
             c.op = ScriptOp::Wheel;
-            if (!want(1) || !ParseInteger(w[1], &c.a) || c.a < -1000 || c.a > 1000)
+            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < -1000 || c.a > 1000)
                 return fail("'wheel' wants a number of notches");
         } else if (is("keydown") || is("keyup")) {
             c.op = is("keydown") ? ScriptOp::KeyDown : ScriptOp::KeyUp;
             if (!want(1) || !ParseKey(w[1], &c.a))
                 return fail("'" + name + "' wants Escape, Return, Space, Left, Up, Right, Down or a key code 1..255");
-        } else if (is("minimize") || is("restore") || is("blur") || is("focus") || is("lose") || is("close")) {
+        } else if (is("minimize") || is("restore") || is("blur") || is("focus") || is("close")) {
             c.op = is("minimize") ? ScriptOp::Minimize : is("restore") ? ScriptOp::Restore
                  : is("blur")     ? ScriptOp::Blur     : is("focus")   ? ScriptOp::Focus
-                 : is("lose")     ? ScriptOp::Lose     : ScriptOp::Close;
+                 : ScriptOp::Close;
             if (!want(0)) return fail("'" + name + "' takes no arguments");
         } else if (is("answer")) {
             c.op = ScriptOp::Answer;
@@ -138,36 +134,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             else if (strcasecmp(w[1].c_str(), "ok") == 0) c.a = IDOK;
             else if (strcasecmp(w[1].c_str(), "cancel") == 0) c.a = IDCANCEL;
             else return fail("'answer' wants yes, no, ok or cancel");
-        } else if (is("fail")) {
-            // fail OPERATION CODE [COUNT] [skip K]
-            c.op = ScriptOp::Fail;
-            c.b = 1;
-            const char* usage = "'fail' wants OPERATION CODE [COUNT] [skip K]";
-            if (w.size() < 3) return fail(usage);
-            const char* operation = FaultOperation(w[1].c_str());
-            if (!operation)
-                return fail("'fail': no operation '" + w[1] + "' can fail; those that can are " + FaultOperationList());
-            if (!ParseInteger(w[2], &c.a) || c.a < INT32_MIN || c.a > UINT32_MAX)
-                return fail("'fail' wants a 32-bit code, e.g. 0x80004005, not '" + w[2] + "'");
-            c.a = static_cast<int32_t>(static_cast<uint32_t>(c.a));
-            if (std::string problem = FaultCodeProblem(operation, static_cast<int32_t>(c.a)); !problem.empty())
-                return fail("'fail " + std::string(operation) + "': " + problem);
-            size_t i = 3;
-            if (i < w.size() && strcasecmp(w[i].c_str(), "skip") != 0) {
-                if (!ParseInteger(w[i], &c.b) || c.b < 1 || c.b > INT32_MAX)
-                    return fail("'fail' wants a COUNT of 1 ... 2147483647 calls, not '" + w[i] + "'");
-                ++i;
-            }
-            if (i < w.size()) {
-                if (strcasecmp(w[i].c_str(), "skip") != 0 || i + 2 != w.size()) return fail(usage);
-                if (!ParseInteger(w[i + 1], &c.skip) || c.skip < 0 || c.skip > INT32_MAX)
-                    return fail("'fail' wants 'skip' 0 ... 2147483647 calls, not '" + w[i + 1] + "'");
-            }
-            c.text = operation;
         } else if (is("screenshot")) {
             c.op = ScriptOp::Screenshot;
             if (!want(1)) return fail("'screenshot' wants a file name");
             c.text = w[1];
+        } else if (const LayerCommand* layer = FindLayerCommand(name)) {
+            c.op = ScriptOp::Layer;
+            c.layer = layer;
+            c.words = w;
+            if (std::string problem = layer->check(w); !problem.empty()) return fail(problem);
         } else {
             return fail("unknown command '" + name + "'");
         }

@@ -1,7 +1,11 @@
 // session_script.h -- the headless host's session script: parsing
 //
 // One command a line; `#` starts a comment. See docs/platform.md for the list.
+// Commands the layer above the host carries out (layer_commands.h) are kept
+// as their words, checked by the layer.
 #pragma once
+
+#include "host/layer_commands.h"
 
 #include <stdint.h>
 
@@ -25,10 +29,9 @@ enum class ScriptOp {
     Blur,
     Focus,
     Answer,     // a: IDOK, IDYES or IDNO
-    Fail,       // text: operation; a: HRESULT or Win32 error; b: count; skip: calls let through first
-    Lose,
     Screenshot, // text: file
     Close,
+    Layer,      // layer, words: carried out by the layer
 };
 
 struct ScriptCommand {
@@ -36,9 +39,15 @@ struct ScriptCommand {
     int line;        // 1-based line in the file
     int64_t a = 0;
     int64_t b = 0;
-    int64_t skip = 0;
     std::string text;
+    const LayerCommand* layer = nullptr;
+    ScriptWords words;
 };
+
+// A number as scripts write it: decimal, or hexadecimal after 0x, with an
+// optional minus sign; false for anything else, a decimal number with a
+// leading zero included.
+bool ParseScriptInteger(const std::string& word, int64_t* value);
 
 // Parse a whole script. On an error returns false and sets `error` to
 // "LINE: what is wrong".

@@ -1,5 +1,5 @@
 // widen_rows.cpp -- rows of RGB565 pixels widened to a window's 32-bit pixels
-#include "widen_rows.h"
+#include "host/widen_rows.h"
 
 #include "common/rgb565.h"
 

@@ -1,5 +1,5 @@
 // x11_errors.cpp -- keep stray X protocol errors from ending the program
-#include "x11_errors.h"
+#include "host/x11_errors.h"
 
 #include <X11/Xlib.h>
 #include <stdio.h>

@@ -1,5 +1,5 @@
 // x11_pointer.cpp -- where the pointer really is, asked of the X server
-#include "x11_pointer.h"
+#include "host/x11_pointer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -3,6 +3,12 @@
 // Not part of Win32: nothing in the program's folders includes this file.
 // Tests use it to run in-process on the headless host, drive its virtual
 // clock and cursor, inject faults and take screenshots.
+//
+// Namespaces in the layer: `w32` holds what the layer offers beyond Win32
+// (this file) and what all its parts share (common/); each part's own
+// workings live in `w32::<folder>` (win32, gdi, ddraw, d3d, host), so that a
+// qualified name says which folder it comes from. The Win32 and DirectX entry
+// points themselves stay global, as the program calls them.
 #pragma once
 
 #include <windows.h>

@@ -10,11 +10,11 @@
 //   and when the application loses the activation (another application, or a
 //   message box, which cancels the owner's modes as the system does).
 // - A destroyed window's capture ends with it.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include <windows.h>
 
-namespace w32 {
+namespace w32::win32 {
 
 void EndCapture()
 {
@@ -25,9 +25,9 @@ void EndCapture()
     SendTo(old, WM_CAPTURECHANGED, 0, 0);
 }
 
-} // namespace w32
+} // namespace w32::win32
 
-using namespace w32;
+using namespace w32::win32;
 
 HWND WINAPI SetCapture(HWND hWnd)
 {

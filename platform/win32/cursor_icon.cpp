@@ -9,8 +9,9 @@
 //   and IDI_APPLICATION (the system's default icon) with a NULL instance.
 // Not supported (NULL with ERROR_RESOURCE_NAME_NOT_FOUND, said on standard
 // error): other system cursors and icons, resources by name.
-#include "window_state.h"
+#include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <w32_layer.h>
@@ -18,7 +19,7 @@
 
 #include <map>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 struct Icon {
@@ -72,26 +73,27 @@ void ResetCursor()
     UpdateHostCursor();
 }
 
-void RegisterIconResource(int id, const uint32_t* argb32x32)
+} // namespace w32::win32
+
+void w32::RegisterIconResource(int id, const uint32_t* argb32x32)
 {
-    IconResources()[id] = Icon{{0}, id, argb32x32};
+    win32::IconResources()[id] = win32::Icon{{0}, id, argb32x32};
 }
 
-} // namespace w32
-
 using namespace w32;
+using namespace w32::win32;
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (!IsIntResource(lpIconName)) {
-        ReportUnsupported("LoadIconA: icons by name are not supported");
+        w32::SayOnce("LoadIconA: icons by name are not supported");
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     const int id = static_cast<int>(reinterpret_cast<uintptr_t>(lpIconName));
     if (!hInstance) {
         if (id == 32512) return &systemIcon.handle;
-        ReportUnsupported("LoadIconA: only the IDI_APPLICATION system icon is known");
+        w32::SayOnce("LoadIconA: only the IDI_APPLICATION system icon is known");
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
@@ -106,7 +108,7 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     if (!hInstance && lpCursorName == IDC_ARROW) return &arrowCursor;
-    ReportUnsupported("LoadCursorA: only the system arrow (IDC_ARROW) is known");
+    w32::SayOnce("LoadCursorA: only the system arrow (IDC_ARROW) is known");
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace w32 {
+namespace w32::win32 {
 
 // The Win32 error for a failed POSIX call's errno.
 DWORD ErrorFromErrno(int e);
@@ -15,4 +15,4 @@ DWORD ErrorFromErrno(int e);
 // A Windows path for the POSIX calls: '\' becomes '/'.
 std::string NativePath(const char* name);
 
-} // namespace w32
+} // namespace w32::win32

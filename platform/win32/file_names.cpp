@@ -15,11 +15,12 @@
 // Not supported: moves between file systems (MOVEFILE_COPY_ALLOWED is accepted,
 // but such a move fails with ERROR_NOT_SAME_DEVICE), moving directories,
 // MOVEFILE_DELAY_UNTIL_REBOOT (ERROR_INVALID_PARAMETER, said on standard error).
-#include "file_errors.h"
-#include "share_mode.h"
-#include "window_state.h"
+#include "win32/file_errors.h"
+#include "win32/share_mode.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
+#include "common/say_once.h"
 
 #include <windows.h>
 
@@ -29,7 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr DWORD kDelayUntilReboot = 0x00000004;
@@ -72,16 +73,17 @@ BOOL Fail(DWORD error)
 }
 
 } // namespace
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 {
     int32_t fault;
     if (FaultDue("MoveFileExA", &fault)) return Fail(Win32ErrorOf(fault));
     if (dwFlags & kDelayUntilReboot) {
-        ReportUnsupported("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT is not supported");
+        w32::SayOnce("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT is not supported");
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName)
@@ -92,7 +94,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     struct stat source;
     if (stat(from.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno));
     if (S_ISDIR(source.st_mode)) {
-        ReportUnsupported("MoveFileExA: moving directories is not supported");
+        w32::SayOnce("MoveFileExA: moving directories is not supported");
         return Fail(ERROR_ACCESS_DENIED);
     }
     if (HeldWithoutDeleteSharing(from)) return Fail(ERROR_SHARING_VIOLATION);

@@ -22,11 +22,12 @@
 // The read-only attribute of Windows is a file without any write permission
 // bit here; it refuses write access to everyone, root included, as the
 // attribute does on Windows.
-#include "file_errors.h"
-#include "share_mode.h"
-#include "window_state.h"
+#include "win32/file_errors.h"
+#include "win32/share_mode.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
+#include "common/say_once.h"
 
 #include <windows.h>
 
@@ -38,7 +39,7 @@
 #include <map>
 #include <string>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 struct OpenFile {
@@ -96,9 +97,10 @@ std::string NativePath(const char* name)
     return path;
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -117,7 +119,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     if (hTemplateFile || (lpSecurityAttributes && lpSecurityAttributes->bInheritHandle)) {
-        ReportUnsupported("CreateFileA: template files and inheritable handles are not supported");
+        w32::SayOnce("CreateFileA: template files and inheritable handles are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -208,7 +210,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
         return FALSE;
     }
     if (lpOverlapped) {
-        ReportUnsupported("ReadFile: overlapped reads are not supported");
+        w32::SayOnce("ReadFile: overlapped reads are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -246,7 +248,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return FALSE;
     }
     if (lpOverlapped) {
-        ReportUnsupported("WriteFile: overlapped writes are not supported");
+        w32::SayOnce("WriteFile: overlapped writes are not supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

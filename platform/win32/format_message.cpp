@@ -8,7 +8,7 @@
 // Not supported (ERROR_INVALID_PARAMETER, said on standard error): messages
 // from a module or a string (FORMAT_MESSAGE_FROM_HMODULE / _FROM_STRING),
 // FORMAT_MESSAGE_ALLOCATE_BUFFER, inserts.
-#include "window_state.h"
+#include "common/say_once.h"
 
 #include <windows.h>
 
@@ -59,7 +59,7 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LP
                             va_list*)
 {
     if (!(dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) || (dwFlags & (kFromString | kFromModule | kAllocateBuffer))) {
-        w32::ReportUnsupported("FormatMessageA: only system messages into the caller's buffer are supported");
+        w32::SayOnce("FormatMessageA: only system messages into the caller's buffer are supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -17,7 +17,7 @@
 // - Focus lost / regained, minimise and restore, the close box: the messages
 //   the system sends (the last three as WM_SYSCOMMAND, which the window
 //   procedure passes on to DefWindowProcA).
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 
@@ -26,7 +26,7 @@
 #include <bitset>
 #include <cstdlib>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr DWORD kDoubleClickTime = 500; // ms
@@ -201,12 +201,12 @@ void TranslateHostEvent(const host::Event& e)
     }
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 // The state as of the input translated so far, as the thread's key state is:
 // the high bit while the key is down, the low bit its toggle.
 SHORT WINAPI GetKeyState(int nVirtKey)
 {
     const unsigned vk = static_cast<unsigned>(nVirtKey) & 0xFF;
-    return static_cast<SHORT>((w32::KeysDown()[vk] ? 0x8000 : 0) | (w32::KeysToggled()[vk] ? 1 : 0));
+    return static_cast<SHORT>((w32::win32::KeysDown()[vk] ? 0x8000 : 0) | (w32::win32::KeysToggled()[vk] ? 1 : 0));
 }

@@ -8,20 +8,15 @@
 // - GetModuleHandleA(NULL): the program's instance. A named module is not
 //   supported: NULL with ERROR_MOD_NOT_FOUND.
 // - GetLastError / SetLastError: one value (the layer is single-threaded).
-#include "window_state.h"
-
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
 
-#include <stdio.h>
 #include <sys/time.h>
 #include <time.h>
 
-#include <set>
-#include <string>
-
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 DWORD lastError = ERROR_SUCCESS;
@@ -30,15 +25,10 @@ struct HINSTANCE__ programInstance = {0};
 
 } // namespace
 
-void ReportUnsupported(const char* what)
-{
-    static std::set<std::string> said;
-    if (said.insert(what).second) fprintf(stderr, "w32: %s\n", what);
-}
-
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 DWORD WINAPI GetLastError(void) { return lastError; }
 
@@ -69,7 +59,7 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime)
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
     if (lpModuleName) {
-        ReportUnsupported("GetModuleHandleA: only the program's own module (NULL) is known");
+        w32::SayOnce("GetModuleHandleA: only the program's own module (NULL) is known");
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

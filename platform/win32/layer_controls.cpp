@@ -3,7 +3,8 @@
 // The input functions queue host events on the headless host, exactly as a
 // script would; the messages arrive through the message queue. On another
 // host they say so on standard error and do nothing.
-#include "window_state.h"
+#include "win32/script_commands.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
 #include "ddraw/surface_memory.h"
@@ -49,6 +50,7 @@ void QueueKey(host::EventKind kind, unsigned vk)
 
 void CheckSettings()
 {
+    win32::RegisterScriptCommands(); // before the host reads the script
     host::Current(); // the host's own settings: W32_HOST, W32_DESKTOP, W32_SCRIPT, ...
     if (const std::string problem = gdi::FontSettingProblem(); !problem.empty()) {
         fprintf(stderr, "w32: %s\n", problem.c_str());
@@ -84,8 +86,8 @@ void MoveCursorTo(int clientX, int clientY)
     host::HeadlessHost* h = Headless("MoveCursorTo");
     if (!h) return;
     POINT p{clientX, clientY};
-    if (Window* w = HostWindow()) {
-        RECT r = ClientRectOnDesktop(w);
+    if (win32::Window* w = win32::HostWindow()) {
+        RECT r = win32::ClientRectOnDesktop(w);
         p.x += r.left;
         p.y += r.top;
     }
@@ -130,23 +132,23 @@ void FailNext(const char* operation, HRESULT result, int count, int skip)
 
 void ClearFailures() { ClearFaults(); }
 
-void LoseAllSurfaces() { LoseAllSurfacesNow(); }
+void LoseAllSurfaces() { ddraw::LoseAllSurfacesNow(); }
 
 bool SaveScreenshot(const char* pngPath) { return host::Current().SaveScreenshot(pngPath); }
 
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
 {
-    SurfaceMemory memory;
-    if (!surface || !GetSurfaceMemory(surface, &memory)) return false;
-    return WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
+    ddraw::SurfaceMemory memory;
+    if (!surface || !ddraw::GetSurfaceMemory(surface, &memory)) return false;
+    return host::WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
 }
 
 void ResetLayer()
 {
-    ResetWindows();
+    win32::ResetWindows();
     ClearFaults();
     if (auto* h = dynamic_cast<host::HeadlessHost*>(&host::Current())) h->Reset();
-    ResetCursor();
+    win32::ResetCursor();
 }
 
 } // namespace w32

@@ -13,8 +13,9 @@
 // window activated before gets activation and focus back, and the part of the
 // owner the box covered needs painting. A WM_QUIT seen by the box's loop ends
 // it and is posted again for the caller's loop, as on Windows.
-#include "window_state.h"
+#include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include <set>
 
 using namespace w32;
+using namespace w32::win32;
 
 namespace {
 
@@ -67,7 +69,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     }
     const UINT buttons = uType & MB_TYPEMASK;
     if (buttons > MB_RETRYCANCEL) {
-        ReportUnsupported("MessageBoxA: unsupported button set");
+        w32::SayOnce("MessageBoxA: unsupported button set");
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -18,13 +18,14 @@
 // WaitMessage returns at once while anything is queued, also a message that an
 // earlier PeekMessageA has already seen: a Peek(PM_NOREMOVE) / WaitMessage
 // loop therefore never stalls (Windows would wait for a newer message).
-#include "window_state.h"
+#include "win32/window_state.h"
 
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 bool Matches(const MSG& m, HWND filter, UINT first, UINT last)
@@ -118,9 +119,10 @@ bool PumpHostEvents(bool wait)
     return true;
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
@@ -155,7 +157,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
     for (;;) {
         if (PeekMessageA(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) return lpMsg->message != WM_QUIT;
         if (!host::Current().InputCanArrive()) {
-            ReportUnsupported("GetMessageA: nothing is queued and no input can arrive (headless host without a script)");
+            w32::SayOnce("GetMessageA: nothing is queued and no input can arrive (headless host without a script)");
             SetLastError(ERROR_INVALID_PARAMETER);
             return -1;
         }
@@ -240,7 +242,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); break;
         case SC_CLOSE: SendTo(hWnd, WM_CLOSE, 0, 0); break;
-        default: ReportUnsupported("DefWindowProcA: WM_SYSCOMMAND other than minimise, restore and close is ignored");
+        default: w32::SayOnce("DefWindowProcA: WM_SYSCOMMAND other than minimise, restore and close is ignored");
         }
         return 0;
     case WM_ACTIVATE:

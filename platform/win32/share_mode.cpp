@@ -15,14 +15,14 @@
 // kernel drops them when the descriptor is closed or the process dies.
 // The check and the marking run under flock(LOCK_EX) on the same descriptor,
 // which is independent of the byte locks, so two openers never both pass.
-#include "share_mode.h"
+#include "win32/share_mode.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr off_t kMarkBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
@@ -91,4 +91,4 @@ bool DeletionRefused(int fd)
     return refused;
 }
 
-} // namespace w32
+} // namespace w32::win32

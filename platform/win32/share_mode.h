@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace w32 {
+namespace w32::win32 {
 
 // Check the access and share mode of a new open of the file behind `fd`
 // against every other open of it (this process or another one using the
@@ -17,4 +17,4 @@ bool AcquireShareMode(int fd, DWORD access, DWORD shareMode);
 // file or deleting it then fails, as on Windows.
 bool DeletionRefused(int fd);
 
-} // namespace w32
+} // namespace w32::win32

@@ -21,16 +21,17 @@
 // frame 3, sizing frame 4, thin border 1. A minimised window is parked at
 // (-32000, -32000) with an empty client area, as the classic system does; its
 // restored placement is kept and SetWindowPos while minimised changes that.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "common/faults.h"
+#include "common/say_once.h"
 #include "host/host.h"
 
 #include <strings.h>
 
 #include <algorithm>
 
-namespace w32 {
+namespace w32::win32 {
 namespace {
 
 constexpr int kCaption = 19;
@@ -275,9 +276,10 @@ void ResetWindows()
     Classes().clear();
 }
 
-} // namespace w32
+} // namespace w32::win32
 
 using namespace w32;
+using namespace w32::win32;
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 {
@@ -312,7 +314,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return nullptr;
     }
     if (hWndParent || (dwStyle & WS_CHILD) || hMenu) {
-        ReportUnsupported("CreateWindowExA: only top-level windows without a menu are supported");
+        w32::SayOnce("CreateWindowExA: only top-level windows without a menu are supported");
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -417,7 +419,7 @@ LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWL_USERDATA: return w->userData;
     default:
-        ReportUnsupported("GetWindowLongA: only GWL_STYLE, GWL_EXSTYLE and GWL_USERDATA are supported");
+        w32::SayOnce("GetWindowLongA: only GWL_STYLE, GWL_EXSTYLE and GWL_USERDATA are supported");
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
@@ -508,7 +510,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     case SW_SHOWMAXIMIZED:
     case SW_SHOWNOACTIVATE: {
         const bool activate = nCmdShow != SW_SHOWNOACTIVATE;
-        if (nCmdShow == SW_SHOWMAXIMIZED) ReportUnsupported("ShowWindow: SW_SHOWMAXIMIZED shows the window normally");
+        if (nCmdShow == SW_SHOWMAXIMIZED) w32::SayOnce("ShowWindow: SW_SHOWMAXIMIZED shows the window normally");
         if (w->minimized) {
             if (!w->visible) {
                 SendTo(hWnd, WM_SHOWWINDOW, TRUE, 0);
@@ -523,7 +525,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     case SW_SHOW:
     case SW_SHOWNA: Show(w, nCmdShow == SW_SHOW); break;
     default:
-        ReportUnsupported("ShowWindow: unsupported show command");
+        w32::SayOnce("ShowWindow: unsupported show command");
         SetLastError(ERROR_INVALID_PARAMETER);
         return wasVisible;
     }
@@ -701,6 +703,6 @@ int WINAPI GetSystemMetrics(int nIndex)
     case SM_CYDOUBLECLK: return 4;
     case SM_CMOUSEBUTTONS: return 3;
     case SM_MOUSEWHEELPRESENT: return 1;
-    default: ReportUnsupported("GetSystemMetrics: unknown index (0 returned)"); return 0;
+    default: w32::SayOnce("GetSystemMetrics: unknown index (0 returned)"); return 0;
     }
 }

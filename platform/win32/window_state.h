@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace w32 {
+namespace w32::host {
+struct Event;
+}
+
+namespace w32::win32 {
 
 struct WindowClass {
     std::string name;
@@ -101,12 +105,8 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool PumpHostEvents(bool wait);
 
 // Turn one host event into messages (input.cpp).
-namespace host { struct Event; }
 void TranslateHostEvent(const host::Event& event);
 // Forget which keys are held.
 void ResetKeys();
 
-// The layer's diagnostics (standard error), once per distinct text.
-void ReportUnsupported(const char* what);
-
-} // namespace w32
+} // namespace w32::win32

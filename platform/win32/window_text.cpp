@@ -4,7 +4,7 @@
 // host shows gets the new title in its frame (the sdl host's title bar; the
 // headless host says it on standard error). The text is set directly: no
 // WM_SETTEXT reaches the window procedure.
-#include "window_state.h"
+#include "win32/window_state.h"
 
 #include "host/host.h"
 
@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using namespace w32;
+using namespace w32::win32;
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
 {

@@ -1,7 +1,7 @@
 // canvas.cpp -- the memory device helpers of the Direct3D tests
 #include "canvas.h"
 
-#include "../../platform/common/rgb565.h"
+#include "common/rgb565.h"
 
 Canvas::Canvas(int w, int h, bool withDepth) : width(w), height(h), hasDepth(withDepth), color((size_t)w * h), depth((size_t)w * h)
 {

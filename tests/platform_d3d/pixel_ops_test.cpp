@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "../../platform/common/rgb565.h"
+#include "common/rgb565.h"
 
 namespace {
 

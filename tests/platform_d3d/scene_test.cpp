@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../../platform/common/rgb565.h"
+#include "common/rgb565.h"
 #include "d3d/memory_device.h"
 #include "terrain_scene.h"
 

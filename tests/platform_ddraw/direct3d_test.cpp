@@ -95,7 +95,7 @@ TEST_F(Direct3DTest, CreateDeviceChecksTypeAndTarget)
     EXPECT_EQ(DDERR_INVALIDCAPS, d3d->CreateDevice(IID_IDirect3DRGBDevice, plain, &device));
     EXPECT_EQ(D3DERR_INVALID_DEVICE, d3d->CreateDevice(IID_IDirect3DRampDevice, target, &device));
     EXPECT_EQ(DDERR_INVALIDPARAMS, d3d->CreateDevice(IID_IDirect3DRGBDevice, nullptr, &device));
-    w32::LoseAllSurfacesNow();
+    w32::ddraw::LoseAllSurfacesNow();
     EXPECT_EQ(DDERR_SURFACELOST, d3d->CreateDevice(IID_IDirect3DRGBDevice, target, &device));
     EXPECT_EQ(nullptr, device);
     target->Restore();

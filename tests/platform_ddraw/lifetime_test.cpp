@@ -39,7 +39,7 @@ TEST_F(DDrawTest, DisplayObjectsReleaseToZeroInTheEditorsOrder)
     IDirectDrawSurface7* z = MakeSurface(0x24000, 320, 240, &found);
     ASSERT_NE(nullptr, z);
     ASSERT_EQ(DD_OK, back->AddAttachedSurface(z));
-    EXPECT_EQ(z, w32::GetAttachedZBuffer(back));
+    EXPECT_EQ(z, w32::ddraw::GetAttachedZBuffer(back));
     IDirect3DDevice7* device = nullptr;
     ASSERT_EQ(D3D_OK, d3d->CreateDevice(IID_IDirect3DHALDevice, back, &device));
 
@@ -97,7 +97,7 @@ TEST_F(DDrawTest, AddAttachedSurfaceTakesOneMatchingZBuffer)
     EXPECT_EQ(DDERR_SURFACEALREADYATTACHED, target->AddAttachedSurface(z));
     EXPECT_EQ(3u, z->AddRef()); // ours, the target's, this one
     z->Release();
-    EXPECT_EQ(nullptr, w32::GetAttachedZBuffer(plain));
+    EXPECT_EQ(nullptr, w32::ddraw::GetAttachedZBuffer(plain));
     EXPECT_EQ(0u, plain->Release());
     EXPECT_EQ(0u, small->Release());
     EXPECT_EQ(1u, z->Release());

@@ -47,7 +47,7 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     Fill(back, 0xF800);
     const uint16_t mark = 0x001F;
     {
-        const w32::SurfaceMemory m = Memory(back);
+        const w32::ddraw::SurfaceMemory m = Memory(back);
         m.pixels[0] = mark;                                     // top-left of the picture
         m.pixels[(ptrdiff_t)149 * m.pitch + 199] = mark;        // bottom-right
     }
@@ -56,7 +56,7 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     // rectangle, only its visible part is written.
     RECT wide{client.left, client.top, client.left + 400, client.top + 300};
     ASSERT_EQ(DD_OK, primary->Blt(&wide, back, nullptr, 0, nullptr));
-    const w32::SurfaceMemory p = Memory(primary);
+    const w32::ddraw::SurfaceMemory p = Memory(primary);
     auto at = [&](LONG x, LONG y) { return p.pixels[(ptrdiff_t)y * p.pitch + x]; };
     EXPECT_EQ(mark, at(client.left, client.top));
     EXPECT_EQ(mark, at(client.left + 1, client.top + 1)); // stretched ×2
@@ -108,21 +108,21 @@ TEST_F(DDrawTest, LostSurfacesFailUntilRestored)
     ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL));
     IDirectDrawSurface7* primary = MakePrimary();
     IDirectDrawSurface7* back = MakeSurface(0x2840, 16, 16);
-    w32::LoseAllSurfacesNow();
+    w32::ddraw::LoseAllSurfacesNow();
 
     DDBLTFX fx;
     std::memset(&fx, 0, sizeof(fx));
     fx.dwSize = sizeof(fx);
     HDC dc = nullptr;
     DDSURFACEDESC2 desc = Desc(0, 0);
-    w32::SurfaceMemory m;
+    w32::ddraw::SurfaceMemory m;
     EXPECT_EQ(DDERR_SURFACELOST, back->IsLost());
     EXPECT_EQ(DDERR_SURFACELOST, back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
     EXPECT_EQ(DDERR_SURFACELOST, back->GetDC(&dc));
     EXPECT_EQ(DDERR_SURFACELOST, back->Lock(nullptr, &desc, 0, nullptr));
     EXPECT_EQ(DDERR_SURFACELOST, primary->BltFast(0, 0, back, nullptr, 0));
-    EXPECT_FALSE(w32::GetSurfaceMemory(back, &m));
-    EXPECT_TRUE(w32::IsSurfaceLost(back));
+    EXPECT_FALSE(w32::ddraw::GetSurfaceMemory(back, &m));
+    EXPECT_TRUE(w32::ddraw::IsSurfaceLost(back));
 
     // Restoring the primary alone leaves the back buffer lost: a copy from it still fails.
     EXPECT_EQ(DD_OK, primary->Restore());

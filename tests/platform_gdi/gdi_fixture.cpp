@@ -15,7 +15,7 @@ void GdiTest::SetUp()
     desc.dwWidth = kWidth;
     desc.dwHeight = kHeight;
     ASSERT_EQ(DD_OK, dd->CreateSurface(&desc, &surface, nullptr));
-    ASSERT_TRUE(w32::GetSurfaceMemory(surface, &memory));
+    ASSERT_TRUE(w32::ddraw::GetSurfaceMemory(surface, &memory));
     ASSERT_GT(memory.pitch, memory.width);
     for (int y = 0; y < kHeight; ++y)
         std::fill(memory.pixels + y * memory.pitch, memory.pixels + (y + 1) * memory.pitch, kPaper);

@@ -31,5 +31,5 @@ protected:
     IDirectDraw7* dd = nullptr;
     IDirectDrawSurface7* surface = nullptr;
     HDC dc = nullptr;
-    w32::SurfaceMemory memory{};
+    w32::ddraw::SurfaceMemory memory{};
 };

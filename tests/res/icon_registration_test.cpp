@@ -14,7 +14,7 @@ TEST(IconRegistration, LoadIconFindsResource101WithTheArtwork)
     // Registered by a static constructor: nothing in this test registers it.
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kQuenmoorIconId));
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(w32::IconPixels(icon), kQuenmoorIcon);
+    EXPECT_EQ(w32::win32::IconPixels(icon), kQuenmoorIcon);
 
     // Only resource 101 exists: a neighbouring id finds nothing.
     EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kQuenmoorIconId + 1)), nullptr);
