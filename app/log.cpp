@@ -8,8 +8,8 @@ HANDLE logFile = INVALID_HANDLE_VALUE;
 
 int32_t OpenLog()
 {
-    logFile = CreateFileA("norvask.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    logFile = CreateFileA("norvask.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
     if (logFile == INVALID_HANDLE_VALUE) return (int32_t)GetLastError();
     char text[256];
     WriteLog("<--- Quenmoor World Editor --->\r\n");

@@ -30,6 +30,6 @@ void FormatBuildHeader(char* out, size_t size, const char* date, const char* tim
 
 void FormatLocalTime(char* out, size_t size, const SYSTEMTIME& now)
 {
-    snprintf(out, size, "Local Time:    %.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", now.wDay, now.wMonth,
-             now.wYear, now.wHour, now.wMinute, now.wSecond);
+    snprintf(out, size, "Local Time:    %.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", now.wDay, now.wMonth, now.wYear,
+             now.wHour, now.wMinute, now.wSecond);
 }

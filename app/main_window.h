@@ -8,8 +8,8 @@
 constexpr const char* APP_TITLE = "Quenmoor World Editor";
 
 extern HINSTANCE appInstance;
-extern HWND mainWindow;       // the one application window
-extern uint16_t screenWidth;  // desktop size at start, pixels
+extern HWND mainWindow;      // the one application window
+extern uint16_t screenWidth; // desktop size at start, pixels
 extern uint16_t screenHeight;
 
 // The cursor in client coordinates of mainWindow: where every control and the

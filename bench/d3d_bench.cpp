@@ -41,8 +41,8 @@ void Report(benchmark::State& state, const Frame& f)
 {
     state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["covered_px"] = f.Covered();
-    state.counters["s_per_covered_px"] = benchmark::Counter(
-        (double)state.iterations() * f.Covered(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_covered_px"] = benchmark::Counter((double)state.iterations() * f.Covered(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Third argument: the span routines, 0 the fastest the processor has, 1 the
@@ -71,8 +71,14 @@ void BM_Mode(benchmark::State& state, int mode)
     Report(state, f);
 }
 
-void BM_Wire(benchmark::State& state) { BM_Mode(state, 3); }
-void BM_Both(benchmark::State& state) { BM_Mode(state, 2); }
+void BM_Wire(benchmark::State& state)
+{
+    BM_Mode(state, 3);
+}
+void BM_Both(benchmark::State& state)
+{
+    BM_Mode(state, 2);
+}
 
 // The memory limit: filling the same colour and depth buffers once, as Clear does.
 void BM_MemoryFill(benchmark::State& state)
@@ -99,7 +105,12 @@ void BM_Clear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Solid)->Args({640, 480, 0})->Args({1024, 768, 0})->Args({640, 480, 1})->Args({640, 480, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Solid)
+    ->Args({640, 480, 0})
+    ->Args({1024, 768, 0})
+    ->Args({640, 480, 1})
+    ->Args({640, 480, 2})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wire)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Both)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clear)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);

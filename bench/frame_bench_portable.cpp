@@ -56,8 +56,8 @@ void FillHeightMap()
     for (int32_t row = 0; row < MAP_SIZE; ++row) {
         for (int32_t column = 0; column < MAP_SIZE; ++column) {
             double h = 260 * std::sin(2 * pi * column / 64) * std::cos(2 * pi * row / 64)
-                     + 160 * std::sin(2 * pi * (column + 2 * row) / 128)
-                     + 90 * std::cos(2 * pi * (3 * column - row) / 128) + 120;
+                       + 160 * std::sin(2 * pi * (column + 2 * row) / 128)
+                       + 90 * std::cos(2 * pi * (3 * column - row) / 128) + 120;
             SetHeight(row, column, h > 0 ? (uint16_t)h : 0);
         }
     }
@@ -152,7 +152,8 @@ int main(int argc, char** argv)
         ReleaseDisplay();
         const int32_t created = CreateDisplay();
         if (created < 0) {
-            std::fprintf(stderr, "%ux%u: CreateDisplay failed: 0x%lx\n", size.width, size.height, (unsigned long)(uint32_t)created);
+            std::fprintf(stderr, "%ux%u: CreateDisplay failed: 0x%lx\n", size.width, size.height,
+                         (unsigned long)(uint32_t)created);
             ReleaseDisplay();
             return 1;
         }

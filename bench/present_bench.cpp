@@ -156,7 +156,8 @@ void Measure(benchmark::State& state, Present present)
         SDL_PumpEvents();
     }
     if (gXServer)
-        state.counters["xserver_cpu"] = benchmark::Counter((ProcessCpuSeconds(gXServer) - x0) / (double)state.iterations());
+        state.counters["xserver_cpu"] =
+            benchmark::Counter((ProcessCpuSeconds(gXServer) - x0) / (double)state.iterations());
     state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
@@ -180,10 +181,22 @@ void HostWay(benchmark::State& state, PresentWay way, bool scaled)
     });
 }
 
-void BM_Surface(benchmark::State& state) { HostWay(state, PresentWay::Surface, false); }
-void BM_Texture(benchmark::State& state) { HostWay(state, PresentWay::Texture, false); }
-void BM_SurfaceScaled(benchmark::State& state) { HostWay(state, PresentWay::Surface, true); }
-void BM_TextureScaled(benchmark::State& state) { HostWay(state, PresentWay::Texture, true); }
+void BM_Surface(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Surface, false);
+}
+void BM_Texture(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Texture, false);
+}
+void BM_SurfaceScaled(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Surface, true);
+}
+void BM_TextureScaled(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Texture, true);
+}
 
 // --- SDL's other ways -----------------------------------------------------------------
 
@@ -216,9 +229,18 @@ void Rgb565Texture(benchmark::State& state, Uint32 rendererFlags, bool scaled)
     SDL_DestroyRenderer(renderer);
 }
 
-void BM_SdlRgb565Texture(benchmark::State& state) { Rgb565Texture(state, 0, false); }
-void BM_SdlRgb565TextureScaled(benchmark::State& state) { Rgb565Texture(state, 0, true); }
-void BM_SdlSoftwareRenderer(benchmark::State& state) { Rgb565Texture(state, SDL_RENDERER_SOFTWARE, false); }
+void BM_SdlRgb565Texture(benchmark::State& state)
+{
+    Rgb565Texture(state, 0, false);
+}
+void BM_SdlRgb565TextureScaled(benchmark::State& state)
+{
+    Rgb565Texture(state, 0, true);
+}
+void BM_SdlSoftwareRenderer(benchmark::State& state)
+{
+    Rgb565Texture(state, SDL_RENDERER_SOFTWARE, false);
+}
 
 // The window surface with SDL's conversion of the whole RGB565 picture.
 void BM_SdlBlitSurface(benchmark::State& state)

@@ -53,7 +53,10 @@ int Height(int row, int col)
     return h > 1280 ? 1280 : (int)h;
 }
 
-D3DCOLORVALUE Rgba(float r, float g, float b, float a) { return {{r}, {g}, {b}, {a}}; }
+D3DCOLORVALUE Rgba(float r, float g, float b, float a)
+{
+    return {{r}, {g}, {b}, {a}};
+}
 
 DWORD Bits(float f)
 {
@@ -87,7 +90,8 @@ TerrainScene::TerrainScene(float camX, float camZ, float yaw)
     for (int r = 0; r < 35; ++r)
         for (int c = 0; c < 35; ++c) {
             WORD b = (WORD)(36 * r + c);
-            indices.insert(indices.end(), {b, (WORD)(b + 36), (WORD)(b + 1), (WORD)(b + 36), (WORD)(b + 37), (WORD)(b + 1)});
+            indices.insert(indices.end(),
+                           {b, (WORD)(b + 36), (WORD)(b + 1), (WORD)(b + 36), (WORD)(b + 37), (WORD)(b + 1)});
         }
 
     float a = yaw * 0.017453289f;

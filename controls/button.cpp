@@ -45,16 +45,10 @@ int32_t ButtonHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM)
 {
     BUTTON* button = static_cast<BUTTON*>(control);
     switch (message) {
-    case WM_PAINT:
-        return DRAW(button);
-    case WM_KILLFOCUS:
-        button->pressed = 0;
-        return 0;
-    case WM_LBUTTONDOWN:
-        Press(button);
-        return 0;
-    case WM_LBUTTONUP:
-        return MouseRelease(button);
+    case WM_PAINT: return DRAW(button);
+    case WM_KILLFOCUS: button->pressed = 0; return 0;
+    case WM_LBUTTONDOWN: Press(button); return 0;
+    case WM_LBUTTONUP: return MouseRelease(button);
     case WM_KEYDOWN:
         if (IsClickKey(wParam)) Press(button);
         return 0;

@@ -34,16 +34,14 @@ int32_t MainMenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
 {
     MAINMENU* bar = static_cast<MAINMENU*>(control);
     switch (message) {
-    case WM_SETFOCUS:
-        return ShowInFront(bar);
+    case WM_SETFOCUS: return ShowInFront(bar);
     case WM_KILLFOCUS:
         // The SCREEN already holds the new focus: a click into the popup keeps it open.
         bar->pressed = 0;
         bar->releaseLate = 0;
         if (bar->openPopup && !POPUPHASFOCUS(bar)) CLOSEPOPUP(bar);
         return 0;
-    case WM_PAINT:
-        return DRAW(bar);
+    case WM_PAINT: return DRAW(bar);
     case WM_LBUTTONDOWN:
         bar->pressed = 1;
         bar->pressPainted = 0;

@@ -17,7 +17,7 @@ struct MAINMENU : CONTROL {
     uint8_t pressPainted = 0;  // a paint has seen the press
     uint8_t releaseLate = 0;   // released before any paint saw the press: let go after the next one
 
-    MAINMENU(); // visible and enabled, no items
+    MAINMENU();  // visible and enabled, no items
     ~MAINMENU(); // frees the items
 };
 

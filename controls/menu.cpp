@@ -50,8 +50,7 @@ namespace {
 RECT RowRect(const MENU* menu, const RECT& menuRect, int row)
 {
     LONG top = menuRect.top + MENU_MARGIN + MENU_ROW_HEIGHT * row;
-    return RECT{menuRect.left + MENU_MARGIN, top, menuRect.left + MENU_MARGIN + menu->itemWidth,
-                top + MENU_ROW_HEIGHT};
+    return RECT{menuRect.left + MENU_MARGIN, top, menuRect.left + MENU_MARGIN + menu->itemWidth, top + MENU_ROW_HEIGHT};
 }
 
 } // namespace
@@ -128,20 +127,15 @@ int32_t MenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
 {
     MENU* menu = static_cast<MENU*>(control);
     switch (message) {
-    case WM_SETFOCUS:
-        return ShowInFront(menu);
+    case WM_SETFOCUS: return ShowInFront(menu);
     case WM_KILLFOCUS:
         // The SCREEN already holds the new focus: moving inside the cascade keeps it open.
         menu->pressed = 0;
         if (!CHAINHASFOCUS(menu)) CloseCascade(menu);
         return 0;
-    case WM_PAINT:
-        return DRAW(menu);
-    case WM_LBUTTONDOWN:
-        menu->pressed = 1;
-        return 0;
-    case WM_LBUTTONUP:
-        return Release(menu);
+    case WM_PAINT: return DRAW(menu);
+    case WM_LBUTTONDOWN: menu->pressed = 1; return 0;
+    case WM_LBUTTONUP: return Release(menu);
     }
     return 0;
 }

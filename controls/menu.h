@@ -38,12 +38,12 @@ struct MENU : CONTROL {
     ULONG_PTR userValue = 0;
     MENUITEM* firstItem = nullptr;
     MENUITEM* lastItem = nullptr;
-    uint8_t pressed = 0;            // the left button went down on this menu and is still held
-    int32_t itemWidth = 80;         // pixels of the text column; takes effect at the next ADDITEM
-    MENU* openSubMenu = nullptr;    // the sub-menu this menu opened and is still linked to
-    MENU* parentMenu = nullptr;     // the menu that opened this one
+    uint8_t pressed = 0;         // the left button went down on this menu and is still held
+    int32_t itemWidth = 80;      // pixels of the text column; takes effect at the next ADDITEM
+    MENU* openSubMenu = nullptr; // the sub-menu this menu opened and is still linked to
+    MENU* parentMenu = nullptr;  // the menu that opened this one
 
-    MENU(); // hidden, no items
+    MENU();  // hidden, no items
     ~MENU(); // frees the items
 };
 

@@ -97,9 +97,7 @@ void DrawItemBox(HDC dc, const MENUITEM* item, ITEMLOOK look, const RECT& box, u
         FillBox(dc, pressed ? MENU_SHADOW : MENU_HIGHLIGHT, box);
         FrameBox(dc, DARK_EDGE, box);
         break;
-    case ITEM_OPEN:
-        FillBox(dc, MENU_HIGHLIGHT, box);
-        break;
+    case ITEM_OPEN: FillBox(dc, MENU_HIGHLIGHT, box); break;
     case ITEM_DISABLED:
     case ITEM_AT_REST:
         // The check mark: a white box with a grey frame.

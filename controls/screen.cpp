@@ -51,8 +51,7 @@ int32_t ScreenHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM 
         return SEND(screen->focus, message, wParam, lParam);
     // The focus cannot take the message: hand it to the default and drop the
     // message, so a hidden or disabled control never sees input.
-    if (screen->defaultFocus && screen->defaultFocus != screen->focus)
-        CHANGEFOCUS(screen, screen->defaultFocus);
+    if (screen->defaultFocus && screen->defaultFocus != screen->focus) CHANGEFOCUS(screen, screen->defaultFocus);
     return 0;
 }
 
@@ -80,8 +79,7 @@ CONTROL* HITTEST(struct SCREEN* screen)
     CONTROL* hit = HitChild(screen, point);
     if (!hit) return nullptr;
     // Descend: a child is only searched inside the control that was hit.
-    for (CONTROL* deeper = HitChild(hit, point); deeper; deeper = HitChild(hit, point))
-        hit = deeper;
+    for (CONTROL* deeper = HitChild(hit, point); deeper; deeper = HitChild(hit, point)) hit = deeper;
     return hit;
 }
 

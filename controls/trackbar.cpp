@@ -60,11 +60,8 @@ int32_t TrackbarHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARA
 {
     TRACKBAR* trackbar = static_cast<TRACKBAR*>(control);
     switch (message) {
-    case WM_PAINT:
-        return DRAW(trackbar);
-    case WM_KILLFOCUS:
-        CancelDrag(trackbar);
-        return 0;
+    case WM_PAINT: return DRAW(trackbar);
+    case WM_KILLFOCUS: CancelDrag(trackbar); return 0;
     case WM_LBUTTONDOWN:
         if (ISENABLED(trackbar) && !trackbar->dragging) {
             trackbar->dragging = 1;
@@ -72,10 +69,8 @@ int32_t TrackbarHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARA
             trackbar->appliedValue = trackbar->value;
         }
         return 0;
-    case WM_LBUTTONUP:
-        return Release(trackbar);
-    case WM_KEYDOWN:
-        return ArrowKey(trackbar, wParam);
+    case WM_LBUTTONUP: return Release(trackbar);
+    case WM_KEYDOWN: return ArrowKey(trackbar, wParam);
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 typedef int32_t (*TRACKBARCALLBACK)(ULONG_PTR userValue, uint32_t value);
 
 struct TRACKBAR : CONTROL {
-    uint8_t dragging = 0; // the left button went down on the slider and is still held
+    uint8_t dragging = 0;      // the left button went down on the slider and is still held
     uint8_t dragPainted = 0;   // a paint has followed the cursor since the drag began
     uint32_t appliedValue = 0; // the value the owner last heard of (or had at the drag's start)
     TRACKBARCALLBACK callback = nullptr;

@@ -47,17 +47,10 @@ int32_t WindowHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
     case WM_SETFOCUS:
         if (window->parent) return TOFRONT(window->parent, window);
         return 0;
-    case WM_KILLFOCUS:
-        window->dragging = 0;
-        return 0;
-    case WM_PAINT:
-        return DRAW(window);
-    case WM_LBUTTONDOWN:
-        DragStart(window);
-        return 0;
-    case WM_LBUTTONUP:
-        DragEnd(window);
-        return 0;
+    case WM_KILLFOCUS: window->dragging = 0; return 0;
+    case WM_PAINT: return DRAW(window);
+    case WM_LBUTTONDOWN: DragStart(window); return 0;
+    case WM_LBUTTONUP: DragEnd(window); return 0;
     }
     return 0;
 }

@@ -8,10 +8,10 @@ constexpr int WINDOW_CAPTION_SIZE = 32; // 31 characters and the terminating zer
 
 struct WINDOW : CONTROL {
     char caption[WINDOW_CAPTION_SIZE] = {}; // always zero-terminated; SETCAPTION cuts longer texts
-    int32_t dragX = 0;    // cursor x (client coordinates) where the current drag began
-    int32_t dragY = 0;    // cursor y where the current drag began
-    uint8_t dragging = 0; // a drag of the caption bar is in progress
-    BUTTON closeButton;   // 7 x 7 at the caption bar's right end; the window's first child
+    int32_t dragX = 0;                      // cursor x (client coordinates) where the current drag began
+    int32_t dragY = 0;                      // cursor y where the current drag began
+    uint8_t dragging = 0;                   // a drag of the caption bar is in progress
+    BUTTON closeButton;                     // 7 x 7 at the caption bar's right end; the window's first child
 
     WINDOW(); // hidden; the close button attached
 };

@@ -10,7 +10,8 @@ namespace {
 
 // An outline vertex on the terrain: the patch vertex's position, before the
 // world transform, with an upward normal.
-D3DVERTEX OutlineVertex(const LANDVERTEX& v) {
+D3DVERTEX OutlineVertex(const LANDVERTEX& v)
+{
     D3DVERTEX out{};
     out.x = v.x;
     out.y = v.y;
@@ -21,7 +22,8 @@ D3DVERTEX OutlineVertex(const LANDVERTEX& v) {
 
 } // namespace
 
-int32_t LANDSCAPE::BRUSH(PICK pick) {
+int32_t LANDSCAPE::BRUSH(PICK pick)
+{
     const int32_t r = pick.row;
     const int32_t c = pick.column;
     const int32_t s = brushSize;
@@ -81,7 +83,8 @@ int32_t LANDSCAPE::BRUSH(PICK pick) {
 
 // Both edits scan the footprint rows outer, columns inner, and level first:
 // in an uneven footprint the extreme cells wait until the others catch up.
-void LANDSCAPE::RAISE(int32_t column, int32_t row) {
+void LANDSCAPE::RAISE(int32_t column, int32_t row)
+{
     const int32_t s = brushSize;
     const int32_t k = brushStrength;
     const int32_t baseRow = static_cast<int32_t>(camZ) + row;
@@ -117,7 +120,8 @@ void LANDSCAPE::RAISE(int32_t column, int32_t row) {
     REBUILD();
 }
 
-void LANDSCAPE::LOWER(int32_t column, int32_t row) {
+void LANDSCAPE::LOWER(int32_t column, int32_t row)
+{
     const int32_t s = brushSize;
     const int32_t k = brushStrength;
     const int32_t baseRow = static_cast<int32_t>(camZ) + row;

@@ -3,7 +3,8 @@
 
 #include "draw/display.h"
 
-int32_t LANDSCAPE::DRAW() {
+int32_t LANDSCAPE::DRAW()
+{
     if (!ISVISIBLE(this)) {
         return 0;
     }

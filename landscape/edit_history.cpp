@@ -3,7 +3,10 @@
 
 #include <string.h>
 
-EditHistory::EditHistory(uint16_t* grid, size_t cellLimit) : grid_(grid), cellLimit_(cellLimit) { Reset(); }
+EditHistory::EditHistory(uint16_t* grid, size_t cellLimit) : grid_(grid), cellLimit_(cellLimit)
+{
+    Reset();
+}
 
 void EditHistory::Reset()
 {

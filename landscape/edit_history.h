@@ -78,8 +78,8 @@ private:
     size_t applied_ = 0;           // strokes_[0, applied_) are applied, the rest can be redone
     size_t cellsKept_ = 0;
     uint64_t nextSerial_ = 1;
-    uint64_t baseSerial_ = 0;      // the state below the oldest stroke kept
-    uint64_t savedSerial_ = 0;     // the state the level file holds; 0 at start
+    uint64_t baseSerial_ = 0;  // the state below the oldest stroke kept
+    uint64_t savedSerial_ = 0; // the state the level file holds; 0 at start
 };
 
 // The history of the HeightMap, made on first use: the grid as it is then is

@@ -7,30 +7,22 @@ constexpr float WHEEL_TURN = 7.0f; // degrees per wheel message, whatever its de
 
 } // namespace
 
-int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam) {
+int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
     (void)lParam;
     struct LANDSCAPE* landscape = static_cast<struct LANDSCAPE*>(control);
     switch (message) {
-    case WM_PAINT:
-        return landscape->DRAW();
-    case WM_KEYDOWN:
-        landscape->heldKey = static_cast<uint16_t>(wParam & 0xFFFF);
-        return 0;
+    case WM_PAINT: return landscape->DRAW();
+    case WM_KEYDOWN: landscape->heldKey = static_cast<uint16_t>(wParam & 0xFFFF); return 0;
     case WM_KEYUP:
         // Only the key held last is tracked: releasing another one changes nothing.
         if (static_cast<uint16_t>(wParam & 0xFFFF) == landscape->heldKey) {
             landscape->heldKey = 0;
         }
         return 0;
-    case WM_LBUTTONDOWN:
-        landscape->mouseState = MOUSE_RAISE;
-        return 0;
-    case WM_RBUTTONDOWN:
-        landscape->mouseState = MOUSE_LOWER;
-        return 0;
-    case WM_MBUTTONDOWN:
-        landscape->mouseState = MOUSE_MIDDLE;
-        return 0;
+    case WM_LBUTTONDOWN: landscape->mouseState = MOUSE_RAISE; return 0;
+    case WM_RBUTTONDOWN: landscape->mouseState = MOUSE_LOWER; return 0;
+    case WM_MBUTTONDOWN: landscape->mouseState = MOUSE_MIDDLE; return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
@@ -53,10 +45,7 @@ int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPAR
         landscape->heldKey = 0;
         landscape->mouseState = MOUSE_NONE;
         return 0;
-    case CM_DEVICEREADY:
-        landscape->SETUPDEVICE();
-        return 0;
-    default:
-        return 0;
+    case CM_DEVICEREADY: landscape->SETUPDEVICE(); return 0;
+    default: return 0;
     }
 }

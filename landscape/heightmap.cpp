@@ -8,14 +8,16 @@ uint16_t HeightMap[MAP_CELLS];
 
 // The file stores little-endian heights. Reading each element back from its
 // own bytes makes this a no-op on a little-endian host and a swap elsewhere.
-static void FromLittleEndian() {
+static void FromLittleEndian()
+{
     for (int32_t i = 0; i < MAP_CELLS; ++i) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&HeightMap[i]);
         HeightMap[i] = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     }
 }
 
-void LoadLevel() {
+void LoadLevel()
+{
     memset(HeightMap, 0, sizeof(HeightMap));
     // Others may read the file while we do, but not write it.
     HANDLE file = CreateFileA("level.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -30,7 +32,8 @@ void LoadLevel() {
     FromLittleEndian();
 }
 
-void SaveLevel() {
+void SaveLevel()
+{
     // No sharing: a file another process holds is left alone. OPEN_EXISTING:
     // Save never creates a level.
     HANDLE file = CreateFileA("level.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

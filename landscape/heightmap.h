@@ -8,30 +8,34 @@
 
 #include <stdint.h>
 
-constexpr int32_t MAP_SIZE = 128;          // cells along each axis
+constexpr int32_t MAP_SIZE = 128; // cells along each axis
 constexpr int32_t MAP_CELLS = MAP_SIZE * MAP_SIZE;
-constexpr uint32_t LEVEL_BYTES = 32768;    // bytes of the grid at the start of "level.dat"
-constexpr uint16_t HEIGHT_CEILING = 1280;  // highest height the brush leaves in a cell
+constexpr uint32_t LEVEL_BYTES = 32768;   // bytes of the grid at the start of "level.dat"
+constexpr uint16_t HEIGHT_CEILING = 1280; // highest height the brush leaves in a cell
 
 // Row-major: row r, column c is element r * 128 + c. Column runs along world x,
 // row along world z. All zero at start.
 extern uint16_t HeightMap[MAP_CELLS];
 
 // Non-negative remainder modulo 128 (two's complement: the low seven bits).
-inline int32_t WrapCell(int32_t coordinate) {
+inline int32_t WrapCell(int32_t coordinate)
+{
     return coordinate & (MAP_SIZE - 1);
 }
 
 // Element index of (row, column) after wrapping both.
-inline int32_t CellIndex(int32_t row, int32_t column) {
+inline int32_t CellIndex(int32_t row, int32_t column)
+{
     return WrapCell(row) * MAP_SIZE + WrapCell(column);
 }
 
-inline uint16_t GetHeight(int32_t row, int32_t column) {
+inline uint16_t GetHeight(int32_t row, int32_t column)
+{
     return HeightMap[CellIndex(row, column)];
 }
 
-inline void SetHeight(int32_t row, int32_t column, uint16_t height) {
+inline void SetHeight(int32_t row, int32_t column, uint16_t height)
+{
     HeightMap[CellIndex(row, column)] = height;
 }
 

@@ -1,7 +1,8 @@
 // landscape.cpp -- LANDSCAPE construction: camera defaults, the fixed patch grid and its triangle list
 #include "landscape/landscape.h"
 
-LANDSCAPE::LANDSCAPE() {
+LANDSCAPE::LANDSCAPE()
+{
     // Projection: x and y scaled by 2 (field of view 2 atan(1/2)), w = z, depth
     // (z - 1) / z: the near plane is z = 1 and there is no far plane. _22 gets
     // the display's aspect at device set-up.

@@ -13,9 +13,9 @@
 
 #include "controls/control.h"
 
-constexpr int32_t PATCH_SIZE = 36;                      // vertices along each axis
+constexpr int32_t PATCH_SIZE = 36;                          // vertices along each axis
 constexpr int32_t PATCH_VERTICES = PATCH_SIZE * PATCH_SIZE; // 1296
-constexpr int32_t PATCH_INDICES = 35 * 35 * 6;           // 7350, two triangles per cell
+constexpr int32_t PATCH_INDICES = 35 * 35 * 6;              // 7350, two triangles per cell
 
 constexpr DWORD LANDVERTEX_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1; // 0x152
 

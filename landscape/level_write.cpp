@@ -13,7 +13,10 @@ constexpr DWORD kTailChunk = 64 * 1024; // bytes of the old file's tail copied p
 uint8_t gridBytes[LEVEL_BYTES];
 uint8_t tailChunk[kTailChunk];
 
-LevelWriteResult Failed(const char* step) { return LevelWriteResult{step, GetLastError()}; }
+LevelWriteResult Failed(const char* step)
+{
+    return LevelWriteResult{step, GetLastError()};
+}
 
 bool WriteAll(HANDLE file, const void* bytes, DWORD count)
 {
@@ -31,8 +34,8 @@ LevelWriteResult Fill(HANDLE level, HANDLE temporary)
     if (!WriteAll(temporary, gridBytes, LEVEL_BYTES)) return Failed("writing level.dat.tmp");
     if (level != INVALID_HANDLE_VALUE) {
         // A file shorter than the grid has no tail: reading past its end gives nothing.
-        if (SetFilePointer(level, static_cast<LONG>(LEVEL_BYTES), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-            GetLastError() != ERROR_SUCCESS)
+        if (SetFilePointer(level, static_cast<LONG>(LEVEL_BYTES), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER
+            && GetLastError() != ERROR_SUCCESS)
             return Failed("reading level.dat");
         for (;;) {
             DWORD read = 0;
@@ -68,7 +71,8 @@ LevelWriteResult WriteLevelFile()
     CloseHandle(temporary);
     // Closed before the rename: Windows does not replace a file that is open.
     if (level != INVALID_HANDLE_VALUE) CloseHandle(level);
-    if (!result.step && !MoveFileExA(LEVEL_TEMPORARY_FILE, LEVEL_FILE, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!result.step
+        && !MoveFileExA(LEVEL_TEMPORARY_FILE, LEVEL_FILE, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         result = Failed("replacing level.dat");
     if (result.step) DeleteFileA(LEVEL_TEMPORARY_FILE);
     return result;

@@ -17,7 +17,8 @@ constexpr int32_t BAND = 7;           // edge band width, pixels
 // Speeds are per millisecond of the tick count, so the camera moves at the
 // same rate whatever the frame rate. The camera is not wrapped here; REBUILD
 // does that.
-int32_t LANDSCAPE::NAVIGATE() {
+int32_t LANDSCAPE::NAVIGATE()
+{
     const uint32_t now = GetTickCount();
     const uint32_t dt = now - lastTick; // unsigned: the 49.7-day wrap does no harm
     lastTick = now;
@@ -65,16 +66,12 @@ int32_t LANDSCAPE::NAVIGATE() {
     }
 
     switch (heldKey) {
-    case VK_LEFT:
-        yaw += static_cast<float>(dt) * TURN_SPEED;
-        break;
+    case VK_LEFT: yaw += static_cast<float>(dt) * TURN_SPEED; break;
     case VK_UP:
         camZ += forwardZ;
         camX += forwardX;
         break;
-    case VK_RIGHT:
-        yaw -= static_cast<float>(dt) * TURN_SPEED;
-        break;
+    case VK_RIGHT: yaw -= static_cast<float>(dt) * TURN_SPEED; break;
     case VK_DOWN:
         camZ -= forwardZ;
         camX -= forwardX;

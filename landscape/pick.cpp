@@ -9,7 +9,8 @@ constexpr float PICK_TOLERANCE = 1.0f; // patch units each side of the cursor ra
 
 } // namespace
 
-int32_t LANDSCAPE::PICKVERTEX(PICK* pick) {
+int32_t LANDSCAPE::PICKVERTEX(PICK* pick)
+{
     const POINT cursor = CursorInClient();
 
     // The cursor in normalised device coordinates, then the slopes of its ray
@@ -30,8 +31,8 @@ int32_t LANDSCAPE::PICKVERTEX(PICK* pick) {
             const float x = p[0];
             const float y = p[1];
             const float z = p[2];
-            const bool nearRay = sx * z - PICK_TOLERANCE < x && x < sx * z + PICK_TOLERANCE &&
-                                 sy * z - PICK_TOLERANCE < y && y < sy * z + PICK_TOLERANCE;
+            const bool nearRay = sx * z - PICK_TOLERANCE < x && x < sx * z + PICK_TOLERANCE
+                                 && sy * z - PICK_TOLERANCE < y && y < sy * z + PICK_TOLERANCE;
             // The nearest candidate wins; among equal depths the later one.
             if (nearRay && (found < 0 || z <= foundZ)) {
                 found = r * PATCH_SIZE + c;

@@ -8,14 +8,15 @@
 
 namespace {
 
-constexpr float HEIGHT_SCALE = 0.009f;  // patch units per height unit
-constexpr float TILT = 0.5235987f;      // the camera looks 30 degrees down
+constexpr float HEIGHT_SCALE = 0.009f;   // patch units per height unit
+constexpr float TILT = 0.5235987f;       // the camera looks 30 degrees down
 constexpr float CAMERA_DISTANCE = 30.0f; // radius of the camera's circle, patch units
-constexpr float CAMERA_HEIGHT = 18.0f;  // camera above the water level, patch units
+constexpr float CAMERA_HEIGHT = 18.0f;   // camera above the water level, patch units
 
 // Row-vector product: p * (a * b) = (p * a) * b. The sixteen elements are
 // contiguous, row by row.
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
     D3DMATRIX product{};
     const float* pa = &a._11;
     const float* pb = &b._11;
@@ -32,7 +33,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return product;
 }
 
-float WrapCamera(float value) {
+float WrapCamera(float value)
+{
     // 127, not 128: [127, 128) drops below 0 and the second loop lifts it back.
     while (value >= 127.0f) {
         value -= 128.0f;
@@ -46,11 +48,13 @@ float WrapCamera(float value) {
 } // namespace
 
 // Land is green by height; from 1760 on the green sum carries into red.
-static D3DCOLOR LandColor(uint16_t height) {
+static D3DCOLOR LandColor(uint16_t height)
+{
     return static_cast<D3DCOLOR>((((height / 10u) & 0xFFu) + 80u) << 8);
 }
 
-int32_t LANDSCAPE::REBUILD() {
+int32_t LANDSCAPE::REBUILD()
+{
     camX = WrapCamera(camX);
     camZ = WrapCamera(camZ);
     // One correction per call: a heading two turns out needs two rebuilds.
@@ -127,7 +131,8 @@ int32_t LANDSCAPE::REBUILD() {
     return 0;
 }
 
-int32_t LANDSCAPE::MARKSHORE(int32_t column, int32_t row) {
+int32_t LANDSCAPE::MARKSHORE(int32_t column, int32_t row)
+{
     if (column >= 0 && column < PATCH_SIZE && row >= 0 && row < PATCH_SIZE) {
         LANDVERTEX& v = vertices[row * PATCH_SIZE + column];
         if (!(v.y > 0.0f)) {

@@ -12,13 +12,15 @@ constexpr float FOG_START = 45.0f; // camera-space depth where the terrain begin
 constexpr float FOG_END = 55.0f;   // and from where it is all sky colour
 
 // Float render states travel as the bit pattern of the float in the DWORD.
-DWORD FloatBits(float value) {
+DWORD FloatBits(float value)
+{
     DWORD bits = 0;
     memcpy(&bits, &value, sizeof(bits));
     return bits;
 }
 
-D3DCOLORVALUE Color(float r, float g, float b, float a) {
+D3DCOLORVALUE Color(float r, float g, float b, float a)
+{
     D3DCOLORVALUE c{};
     c.r = r;
     c.g = g;
@@ -31,7 +33,8 @@ D3DCOLORVALUE Color(float r, float g, float b, float a) {
 
 // Runs once per device: a new device has none of these states. DRAW sets the
 // per-pass states itself every frame.
-int32_t LANDSCAPE::SETUPDEVICE() {
+int32_t LANDSCAPE::SETUPDEVICE()
+{
     D3DVIEWPORT7 viewport{};
     viewport.dwX = 0;
     viewport.dwY = 0;

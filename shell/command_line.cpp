@@ -16,10 +16,26 @@ struct Keyword {
 // In table order: the first keyword that matches a token applies.
 const Keyword keywords[] = {
     {"Win", [] { displayMode.fullScreen = 0; }},
-    {"640x400", [] { displayMode.width = 640; displayMode.height = 400; }},
-    {"640x480", [] { displayMode.width = 640; displayMode.height = 480; }},
-    {"800x600", [] { displayMode.width = 800; displayMode.height = 600; }},
-    {"1024x768", [] { displayMode.width = 1024; displayMode.height = 768; }},
+    {"640x400",
+     [] {
+         displayMode.width = 640;
+         displayMode.height = 400;
+     }},
+    {"640x480",
+     [] {
+         displayMode.width = 640;
+         displayMode.height = 480;
+     }},
+    {"800x600",
+     [] {
+         displayMode.width = 800;
+         displayMode.height = 600;
+     }},
+    {"1024x768",
+     [] {
+         displayMode.width = 1024;
+         displayMode.height = 768;
+     }},
     {"TnL", [] { displayMode.deviceGuid = IID_IDirect3DTnLHalDevice; }},
     {"HAL", [] { displayMode.deviceGuid = IID_IDirect3DHALDevice; }},
     {"RGB", [] { displayMode.deviceGuid = IID_IDirect3DRGBDevice; }},

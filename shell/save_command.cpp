@@ -36,7 +36,8 @@ void ShowSaveFailure(const LevelWriteResult& failure)
                         MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reason, sizeof(reason), nullptr))
         snprintf(reason, sizeof(reason), "Error %lu.", static_cast<unsigned long>(failure.error));
     // The system's text ends with a line break of its own.
-    for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n) reason[n - 1] = '\0';
+    for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n)
+        reason[n - 1] = '\0';
     char text[512];
     snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step, reason);
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);
@@ -121,11 +122,8 @@ bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* 
         LevelHistory().Checkpoint();
         UpdateCaption();
         return false;
-    case WM_KEYDOWN:
-        return Shortcut(wParam);
-    case WM_CLOSE:
-        return KeepWindowOpen(window);
-    default:
-        return false;
+    case WM_KEYDOWN: return Shortcut(wParam);
+    case WM_CLOSE: return KeepWindowOpen(window);
+    default: return false;
     }
 }

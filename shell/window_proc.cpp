@@ -15,8 +15,8 @@ static void RestoreDevice(HWND window)
 {
     for (;;) {
         if (RecreateDisplay() >= 0) return;
-        int answer = MessageBoxA(window, "Direct3D7 FAILED!\nTry again?", APP_TITLE,
-                                 MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR);
+        int answer =
+            MessageBoxA(window, "Direct3D7 FAILED!\nTry again?", APP_TITLE, MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR);
         if (answer != IDYES) {
             PostMessageA(window, WM_DESTROY, 0, 0);
             return;

@@ -16,16 +16,26 @@ const struct {
     const char* name;
     FaultKind kind;
 } kOperations[] = {
-    {"DirectDrawCreateEx", FaultKind::HResult}, {"SetCooperativeLevel", FaultKind::HResult},
-    {"SetDisplayMode", FaultKind::HResult},     {"CreateSurface", FaultKind::HResult},
-    {"CreateClipper", FaultKind::HResult},      {"QueryInterface", FaultKind::HResult},
-    {"EnumZBufferFormats", FaultKind::HResult}, {"AddAttachedSurface", FaultKind::HResult},
-    {"CreateDevice", FaultKind::HResult},       {"GetDC", FaultKind::HResult},
-    {"Blt", FaultKind::HResult},                {"BltFast", FaultKind::HResult},
-    {"Restore", FaultKind::HResult},            {"BeginScene", FaultKind::HResult},
-    {"EndScene", FaultKind::HResult},           {"CreateWindowExA", FaultKind::Win32Error},
-    {"CreateFileA", FaultKind::Win32Error},     {"WriteFile", FaultKind::Win32Error},
-    {"MoveFileExA", FaultKind::Win32Error},     {"DeleteFileA", FaultKind::Win32Error},
+    {"DirectDrawCreateEx", FaultKind::HResult},
+    {"SetCooperativeLevel", FaultKind::HResult},
+    {"SetDisplayMode", FaultKind::HResult},
+    {"CreateSurface", FaultKind::HResult},
+    {"CreateClipper", FaultKind::HResult},
+    {"QueryInterface", FaultKind::HResult},
+    {"EnumZBufferFormats", FaultKind::HResult},
+    {"AddAttachedSurface", FaultKind::HResult},
+    {"CreateDevice", FaultKind::HResult},
+    {"GetDC", FaultKind::HResult},
+    {"Blt", FaultKind::HResult},
+    {"BltFast", FaultKind::HResult},
+    {"Restore", FaultKind::HResult},
+    {"BeginScene", FaultKind::HResult},
+    {"EndScene", FaultKind::HResult},
+    {"CreateWindowExA", FaultKind::Win32Error},
+    {"CreateFileA", FaultKind::Win32Error},
+    {"WriteFile", FaultKind::Win32Error},
+    {"MoveFileExA", FaultKind::Win32Error},
+    {"DeleteFileA", FaultKind::Win32Error},
 };
 
 struct Fault {
@@ -64,8 +74,8 @@ std::string FaultCodeProblem(const char* operation, int32_t code)
     for (const auto& op : kOperations) {
         if (strcasecmp(op.name, operation) != 0) continue;
         if (op.kind == FaultKind::HResult && code >= 0)
-            return std::string(hex) + " is a success code; " + op.name +
-                   " fails with an HRESULT whose top bit is set, e.g. 0x80004005";
+            return std::string(hex) + " is a success code; " + op.name
+                   + " fails with an HRESULT whose top bit is set, e.g. 0x80004005";
         if (op.kind == FaultKind::Win32Error && Win32ErrorOf(code) == 0)
             return std::string(hex) + " is ERROR_SUCCESS; " + op.name + " fails with a Win32 error code, e.g. 5";
         return {};
@@ -88,7 +98,10 @@ bool ArmFault(const char* operation, int32_t code, int count, int skip)
     return true;
 }
 
-void ClearFaults() { Armed().clear(); }
+void ClearFaults()
+{
+    Armed().clear();
+}
 
 bool FaultDue(const char* operation, int32_t* code)
 {
@@ -96,8 +109,10 @@ bool FaultDue(const char* operation, int32_t* code)
     Fault* due = nullptr;
     for (Fault& f : faults) {
         if (strcmp(f.operation, operation) != 0) continue;
-        if (f.skip > 0) --f.skip;
-        else if (!due) due = &f;
+        if (f.skip > 0)
+            --f.skip;
+        else if (!due)
+            due = &f;
     }
     if (!due) return false;
     *code = due->code;

@@ -32,9 +32,21 @@ inline uint16_t D3DColorTo565(uint32_t argb)
     return Pack565((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-inline unsigned Red8(uint16_t p) { unsigned r = p >> 11; return (r << 3) | (r >> 2); }
-inline unsigned Green8(uint16_t p) { unsigned g = (p >> 5) & 0x3F; return (g << 2) | (g >> 4); }
-inline unsigned Blue8(uint16_t p) { unsigned b = p & 0x1F; return (b << 3) | (b >> 2); }
+inline unsigned Red8(uint16_t p)
+{
+    unsigned r = p >> 11;
+    return (r << 3) | (r >> 2);
+}
+inline unsigned Green8(uint16_t p)
+{
+    unsigned g = (p >> 5) & 0x3F;
+    return (g << 2) | (g >> 4);
+}
+inline unsigned Blue8(uint16_t p)
+{
+    unsigned b = p & 0x1F;
+    return (b << 3) | (b >> 2);
+}
 
 // A stored pixel as COLORREF (0x00BBGGRR).
 inline uint32_t PixelToColorref(uint16_t p)

@@ -7,7 +7,10 @@
 
 namespace w32 {
 
-void SayOnce(const std::string& text) { SayOnce(text, text); }
+void SayOnce(const std::string& text)
+{
+    SayOnce(text, text);
+}
 
 void SayOnce(const std::string& key, const std::string& text)
 {

@@ -11,7 +11,8 @@
 namespace w32::d3d {
 namespace {
 
-const uint8_t kPlanes[] = {kClipW, kClipNear, kClipFar, kClipLeft, kClipRight, kClipBottom, kClipTop}; // not kClipInvalid
+const uint8_t kPlanes[] = {kClipW,     kClipNear,   kClipFar, kClipLeft,
+                           kClipRight, kClipBottom, kClipTop}; // not kClipInvalid
 
 inline float Distance(const ClipVertex& v, uint8_t plane)
 {
@@ -78,8 +79,10 @@ bool ClipLineToPlanes(ClipVertex* a, ClipVertex* b, uint8_t planes)
         float da = Distance(*a, plane), db = Distance(*b, plane);
         bool aIn = da >= 0, bIn = db >= 0;
         if (!aIn && !bIn) return false;
-        if (!aIn) *a = Cut(*b, *a, db, da);
-        else if (!bIn) *b = Cut(*a, *b, da, db);
+        if (!aIn)
+            *a = Cut(*b, *a, db, da);
+        else if (!bIn)
+            *b = Cut(*a, *b, da, db);
     }
     return true;
 }

@@ -8,7 +8,10 @@
 namespace w32::d3d {
 
 // The depth function a routine is specialised for: 0 when there is no depth test.
-inline int DepthFuncOf(const PixelState& ps) { return ps.depthTest ? ps.depthFunc : 0; }
+inline int DepthFuncOf(const PixelState& ps)
+{
+    return ps.depthTest ? ps.depthFunc : 0;
+}
 
 // pick.template operator()<Func>() for depth function `func` (0: none;
 // anything unknown tests like ALWAYS), so that each routine family picks its

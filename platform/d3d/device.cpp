@@ -88,9 +88,9 @@ std::atomic<SpanPath>& SpanPathSlot()
 // Once per state, whatever values follow.
 void ReportUnsupported(DWORD type, DWORD value)
 {
-    SayOnce("render state " + std::to_string(type),
-            "d3d render state " + std::to_string(type) + " = " + std::to_string(value) +
-                " is not implemented; drawing without it");
+    SayOnce("render state " + std::to_string(type), "d3d render state " + std::to_string(type) + " = "
+                                                        + std::to_string(value)
+                                                        + " is not implemented; drawing without it");
 }
 
 D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
@@ -105,11 +105,26 @@ D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
 
 } // namespace
 
-SpanPath RequestedSpanPath() { return SpanPathSlot().load(std::memory_order_relaxed); }
-void UseSpanPath(SpanPath path) { SpanPathSlot().store(path, std::memory_order_relaxed); }
-void UseScalarSpans(bool scalar) { UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest); }
-bool VectorSpansAvailable() { return Avx2SpanSupported() || Avx512SpanSupported(); }
-bool SpanPathAvailable(SpanPath path) { return SpanPathSupported(path); }
+SpanPath RequestedSpanPath()
+{
+    return SpanPathSlot().load(std::memory_order_relaxed);
+}
+void UseSpanPath(SpanPath path)
+{
+    SpanPathSlot().store(path, std::memory_order_relaxed);
+}
+void UseScalarSpans(bool scalar)
+{
+    UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest);
+}
+bool VectorSpansAvailable()
+{
+    return Avx2SpanSupported() || Avx512SpanSupported();
+}
+bool SpanPathAvailable(SpanPath path)
+{
+    return SpanPathSupported(path);
+}
 
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
 {
@@ -135,7 +150,10 @@ HRESULT Device::QueryInterface(REFIID, LPVOID* object)
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() { return ++refs_; }
+ULONG Device::AddRef()
+{
+    return ++refs_;
+}
 
 ULONG Device::Release()
 {
@@ -174,8 +192,8 @@ void Device::Resolve(const RenderTarget& t)
 {
     bool depth = t.depth != nullptr;
     SpanPath path = RequestedSpanPath();
-    if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_ &&
-        path == resolvedPath_)
+    if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_
+        && path == resolvedPath_)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
     routines_ = SelectRoutines(resolved_.pixel, path);
@@ -259,11 +277,10 @@ HRESULT Device::SetViewport(LPD3DVIEWPORT7 v)
 {
     if (!v) return DDERR_INVALIDPARAMS;
     if (v->dwWidth == 0 || v->dwHeight == 0) return DDERR_INVALIDPARAMS;
-    if (!(v->dvMinZ >= 0.0f && v->dvMinZ <= 1.0f && v->dvMaxZ >= 0.0f && v->dvMaxZ <= 1.0f))
-        return DDERR_INVALIDPARAMS;
+    if (!(v->dvMinZ >= 0.0f && v->dvMinZ <= 1.0f && v->dvMaxZ >= 0.0f && v->dvMaxZ <= 1.0f)) return DDERR_INVALIDPARAMS;
     RenderTarget t;
-    if (AcquireTarget(&t) == D3D_OK &&
-        ((uint64_t)v->dwX + v->dwWidth > (uint64_t)t.width || (uint64_t)v->dwY + v->dwHeight > (uint64_t)t.height))
+    if (AcquireTarget(&t) == D3D_OK
+        && ((uint64_t)v->dwX + v->dwWidth > (uint64_t)t.width || (uint64_t)v->dwY + v->dwHeight > (uint64_t)t.height))
         return DDERR_INVALIDPARAMS; // the viewport must lie inside the render target
     state_.viewport = *v;
     dirty_ = true;
@@ -407,8 +424,8 @@ HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device
 {
     if (!device) return DDERR_INVALIDPARAMS;
     *device = nullptr;
-    if (!target.color || target.width <= 0 || target.height <= 0 || target.pitch < target.width ||
-        (target.depth && target.depthPitch < target.width))
+    if (!target.color || target.width <= 0 || target.height <= 0 || target.pitch < target.width
+        || (target.depth && target.depthPitch < target.width))
         return DDERR_INVALIDPARAMS;
     *device = new Device(target);
     return D3D_OK;

@@ -35,10 +35,9 @@ public:
     HRESULT GetLight(DWORD index, LPD3DLIGHT7 light) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE type, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE type, LPDWORD value) override;
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
-                          DWORD flags) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
-                                 LPWORD indices, DWORD indexCount, DWORD flags) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, DWORD flags) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, LPWORD indices,
+                                 DWORD indexCount, DWORD flags) override;
     HRESULT LightEnable(DWORD index, BOOL enable) override;
     HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
     HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7* target) override;

@@ -93,9 +93,9 @@ bool RenderStateValueValid(DWORD type, DWORD v)
 bool RenderStateUnsupported(DWORD type, DWORD v)
 {
     switch (type) {
-    case D3DRENDERSTATE_ZENABLE: return v == D3DZB_USEW;          // drawn as D3DZB_TRUE
-    case D3DRENDERSTATE_SHADEMODE: return v == D3DSHADE_PHONG;    // drawn as Gouraud
-    case D3DRENDERSTATE_FOGTABLEMODE: return v != D3DFOG_NONE;    // computed per vertex instead
+    case D3DRENDERSTATE_ZENABLE: return v == D3DZB_USEW;       // drawn as D3DZB_TRUE
+    case D3DRENDERSTATE_SHADEMODE: return v == D3DSHADE_PHONG; // drawn as Gouraud
+    case D3DRENDERSTATE_FOGTABLEMODE: return v != D3DFOG_NONE; // computed per vertex instead
     case D3DRENDERSTATE_ALPHATESTENABLE:
     case D3DRENDERSTATE_SPECULARENABLE:
     case D3DRENDERSTATE_STENCILENABLE:

@@ -54,8 +54,7 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
 
     // Minor coordinate at major pixel m0, then stepped per pixel.
     int64_t D = dm > 0 ? (int64_t)kSubPixels * dm : 1;
-    int64_t n = dm > 0 ? na * dm + ((int64_t)m0 * kSubPixels - ma) * dn + (kSubPixels / 2) * dm
-                       : na + kSubPixels / 2;
+    int64_t n = dm > 0 ? na * dm + ((int64_t)m0 * kSubPixels - ma) * dn + (kSubPixels / 2) * dm : na + kSubPixels / 2;
     if (dm == 0) n = FloorDiv(na + kSubPixels / 2, kSubPixels) * D; // a single point
     int64_t minor = FloorDiv(n, D);
     int64_t rem = n - minor * D;

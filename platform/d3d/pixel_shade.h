@@ -35,7 +35,10 @@ constexpr int kLevel5 = 15934; // 31·256/32640 in Q16: 8.7 colour to 5-bit leve
 constexpr int kLevel6 = 32382; // 63·256/32640 in Q16
 
 // The scale from an attribute's float value to its fixed-point value.
-inline float AttributeScale(int k) { return k == kFog ? kFogScale : (k == kAlpha ? kAlphaScale : kColorScale); }
+inline float AttributeScale(int k)
+{
+    return k == kFog ? kFogScale : (k == kAlpha ? kAlphaScale : kColorScale);
+}
 
 // Nearest integer, ties to even (the processor's rounding), as the vector code does.
 inline int RoundToInt(float v)
@@ -69,7 +72,10 @@ inline int QuantizeDepth(int64_t z)
     return (int)std::clamp<int64_t>(v, 0, 65535);
 }
 
-inline int MulQ15(int a, int b) { return (a * b + 0x4000) >> 15; }
+inline int MulQ15(int a, int b)
+{
+    return (a * b + 0x4000) >> 15;
+}
 
 // Source or destination term of the blend: x · factor, factors in Q15; ONE
 // and the alpha of the target (which has none, so 1) keep x exactly.
@@ -88,14 +94,21 @@ inline int BlendTerm(int factor, int x, int s, int d, int as)
     }
 }
 
-inline int Expand5(unsigned v) { return (int)((v << 3) | (v >> 2)) << 7; }
-inline int Expand6(unsigned v) { return (int)((v << 2) | (v >> 4)) << 7; }
+inline int Expand5(unsigned v)
+{
+    return (int)((v << 3) | (v >> 2)) << 7;
+}
+inline int Expand6(unsigned v)
+{
+    return (int)((v << 2) | (v >> 4)) << 7;
+}
 
 // Shades and writes one pixel whose depth test (if any) has passed. `c` holds
 // the fixed-point attributes (colour 8.7, alpha and fog Q15), not yet
 // clamped; `threshold` is t·256.
 template <bool Blend, bool Fog>
-__attribute__((always_inline)) inline void WriteColor(const PixelState& ps, uint16_t* pixel, const int* c, int threshold)
+__attribute__((always_inline)) inline void WriteColor(const PixelState& ps, uint16_t* pixel, const int* c,
+                                                      int threshold)
 {
     int r = std::clamp(c[kRed], 0, kColorOne), g = std::clamp(c[kGreen], 0, kColorOne),
         b = std::clamp(c[kBlue], 0, kColorOne);

@@ -16,8 +16,8 @@ struct ShadeConstants {
     typename L::H colorOne, q15One, level5, level6, fogR, fogG, fogB;
 
     explicit ShadeConstants(const PixelState& ps)
-        : colorOne(L::HSet(kColorOne)), q15One(L::HSet(kQ15One)), level5(L::HSet(kLevel5)),
-          level6(L::HSet(kLevel6)), fogR(L::HSet((short)ps.fogFixed[0])), fogG(L::HSet((short)ps.fogFixed[1])),
+        : colorOne(L::HSet(kColorOne)), q15One(L::HSet(kQ15One)), level5(L::HSet(kLevel5)), level6(L::HSet(kLevel6)),
+          fogR(L::HSet((short)ps.fogFixed[0])), fogG(L::HSet((short)ps.fogFixed[1])),
           fogB(L::HSet((short)ps.fogFixed[2]))
     {
     }

@@ -142,8 +142,10 @@ void AssemblePrimitives(const RasterContext& ctx, const ResolvedState& rs, D3DPR
         break;
     case D3DPT_TRIANGLESTRIP:
         for (int i = 0; i < count; ++i) {
-            if (i & 1) as.Triangle(at(i + 1), at(i), at(i + 2));
-            else as.Triangle(at(i), at(i + 1), at(i + 2));
+            if (i & 1)
+                as.Triangle(at(i + 1), at(i), at(i + 2));
+            else
+                as.Triangle(at(i), at(i + 1), at(i + 2));
         }
         break;
     case D3DPT_TRIANGLEFAN:

@@ -74,7 +74,13 @@ inline void DrawEdge(const RasterContext& ctx, const ScreenVertex& a, const Scre
 }
 
 // Integer division rounding toward −infinity / +infinity; d > 0.
-inline int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-inline int64_t CeilDiv(int64_t n, int64_t d) { return FloorDiv(n + d - 1, d); }
+inline int64_t FloorDiv(int64_t n, int64_t d)
+{
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+inline int64_t CeilDiv(int64_t n, int64_t d)
+{
+    return FloorDiv(n + d - 1, d);
+}
 
 } // namespace w32::d3d

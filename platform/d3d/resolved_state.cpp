@@ -18,7 +18,10 @@ const int kBayerThreshold[4][4] = {
 
 namespace {
 
-void Copy(const D3DMATRIX& m, float out[4][4]) { memcpy(out, m.m, sizeof(float) * 16); }
+void Copy(const D3DMATRIX& m, float out[4][4])
+{
+    memcpy(out, m.m, sizeof(float) * 16);
+}
 
 // Row-vector convention: p · (A · B) = (p · A) · B.
 void Multiply(const float a[4][4], const float b[4][4], float out[4][4])

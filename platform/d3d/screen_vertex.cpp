@@ -82,8 +82,8 @@ bool Frame(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v
 }
 
 // Attribute i's plane, in doubles, rounded to float at the end.
-void AttributePlane(const SetupFrame& f, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
-                    int i, TrianglePlanes* p)
+void AttributePlane(const SetupFrame& f, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int i,
+                    TrianglePlanes* p)
 {
     double a0 = v0.attr[i], d1 = v1.attr[i] - a0, d2 = v2.attr[i] - a0;
     p->a0[i] = (float)a0;

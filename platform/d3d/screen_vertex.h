@@ -44,8 +44,7 @@ struct TrianglePlanes {
 // False when the triangle has no area. SetupPlanesScalar is the reference,
 // one attribute at a time; SetupPlanes computes colour and alpha in vector
 // lanes with the same operations, and must give the same planes bit for bit.
-bool SetupPlanesScalar(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
-                       TrianglePlanes* planes);
+bool SetupPlanesScalar(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* planes);
 bool SetupPlanes(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, TrianglePlanes* planes);
 
 // Twice the signed area in 1/256 pixel²; positive when the vertices run

@@ -98,12 +98,21 @@ bool Avx2SpanSupported()
     return supported;
 }
 
-SpanFn SelectAvx2Span(const PixelState& ps) { return Avx2SpanSupported() ? SelectSpanKernel<SpanLanes>(ps) : nullptr; }
+SpanFn SelectAvx2Span(const PixelState& ps)
+{
+    return Avx2SpanSupported() ? SelectSpanKernel<SpanLanes>(ps) : nullptr;
+}
 
 #else
 
-bool Avx2SpanSupported() { return false; }
-SpanFn SelectAvx2Span(const PixelState&) { return nullptr; }
+bool Avx2SpanSupported()
+{
+    return false;
+}
+SpanFn SelectAvx2Span(const PixelState&)
+{
+    return nullptr;
+}
 
 #endif
 

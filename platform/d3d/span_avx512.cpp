@@ -76,8 +76,8 @@ struct SpanLanes {
     // Lanes 0..15 take base lane k, lanes 16..31 base lane 8 + k.
     static H Spread(B base, int k)
     {
-        const __m512i group = _mm512_set_epi16(8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m512i group = _mm512_set_epi16(8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0);
         return _mm512_permutexvar_epi16(_mm512_add_epi16(group, _mm512_set1_epi16((short)k)), base);
     }
 
@@ -113,8 +113,8 @@ struct SpanLanes {
 
 bool Avx512SpanSupported()
 {
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
     return supported;
 }
 
@@ -125,8 +125,14 @@ SpanFn SelectAvx512Span(const PixelState& ps)
 
 #else
 
-bool Avx512SpanSupported() { return false; }
-SpanFn SelectAvx512Span(const PixelState&) { return nullptr; }
+bool Avx512SpanSupported()
+{
+    return false;
+}
+SpanFn SelectAvx512Span(const PixelState&)
+{
+    return nullptr;
+}
 
 #endif
 

@@ -22,8 +22,8 @@ namespace w32::d3d {
 namespace {
 
 struct EdgeWalker {
-    int32_t x;    // ceil of the edge's x on the current row
-    int64_t rem;  // x·D − n, 0 <= rem < D
+    int32_t x;   // ceil of the edge's x on the current row
+    int64_t rem; // x·D − n, 0 <= rem < D
     int64_t D;
     int32_t stepX;
     int64_t stepRem;
@@ -58,8 +58,8 @@ constexpr int kBatch = 64; // rows per call of the span routine; a triangle rare
 // Row y from x0 to x1 (exclusive), cut to [clipLeft, clipRight), as row n of
 // `rows`; it stays only when it is not empty, and a full batch goes to the
 // span routine. Returns the rows now held.
-inline int AddRow(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, int y, int x0, int x1,
-                  int clipLeft, int clipRight)
+inline int AddRow(const RasterContext& ctx, SpanBatch& batch, RowSpan* rows, int n, int y, int x0, int x1, int clipLeft,
+                  int clipRight)
 {
     const int xl = std::max(x0, clipLeft), xr = std::min(x1, clipRight);
     rows[n] = {y, xl, xr};
@@ -171,8 +171,8 @@ void Rasterize(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVer
 
 } // namespace
 
-void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1,
-                       const ScreenVertex& v2, const TrianglePlanes& p)
+void RasterizeTriangle(const RasterContext& ctx, const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2,
+                       const TrianglePlanes& p)
 {
     Rasterize<true>(ctx, v0, v1, v2, p);
 }

@@ -23,14 +23,27 @@ namespace {
 
 using V = __m128;
 
-inline V Set(float v) { return _mm_set1_ps(v); }
-inline V Add(V a, V b) { return _mm_add_ps(a, b); }
-inline V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+inline V Set(float v)
+{
+    return _mm_set1_ps(v);
+}
+inline V Add(V a, V b)
+{
+    return _mm_add_ps(a, b);
+}
+inline V Mul(V a, V b)
+{
+    return _mm_mul_ps(a, b);
+}
 // mask ? a : b
-inline V Select(V mask, V a, V b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline V Select(V mask, V a, V b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 inline V Clamp01(V v)
 {
-    return Select(_mm_cmplt_ps(v, _mm_setzero_ps()), _mm_setzero_ps(), Select(_mm_cmpgt_ps(v, Set(1.0f)), Set(1.0f), v));
+    return Select(_mm_cmplt_ps(v, _mm_setzero_ps()), _mm_setzero_ps(),
+                  Select(_mm_cmpgt_ps(v, Set(1.0f)), Set(1.0f), v));
 }
 
 // p0·m[0][j] + p1·m[1][j] + p2·m[2][j] + m[3][j], in that order.
@@ -55,8 +68,10 @@ inline void Unpack(const DWORD argb[4], V out[4])
 inline void Pick(int source, const V* diffuse, const V* specular, const float* material, int n, V out[4])
 {
     const V* from = nullptr;
-    if (source == D3DMCS_COLOR1 && diffuse) from = diffuse;
-    else if (source == D3DMCS_COLOR2 && specular) from = specular;
+    if (source == D3DMCS_COLOR1 && diffuse)
+        from = diffuse;
+    else if (source == D3DMCS_COLOR2 && specular)
+        from = specular;
     for (int j = 0; j < n; ++j) out[j] = from ? from[j] : Set(material[j]);
 }
 
@@ -164,7 +179,7 @@ void ProcessFourVertices(const VertexState& s, const VertexFormat& f, const uint
 
     V fog = Set(1.0f);
     if (s.fogMode != D3DFOG_NONE) {
-        const float (*wv)[4] = s.worldView;
+        const float(*wv)[4] = s.worldView;
         V zv = Row(pos, wv, 2), d;
         if (s.rangeFog) {
             V xv = Row(pos, wv, 0), yv = Row(pos, wv, 1);
@@ -173,8 +188,10 @@ void ProcessFourVertices(const VertexState& s, const VertexFormat& f, const uint
             d = _mm_andnot_ps(Set(-0.0f), zv);
         }
         if (s.fogMode == D3DFOG_LINEAR) {
-            if (s.fogEnd == s.fogStart) fog = Select(_mm_cmplt_ps(d, Set(s.fogEnd)), Set(1.0f), _mm_setzero_ps());
-            else fog = Clamp01(_mm_div_ps(_mm_sub_ps(Set(s.fogEnd), d), Set(s.fogEnd - s.fogStart)));
+            if (s.fogEnd == s.fogStart)
+                fog = Select(_mm_cmplt_ps(d, Set(s.fogEnd)), Set(1.0f), _mm_setzero_ps());
+            else
+                fog = Clamp01(_mm_div_ps(_mm_sub_ps(Set(s.fogEnd), d), Set(s.fogEnd - s.fogStart)));
         } else {
             alignas(16) float dist[4], factor[4];
             _mm_store_ps(dist, d);
@@ -197,7 +214,10 @@ void ProcessFourVertices(const VertexState& s, const VertexFormat& f, const uint
 
 #else
 
-bool FourAtOnceApplies(const VertexState&) { return false; }
+bool FourAtOnceApplies(const VertexState&)
+{
+    return false;
+}
 void ProcessFourVertices(const VertexState& s, const VertexFormat& f, const uint8_t* data, ClipVertex* out)
 {
     for (int i = 0; i < 4; ++i) ProcessVertex(s, f, data + (ptrdiff_t)i * f.stride, out + i);

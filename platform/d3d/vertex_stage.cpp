@@ -25,7 +25,7 @@ namespace w32::d3d {
 bool ParseVertexFormat(DWORD fvf, VertexFormat* f)
 {
     const DWORD known = 0x00E | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | 0xF00;
-    if (fvf & ~known) return false;           // texture coordinate sizes, reserved bits
+    if (fvf & ~known) return false;                // texture coordinate sizes, reserved bits
     if ((fvf & 0x00E) != D3DFVF_XYZ) return false; // XYZRHW and blend weights are not drawn
     int texCount = (int)((fvf >> 8) & 0xF);
     if (texCount > 8) return false;
@@ -73,7 +73,10 @@ void ComputeClipCodes(ClipVertex* v)
 
 namespace {
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp01(float v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 inline void Unpack(DWORD argb, float out[4])
 {
@@ -93,8 +96,8 @@ inline const float* Pick(int source, const float* vertexDiffuse, const float* ve
     return material;
 }
 
-void Light(const VertexState& s, const float p[3], const float nIn[3], bool hasNormal, const float* vd,
-           const float* vs, float out[4])
+void Light(const VertexState& s, const float p[3], const float nIn[3], bool hasNormal, const float* vd, const float* vs,
+           float out[4])
 {
     float n[3] = {0, 0, 0};
     if (hasNormal) {
@@ -172,9 +175,9 @@ float FogFactor(const VertexState& s, float d)
 
 void ProcessVertex(const VertexState& s, const VertexFormat& f, const uint8_t* data, ClipVertex* out)
 {
-    const float (*m)[4] = s.worldViewProj;
-    const float (*wv)[4] = s.worldView;
-    const float (*w)[4] = s.world;
+    const float(*m)[4] = s.worldViewProj;
+    const float(*wv)[4] = s.worldView;
+    const float(*w)[4] = s.world;
     float pos[3];
     memcpy(pos, data, sizeof pos);
     ClipVertex& v = *out;

@@ -29,21 +29,21 @@ enum Attribute { kRed, kGreen, kBlue, kAlpha, kFog, kAttributeCount };
 // clipped; the rasteriser cuts the rest with the viewport rectangle.
 constexpr float kGuardBand = 4.0f;
 enum ClipPlane : uint8_t {
-    kClipNear = 1,   // z < 0
-    kClipFar = 2,    // z > w
-    kClipLeft = 4,   // x < -G·w
-    kClipRight = 8,  // x > G·w
-    kClipBottom = 16, // y < -G·w
-    kClipTop = 32,   // y > G·w
-    kClipW = 64,     // w too small to divide by
+    kClipNear = 1,      // z < 0
+    kClipFar = 2,       // z > w
+    kClipLeft = 4,      // x < -G·w
+    kClipRight = 8,     // x > G·w
+    kClipBottom = 16,   // y < -G·w
+    kClipTop = 32,      // y > G·w
+    kClipW = 64,        // w too small to divide by
     kClipInvalid = 128, // a coordinate is not a finite number: the primitive is dropped
 };
 
 struct ClipVertex {
-    float x, y, z, w;              // clip space
-    float attr[kAttributeCount];   // colour and alpha 0..255, fog 0 (fogged) .. 1 (clear)
-    uint8_t clip;                  // ClipPlane bits this vertex is outside of
-    uint8_t outside;               // the same for the screen's own planes (x, y in ±w), for rejection
+    float x, y, z, w;            // clip space
+    float attr[kAttributeCount]; // colour and alpha 0..255, fog 0 (fogged) .. 1 (clear)
+    uint8_t clip;                // ClipPlane bits this vertex is outside of
+    uint8_t outside;             // the same for the screen's own planes (x, y in ±w), for rejection
 };
 
 void ComputeClipCodes(ClipVertex* v);

@@ -96,8 +96,9 @@ struct Lanes8 {
     static H Gather16(const uint16_t* base, I at, unsigned bits)
     {
         const I word = _mm256_andnot_si256(Set(3), Add(at, at));
-        const I mask = _mm256_cmpeq_epi32(_mm256_and_si256(Set((int)bits), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-                                          _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
+        const I mask =
+            _mm256_cmpeq_epi32(_mm256_and_si256(Set((int)bits), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                               _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
         const I v = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)base, word, mask, 1);
         const I shift = _mm256_slli_epi32(_mm256_and_si256(at, Set(1)), 4);
         return PackU(_mm256_and_si256(_mm256_srlv_epi32(v, shift), Set(0xFFFF)));
@@ -118,11 +119,17 @@ struct Lanes8 {
 
 } // namespace
 
-WireEdgeFn SelectAvx2WireEdge(const PixelState& ps) { return Avx2SpanSupported() ? SelectFor<Lanes8>(ps) : nullptr; }
+WireEdgeFn SelectAvx2WireEdge(const PixelState& ps)
+{
+    return Avx2SpanSupported() ? SelectFor<Lanes8>(ps) : nullptr;
+}
 
 #else
 
-WireEdgeFn SelectAvx2WireEdge(const PixelState&) { return nullptr; }
+WireEdgeFn SelectAvx2WireEdge(const PixelState&)
+{
+    return nullptr;
+}
 
 #endif
 

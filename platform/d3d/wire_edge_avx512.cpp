@@ -64,8 +64,8 @@ struct Lanes16 : WordsAvx2 {
     // Lanes below `count` whose minor coordinate is in [lo, hi], one bit each.
     static unsigned ValidBits(I minor, int lo, int hi, int count)
     {
-        return (unsigned)(_mm512_cmpge_epi32_mask(minor, Set(lo)) & _mm512_cmple_epi32_mask(minor, Set(hi)) &
-                          _mm512_cmplt_epi32_mask(Iota(), Set(count)));
+        return (unsigned)(_mm512_cmpge_epi32_mask(minor, Set(lo)) & _mm512_cmple_epi32_mask(minor, Set(hi))
+                          & _mm512_cmplt_epi32_mask(Iota(), Set(count)));
     }
 
     static F SetF(float v) { return _mm512_set1_ps(v); }
@@ -109,7 +109,10 @@ WireEdgeFn SelectAvx512WireEdge(const PixelState& ps)
 
 #else
 
-WireEdgeFn SelectAvx512WireEdge(const PixelState&) { return nullptr; }
+WireEdgeFn SelectAvx512WireEdge(const PixelState&)
+{
+    return nullptr;
+}
 
 #endif
 

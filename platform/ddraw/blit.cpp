@@ -15,7 +15,10 @@ RECT IntersectRects(const RECT& a, const RECT& b)
     return r;
 }
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value)
 {

@@ -19,7 +19,10 @@ HRESULT Clipper::QueryInterface(REFIID riid, LPVOID* ppvObj)
     return E_NOINTERFACE;
 }
 
-ULONG Clipper::AddRef() { return ++refs_; }
+ULONG Clipper::AddRef()
+{
+    return ++refs_;
+}
 
 ULONG Clipper::Release()
 {
@@ -42,6 +45,9 @@ HRESULT Clipper::GetHWnd(HWND* lphWnd)
     return DD_OK;
 }
 
-Clipper* Clipper::FromInterface(IDirectDrawClipper* p) { return dynamic_cast<Clipper*>(p); }
+Clipper* Clipper::FromInterface(IDirectDrawClipper* p)
+{
+    return dynamic_cast<Clipper*>(p);
+}
 
 } // namespace w32::ddraw

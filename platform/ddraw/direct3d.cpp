@@ -21,8 +21,8 @@ namespace {
 
 bool KnownDevice(REFCLSID id)
 {
-    return id == IID_IDirect3DHALDevice || id == IID_IDirect3DTnLHalDevice || id == IID_IDirect3DRGBDevice ||
-           id == IID_IDirect3DMMXDevice || id == IID_IDirect3DRefDevice;
+    return id == IID_IDirect3DHALDevice || id == IID_IDirect3DTnLHalDevice || id == IID_IDirect3DRGBDevice
+           || id == IID_IDirect3DMMXDevice || id == IID_IDirect3DRefDevice;
 }
 
 DDPIXELFORMAT ZFormat(DWORD flags, DWORD depth, DWORD zMask, DWORD stencilDepth, DWORD stencilMask)
@@ -39,7 +39,10 @@ DDPIXELFORMAT ZFormat(DWORD flags, DWORD depth, DWORD zMask, DWORD stencilDepth,
 
 } // namespace
 
-Direct3D::Direct3D(DirectDraw* owner) : owner_(owner) { owner_->AddRef(); }
+Direct3D::Direct3D(DirectDraw* owner) : owner_(owner)
+{
+    owner_->AddRef();
+}
 
 Direct3D::~Direct3D()
 {
@@ -60,7 +63,10 @@ HRESULT Direct3D::QueryInterface(REFIID riid, LPVOID* ppvObj)
     return E_NOINTERFACE;
 }
 
-ULONG Direct3D::AddRef() { return ++refs_; }
+ULONG Direct3D::AddRef()
+{
+    return ++refs_;
+}
 
 ULONG Direct3D::Release()
 {

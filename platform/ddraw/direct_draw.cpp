@@ -45,8 +45,8 @@ constexpr Mode kModes[] = {{640, 400}, {640, 480}, {800, 600}, {1024, 768}};
 
 bool IsRgb565(const DDPIXELFORMAT& f)
 {
-    return f.dwFlags == DDPF_RGB && f.dwRGBBitCount == 16 && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0 &&
-           f.dwBBitMask == 0x001F;
+    return f.dwFlags == DDPF_RGB && f.dwRGBBitCount == 16 && f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0
+           && f.dwBBitMask == 0x001F;
 }
 
 bool IsZ16(const DDPIXELFORMAT& f)
@@ -69,7 +69,10 @@ DirectDraw::~DirectDraw()
     }
 }
 
-bool DirectDraw::Exclusive() const { return Display().exclusiveOwner == serial_; }
+bool DirectDraw::Exclusive() const
+{
+    return Display().exclusiveOwner == serial_;
+}
 
 HRESULT DirectDraw::QueryInterface(REFIID riid, LPVOID* ppvObj)
 {
@@ -82,8 +85,10 @@ HRESULT DirectDraw::QueryInterface(REFIID riid, LPVOID* ppvObj)
         return S_OK;
     }
     if (riid == IID_IDirect3D7) {
-        if (direct3d_) direct3d_->AddRef();
-        else direct3d_ = new Direct3D(this);
+        if (direct3d_)
+            direct3d_->AddRef();
+        else
+            direct3d_ = new Direct3D(this);
         *ppvObj = static_cast<IDirect3D7*>(direct3d_);
         return S_OK;
     }
@@ -91,7 +96,10 @@ HRESULT DirectDraw::QueryInterface(REFIID riid, LPVOID* ppvObj)
     return E_NOINTERFACE;
 }
 
-ULONG DirectDraw::AddRef() { return ++refs_; }
+ULONG DirectDraw::AddRef()
+{
+    return ++refs_;
+}
 
 ULONG DirectDraw::Release()
 {
@@ -118,8 +126,8 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* l
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
 
     DWORD caps = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps : 0;
-    const DWORD known = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY |
-                        DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM | DDSCAPS_3DDEVICE | DDSCAPS_ZBUFFER;
+    const DWORD known = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY
+                        | DDSCAPS_LOCALVIDMEM | DDSCAPS_3DDEVICE | DDSCAPS_ZBUFFER;
     if (caps & ~known) {
         SayOnce("CreateSurface of flipping chains, textures and overlays is not supported");
         return DDERR_INVALIDCAPS;
@@ -142,8 +150,8 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* l
     }
 
     if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
-    if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > kMaxSurfaceSide ||
-        desc->dwHeight > kMaxSurfaceSide)
+    if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > kMaxSurfaceSide
+        || desc->dwHeight > kMaxSurfaceSide)
         return DDERR_INVALIDPARAMS;
     const int width = (int)desc->dwWidth, height = (int)desc->dwHeight;
 
@@ -174,8 +182,8 @@ HRESULT DirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
 {
     HRESULT hr;
     if (FaultDue("SetCooperativeLevel", &hr)) return hr;
-    const DWORD known = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_NOWINDOWCHANGES | DDSCL_NORMAL |
-                        DDSCL_EXCLUSIVE | DDSCL_FPUSETUP;
+    const DWORD known =
+        DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_NOWINDOWCHANGES | DDSCL_NORMAL | DDSCL_EXCLUSIVE | DDSCL_FPUSETUP;
     if (dwFlags & ~known) return DDERR_INVALIDPARAMS;
     const bool normal = (dwFlags & DDSCL_NORMAL) != 0;
     const bool exclusive = (dwFlags & DDSCL_EXCLUSIVE) != 0;
@@ -202,8 +210,7 @@ HRESULT DirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP, D
     if (FaultDue("SetDisplayMode", &hr)) return hr;
     bool listed = false;
     for (const Mode& m : kModes) listed |= (m.width == dwWidth && m.height == dwHeight);
-    if (!listed || dwBPP != 16 || (dwRefreshRate != 0 && dwRefreshRate != 60) || dwFlags != 0)
-        return DDERR_INVALIDMODE;
+    if (!listed || dwBPP != 16 || (dwRefreshRate != 0 && dwRefreshRate != 60) || dwFlags != 0) return DDERR_INVALIDMODE;
     if (cooperativeLevel_ == 0) return DDERR_NOCOOPERATIVELEVELSET;
     if (!Exclusive()) {
         SayOnce("SetDisplayMode without exclusive mode is not supported");

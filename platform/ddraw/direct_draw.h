@@ -35,7 +35,7 @@ private:
 
     ULONG refs_ = 1;
     uint64_t serial_;
-    DWORD cooperativeLevel_ = 0; // 0: SetCooperativeLevel not called yet
+    DWORD cooperativeLevel_ = 0;   // 0: SetCooperativeLevel not called yet
     Direct3D* direct3d_ = nullptr; // not a reference: it holds one on this object
 };
 

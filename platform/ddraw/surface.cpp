@@ -102,7 +102,10 @@ HRESULT Surface::QueryInterface(REFIID riid, LPVOID* ppvObj)
     return E_NOINTERFACE;
 }
 
-ULONG Surface::AddRef() { return ++refs_; }
+ULONG Surface::AddRef()
+{
+    return ++refs_;
+}
 
 ULONG Surface::Release()
 {
@@ -111,7 +114,10 @@ ULONG Surface::Release()
     return left;
 }
 
-SurfaceMemory Surface::Memory() { return SurfaceMemory{memory_.data(), width_, height_, pitch_}; }
+SurfaceMemory Surface::Memory()
+{
+    return SurfaceMemory{memory_.data(), width_, height_, pitch_};
+}
 
 HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface)
 {
@@ -169,8 +175,7 @@ namespace {
 
 bool RectInside(const RECT& r, int width, int height)
 {
-    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
-           r.top < r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right && r.top < r.bottom;
 }
 
 } // namespace
@@ -289,7 +294,10 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc)
     return DD_OK;
 }
 
-HRESULT Surface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+HRESULT Surface::IsLost()
+{
+    return lost_ ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
 {

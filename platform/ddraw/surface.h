@@ -71,8 +71,8 @@ private:
     bool lost_ = false;
     bool locked_ = false;
     HDC dc_ = nullptr;
-    Clipper* clipper_ = nullptr;   // one reference held
-    Surface* attachedZ_ = nullptr; // one reference held
+    Clipper* clipper_ = nullptr;           // one reference held
+    Surface* attachedZ_ = nullptr;         // one reference held
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
 };
 

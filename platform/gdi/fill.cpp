@@ -14,7 +14,10 @@ using namespace w32::gdi;
 namespace {
 
 // True when the handle looks like (HBRUSH)(COLOR_x + 1) rather than an object.
-bool IsSystemColourBrush(HBRUSH brush) { return reinterpret_cast<uintptr_t>(brush) <= 64; }
+bool IsSystemColourBrush(HBRUSH brush)
+{
+    return reinterpret_cast<uintptr_t>(brush) <= 64;
+}
 
 } // namespace
 

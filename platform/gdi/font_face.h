@@ -17,11 +17,11 @@ namespace w32::gdi {
 std::string FontSettingProblem();
 
 struct Glyph {
-    int left = 0;    // pixels from the pen position to the bitmap's first column
-    int top = 0;     // pixels from the baseline up to the bitmap's first row
-    int width = 0;   // bitmap size, pixels
+    int left = 0;  // pixels from the pen position to the bitmap's first column
+    int top = 0;   // pixels from the baseline up to the bitmap's first row
+    int width = 0; // bitmap size, pixels
     int rows = 0;
-    int advance = 0; // pen advance, whole pixels
+    int advance = 0;               // pen advance, whole pixels
     std::vector<uint8_t> coverage; // width × rows, 0 = background, 255 = full ink
 };
 
@@ -31,7 +31,7 @@ public:
     // Never null: without any font file it measures but draws nothing.
     static FontFace* ForRequest(int height, int weight);
 
-    int ascent() const { return ascent_; } // pixels above the baseline, the cell's top included
+    int ascent() const { return ascent_; }         // pixels above the baseline, the cell's top included
     int cellHeight() const { return cellHeight_; } // ascent + descent (tmHeight)
     // Glyph of a byte of code page 1252; rendered on first use, then cached.
     const Glyph& GlyphFor(unsigned char c);

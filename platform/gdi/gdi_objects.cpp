@@ -31,7 +31,8 @@ std::unordered_set<DeviceContext*>& LiveDcs()
     return live;
 }
 
-template <typename T> T* Register(T* object)
+template <typename T>
+T* Register(T* object)
 {
     LiveObjects().insert(object);
     return object;
@@ -77,8 +78,14 @@ DeviceContext* DcFromHandle(HDC dc)
     return LiveDcs().count(d) ? d : nullptr;
 }
 
-void RegisterDc(DeviceContext* dc) { LiveDcs().insert(dc); }
-void UnregisterDc(DeviceContext* dc) { LiveDcs().erase(dc); }
+void RegisterDc(DeviceContext* dc)
+{
+    LiveDcs().insert(dc);
+}
+void UnregisterDc(DeviceContext* dc)
+{
+    LiveDcs().erase(dc);
+}
 
 Brush* StockBrush(int index)
 {
@@ -120,7 +127,8 @@ void ReleaseSelections(DeviceContext* dc)
 
 namespace {
 
-template <typename T> Object* Swap(T*& slot, Object* object)
+template <typename T>
+Object* Swap(T*& slot, Object* object)
 {
     T* previous = slot;
     if (previous) --previous->selections;

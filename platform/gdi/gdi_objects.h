@@ -18,8 +18,8 @@ enum class Kind { Brush, Pen, Font };
 
 struct Object {
     Kind kind;
-    bool stock = false;  // never deleted
-    int selections = 0;  // DCs that have it selected; DeleteObject refuses while > 0
+    bool stock = false; // never deleted
+    int selections = 0; // DCs that have it selected; DeleteObject refuses while > 0
     explicit Object(Kind k) : kind(k) {}
 };
 

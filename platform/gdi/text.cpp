@@ -18,7 +18,10 @@ using namespace w32::gdi;
 
 namespace {
 
-FontFace* FaceOf(DeviceContext* dc) { return (dc->font ? dc->font : SystemFont())->face; }
+FontFace* FaceOf(DeviceContext* dc)
+{
+    return (dc->font ? dc->font : SystemFont())->face;
+}
 
 int Extent(FontFace* face, const char* s, int n)
 {
@@ -78,8 +81,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
 
     int width = 0;
     for (int i = 0; i < n; ++i) width += dx ? dx[i] : face->GlyphFor((unsigned char)s[i]).advance;
-    if (dc->bkMode == OPAQUE)
-        w32::ddraw::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
+    if (dc->bkMode == OPAQUE) w32::ddraw::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
 
     const uint16_t ink = w32::ColorrefTo565(dc->textColor);
     const int baseline = y + face->ascent();

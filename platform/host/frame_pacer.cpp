@@ -16,10 +16,7 @@ int64_t Now()
 
 } // namespace
 
-FramePacer::FramePacer(int hertz)
-    : hertz_(hertz > 0 ? hertz : 60), period_(1000000000 / hertz_), origin_(Now())
-{
-}
+FramePacer::FramePacer(int hertz) : hertz_(hertz > 0 ? hertz : 60), period_(1000000000 / hertz_), origin_(Now()) {}
 
 int64_t FramePacer::NextTick(int64_t now, int64_t origin, int64_t period)
 {
@@ -31,7 +28,9 @@ int64_t FramePacer::NextTick(int64_t now, int64_t origin, int64_t period)
 void FramePacer::Wait()
 {
     const int64_t tick = NextTick(Now(), origin_, period_);
-    struct timespec until{static_cast<time_t>(tick / 1000000000), static_cast<long>(tick % 1000000000)};
+    struct timespec until {
+        static_cast<time_t>(tick / 1000000000), static_cast<long>(tick % 1000000000)
+    };
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }

@@ -80,13 +80,14 @@ Host* CreateFromEnvironment()
             SettingError(std::string("W32_PRESENT must be auto, surface or texture, not '") + present + "'");
         return CreateSdlHost(way);
     }
-    if (strcmp(name, "headless") != 0) SettingError(std::string("W32_HOST must be sdl or headless, not '") + name + "'");
+    if (strcmp(name, "headless") != 0)
+        SettingError(std::string("W32_HOST must be sdl or headless, not '") + name + "'");
 
     int width = 1024, height = 768;
     if (const char* desktop = getenv("W32_DESKTOP")) {
         char extra;
-        if (sscanf(desktop, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 || width > 16384 ||
-            height > 16384)
+        if (sscanf(desktop, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 || width > 16384
+            || height > 16384)
             SettingError(std::string("W32_DESKTOP must be WIDTHxHEIGHT, not '") + desktop + "'");
     }
     std::vector<ScriptCommand> script;
@@ -108,8 +109,14 @@ Host& Current()
     return *Slot();
 }
 
-void Install(Host* host) { Slot().reset(host); }
+void Install(Host* host)
+{
+    Slot().reset(host);
+}
 
-Host* Installed() { return Slot().get(); }
+Host* Installed()
+{
+    return Slot().get();
+}
 
 } // namespace w32::host

@@ -41,7 +41,7 @@ struct WindowFrame {
     int clientWidth, clientHeight; // pixels
     bool captioned;                // WS_CAPTION: a title bar and frame around the client area
     bool visible;
-    bool minimized;                // shown as an icon; the client fields keep the restored placement
+    bool minimized; // shown as an icon; the client fields keep the restored placement
 };
 
 class Host {
@@ -58,7 +58,7 @@ public:
     virtual void CloseWindow() = 0;
     virtual void SetWindowFrame(const WindowFrame& frame) = 0;
     virtual void SetIcon(const uint32_t* argb32x32) = 0; // 32 × 32 pixels, 0xAARRGGBB
-    virtual void SetTitle(const char* title) = 0;         // SetWindowTextA of the shown window
+    virtual void SetTitle(const char* title) = 0;        // SetWindowTextA of the shown window
 
     // Exclusive full screen at a mode (the sdl host scales, it never changes the
     // monitor's real mode), and back to the desktop.

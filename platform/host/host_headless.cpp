@@ -89,7 +89,10 @@ void HeadlessHost::CloseWindow()
     frame_.visible = false;
 }
 
-void HeadlessHost::SetWindowFrame(const WindowFrame& frame) { frame_ = frame; }
+void HeadlessHost::SetWindowFrame(const WindowFrame& frame)
+{
+    frame_ = frame;
+}
 
 void HeadlessHost::SetIcon(const uint32_t*) {}
 
@@ -135,7 +138,10 @@ void HeadlessHost::Present(const uint16_t* pixels, int pitch, int width, int hei
     }
 }
 
-bool HeadlessHost::InputCanArrive() { return scripted_ || !events_.empty(); }
+bool HeadlessHost::InputCanArrive()
+{
+    return scripted_ || !events_.empty();
+}
 
 bool HeadlessHost::NextEvent(Event* event, bool wait)
 {
@@ -295,8 +301,8 @@ int HeadlessHost::MessageBox(const char* text, const char* caption, unsigned typ
 {
     // The buttons of each set, in order; the default button picks one.
     static const int sets[][3] = {
-        {IDOK, 0, 0}, {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},
-        {IDRETRY, IDCANCEL, 0},
+        {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
     };
     const int* buttons = sets[std::min<unsigned>(type & MB_TYPEMASK, 5)];
     unsigned def = (type & MB_DEFMASK) >> 8;

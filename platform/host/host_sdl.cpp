@@ -115,7 +115,8 @@ public:
             return false;
         }
         if (!window_) {
-            window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+            window_ =
+                SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
             if (!window_) {
                 fprintf(stderr, "w32: the window cannot be created (%s)\n", SDL_GetError());
                 return false;
@@ -129,8 +130,7 @@ public:
                 window_ = nullptr;
                 return false;
             }
-            if (getenv("W32_PRESENT"))
-                fprintf(stderr, "w32: present: %s, %s\n", present_->Name(), present_->Pacing());
+            if (getenv("W32_PRESENT")) fprintf(stderr, "w32: present: %s, %s\n", present_->Name(), present_->Pacing());
         } else {
             SDL_SetWindowTitle(window_, title);
         }
@@ -223,12 +223,15 @@ public:
         // Milliseconds since the system started, as GetTickCount counts them.
         struct timespec ts;
         clock_gettime(CLOCK_BOOTTIME, &ts);
-        return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+        return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u
+                                     + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
     }
 
     void Sleep(uint32_t ms) override
     {
-        struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+        struct timespec ts {
+            static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L
+        };
         while (nanosleep(&ts, &ts) != 0) {
         }
     }
@@ -285,7 +288,11 @@ public:
 
     int MessageBox(const char* text, const char* caption, unsigned type) override
     {
-        static const struct { int count; int ids[3]; const char* names[3]; } sets[] = {
+        static const struct {
+            int count;
+            int ids[3];
+            const char* names[3];
+        } sets[] = {
             {1, {IDOK}, {"OK"}},
             {2, {IDOK, IDCANCEL}, {"OK", "Cancel"}},
             {3, {IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}},
@@ -339,8 +346,8 @@ private:
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && strcmp(driver, "x11") == 0) SurviveStrayXErrors();
         const char* asked = getenv("SDL_VIDEODRIVER");
-        if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
-            !(asked && strcmp(asked, driver) == 0)) {
+        if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)
+            && !(asked && strcmp(asked, driver) == 0)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_SetError("no video display is available");
             videoFailed_ = true;
@@ -429,10 +436,14 @@ private:
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) out->button = ButtonLeft;
-            else if (e.button.button == SDL_BUTTON_RIGHT) out->button = ButtonRight;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) out->button = ButtonMiddle;
-            else return false;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out->button = ButtonLeft;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                out->button = ButtonRight;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                out->button = ButtonMiddle;
+            else
+                return false;
             out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
             Track(e.button.x, e.button.y);
             out->x = cursorX_;
@@ -458,7 +469,10 @@ private:
             case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
             case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
             case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequested; return true;
-            case SDL_WINDOWEVENT_EXPOSED: PlaceAfterFrame(); Draw(); return false;
+            case SDL_WINDOWEVENT_EXPOSED:
+                PlaceAfterFrame();
+                Draw();
+                return false;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MOVED: PlaceAfterFrame(); return false;
             default: return false;
@@ -482,6 +496,9 @@ private:
 
 } // namespace
 
-Host* CreateSdlHost(PresentWay way) { return new SdlHost(way); }
+Host* CreateSdlHost(PresentWay way)
+{
+    return new SdlHost(way);
+}
 
 } // namespace w32::host

@@ -14,7 +14,10 @@ std::vector<LayerCommand>& Commands()
 
 } // namespace
 
-void SetLayerCommands(std::vector<LayerCommand> commands) { Commands() = std::move(commands); }
+void SetLayerCommands(std::vector<LayerCommand> commands)
+{
+    Commands() = std::move(commands);
+}
 
 const LayerCommand* FindLayerCommand(const std::string& name)
 {

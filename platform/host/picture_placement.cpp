@@ -7,7 +7,10 @@ namespace w32::host {
 namespace {
 
 // Rounds toward minus infinity; b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 
@@ -47,19 +50,29 @@ Placement PlacePicture(int pictureWidth, int pictureHeight, int windowWidth, int
     return p;
 }
 
-int Placement::PictureX(int windowX) const { return ShownPixel(windowX - x, pictureWidth, width); }
-int Placement::PictureY(int windowY) const { return ShownPixel(windowY - y, pictureHeight, height); }
+int Placement::PictureX(int windowX) const
+{
+    return ShownPixel(windowX - x, pictureWidth, width);
+}
+int Placement::PictureY(int windowY) const
+{
+    return ShownPixel(windowY - y, pictureHeight, height);
+}
 
 int Placement::WindowX(int pictureX) const
 {
     if (pictureWidth <= 0) return x;
-    return x + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(pictureX) + 1) * width, 2 * static_cast<int64_t>(pictureWidth)));
+    return x
+           + static_cast<int>(
+               FloorDiv((2 * static_cast<int64_t>(pictureX) + 1) * width, 2 * static_cast<int64_t>(pictureWidth)));
 }
 
 int Placement::WindowY(int pictureY) const
 {
     if (pictureHeight <= 0) return y;
-    return y + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(pictureY) + 1) * height, 2 * static_cast<int64_t>(pictureHeight)));
+    return y
+           + static_cast<int>(
+               FloorDiv((2 * static_cast<int64_t>(pictureY) + 1) * height, 2 * static_cast<int64_t>(pictureHeight)));
 }
 
 } // namespace w32::host

@@ -7,8 +7,10 @@ namespace w32::host {
 
 bool ParsePresentWay(const char* text, PresentWay* way)
 {
-    static const struct { const char* name; PresentWay way; } names[] = {
-        {"auto", PresentWay::Auto}, {"surface", PresentWay::Surface}, {"texture", PresentWay::Texture}};
+    static const struct {
+        const char* name;
+        PresentWay way;
+    } names[] = {{"auto", PresentWay::Auto}, {"surface", PresentWay::Surface}, {"texture", PresentWay::Texture}};
     if (!text || !*text) {
         *way = PresentWay::Auto;
         return true;

@@ -21,8 +21,10 @@ void PresentedPicture::Take(const uint16_t* pixels, int pitch, int width, int he
         uint16_t* kept = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         if (!resized && memcmp(src, kept, rowBytes) == 0) continue;
         memcpy(kept, src, rowBytes);
-        if (!changed_.empty() && changed_.back().end == y) ++changed_.back().end;
-        else changed_.push_back(RowBand{y, y + 1});
+        if (!changed_.empty() && changed_.back().end == y)
+            ++changed_.back().end;
+        else
+            changed_.push_back(RowBand{y, y + 1});
     }
 }
 

@@ -114,8 +114,8 @@ private:
     // surface to the screen. False when the surface could not be written.
     bool Show(SDL_Surface* surface, const PresentedPicture& picture, bool keepAspect, bool all, bool whole)
     {
-        if (surface != surface_ || surface->pixels != surfacePixels_ || surface->w != surfaceW_ ||
-            surface->h != surfaceH_ || !writer_) {
+        if (surface != surface_ || surface->pixels != surfacePixels_ || surface->w != surfaceW_
+            || surface->h != surfaceH_ || !writer_) {
             // A new surface (the window changed size): its pixels are undefined.
             surface_ = surface;
             surfacePixels_ = surface->pixels;
@@ -125,9 +125,8 @@ private:
             placement_ = Placement{};
         }
         const Placement p = PlacePicture(picture.Width(), picture.Height(), surface->w, surface->h, keepAspect);
-        if (p.x != placement_.x || p.y != placement_.y || p.width != placement_.width ||
-            p.height != placement_.height || p.pictureWidth != placement_.pictureWidth ||
-            p.pictureHeight != placement_.pictureHeight) {
+        if (p.x != placement_.x || p.y != placement_.y || p.width != placement_.width || p.height != placement_.height
+            || p.pictureWidth != placement_.pictureWidth || p.pictureHeight != placement_.pictureHeight) {
             placement_ = p;
             Map(p);
             all = true;
@@ -147,8 +146,10 @@ private:
             }
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (whole) SDL_UpdateWindowSurface(window_);
-        else if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+        if (whole)
+            SDL_UpdateWindowSurface(window_);
+        else if (!rects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
         return true;
     }
 
@@ -170,10 +171,12 @@ private:
         for (int y = first; y < end; ++y) {
             const int top = rowStart_[y], bottom = rowStart_[y + 1];
             if (bottom <= top) continue;
-            auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(p.y + top) * surface->pitch +
-                        static_cast<ptrdiff_t>(p.x) * writer_->BytesPerPixel();
-            if (sameWidth) writer_->Write(picture.Row(y), row, p.width);
-            else writer_->WriteScaled(picture.Row(y), picture.Width(), columns_.data(), row, p.width, &scratch_);
+            auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(p.y + top) * surface->pitch
+                        + static_cast<ptrdiff_t>(p.x) * writer_->BytesPerPixel();
+            if (sameWidth)
+                writer_->Write(picture.Row(y), row, p.width);
+            else
+                writer_->WriteScaled(picture.Row(y), picture.Width(), columns_.data(), row, p.width, &scratch_);
             for (int copy = top + 1; copy < bottom; ++copy)
                 memcpy(row + static_cast<ptrdiff_t>(copy - top) * surface->pitch, row, rowBytes);
         }
@@ -220,8 +223,10 @@ public:
         if (vsync && !(info.flags & SDL_RENDERER_PRESENTVSYNC))
             pacer_ = std::make_unique<FramePacer>(RefreshRate(SDL_RenderGetWindow(renderer)));
         snprintf(name_, sizeof name_, "texture (%s, %s)", info.name, SDL_GetPixelFormatName(format_));
-        if (pacer_) snprintf(pacing_, sizeof pacing_, "paced at %d Hz", pacer_->Hertz());
-        else snprintf(pacing_, sizeof pacing_, vsync ? "vsync" : "not paced");
+        if (pacer_)
+            snprintf(pacing_, sizeof pacing_, "paced at %d Hz", pacer_->Hertz());
+        else
+            snprintf(pacing_, sizeof pacing_, vsync ? "vsync" : "not paced");
     }
 
     ~TexturePresent() override
@@ -248,7 +253,8 @@ public:
             all = true;
         }
         bool shown = texture_ && w > 0;
-        if (shown && all) shown = Upload(picture, RowBand{0, h});
+        if (shown && all)
+            shown = Upload(picture, RowBand{0, h});
         else if (shown && !again)
             for (const RowBand& band : picture.Changed()) shown = Upload(picture, band) && shown;
         // A picture not wholly uploaded leaves the texture behind: the next
@@ -276,7 +282,8 @@ private:
         int pitch = 0;
         if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return false;
         for (int y = band.first; y < band.end; ++y)
-            writer_->Write(picture.Row(y), static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y - band.first) * pitch,
+            writer_->Write(picture.Row(y),
+                           static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y - band.first) * pitch,
                            picture.Width());
         SDL_UnlockTexture(texture_);
         return true;
@@ -327,7 +334,8 @@ SdlPresent* SdlPresent::Open(SDL_Window* window, PresentWay way, bool vsync)
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (renderer && (way == PresentWay::Texture || !RunsOnCpu(renderer)))
             return new TexturePresent(renderer, vsync);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
         else if (way == PresentWay::Texture)
             fprintf(stderr, "w32: W32_PRESENT=texture: no renderer (%s); the window surface instead\n", SDL_GetError());
     }

@@ -20,16 +20,23 @@ bool HasLeadingZero(const std::string& word)
 
 bool ParseButton(const std::string& word, int64_t* button)
 {
-    if (strcasecmp(word.c_str(), "left") == 0) *button = 0;
-    else if (strcasecmp(word.c_str(), "right") == 0) *button = 1;
-    else if (strcasecmp(word.c_str(), "middle") == 0) *button = 2;
-    else return false;
+    if (strcasecmp(word.c_str(), "left") == 0)
+        *button = 0;
+    else if (strcasecmp(word.c_str(), "right") == 0)
+        *button = 1;
+    else if (strcasecmp(word.c_str(), "middle") == 0)
+        *button = 2;
+    else
+        return false;
     return true;
 }
 
 bool ParseKey(const std::string& word, int64_t* vk)
 {
-    static const struct { const char* name; int vk; } names[] = {
+    static const struct {
+        const char* name;
+        int vk;
+    } names[] = {
         {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Left", VK_LEFT},
         {"Up", VK_UP},         {"Right", VK_RIGHT},   {"Down", VK_DOWN},
     };
@@ -61,10 +68,14 @@ bool ParseScriptInteger(const std::string& word, int64_t* value)
     for (; i < word.size(); ++i) {
         const char c = word[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         if (v > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base))
             return false;
         v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
@@ -93,7 +104,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             if (strcasecmp(w[0].c_str(), "screenshot") != 0)
                 for (size_t i = 1; i < w.size(); ++i)
                     if (HasLeadingZero(w[i]))
-                        *error += " ('" + w[i] + "' has a leading zero: write decimal numbers without one, or 0x hexadecimal)";
+                        *error += " ('" + w[i]
+                                  + "' has a leading zero: write decimal numbers without one, or 0x hexadecimal)";
             return false;
         };
         auto want = [&](size_t count) { return w.size() == count + 1; };
@@ -102,13 +114,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
         auto is = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
         if (is("frames") || is("step") || is("clock")) {
             c.op = is("frames") ? ScriptOp::Frames : is("step") ? ScriptOp::Step : ScriptOp::Clock;
-            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < 0 || (c.op == ScriptOp::Clock && c.a > 0xFFFFFFFFLL) ||
-                (c.op != ScriptOp::Clock && c.a > 100000000))
+            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < 0
+                || (c.op == ScriptOp::Clock && c.a > 0xFFFFFFFFLL) || (c.op != ScriptOp::Clock && c.a > 100000000))
                 return fail("'" + name + "' wants one non-negative number");
         } else if (is("move")) {
             c.op = ScriptOp::Move;
-            if (!want(2) || !ParseScriptInteger(w[1], &c.a) || !ParseScriptInteger(w[2], &c.b) || c.a < -32768 || c.a > 32767 ||
-                c.b < -32768 || c.b > 32767)
+            if (!want(2) || !ParseScriptInteger(w[1], &c.a) || !ParseScriptInteger(w[2], &c.b) || c.a < -32768
+                || c.a > 32767 || c.b < -32768 || c.b > 32767)
                 return fail("'move' wants two coordinates X Y");
         } else if (is("press") || is("release")) {
             c.op = is("press") ? ScriptOp::Press : ScriptOp::Release;
@@ -122,18 +134,25 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             if (!want(1) || !ParseKey(w[1], &c.a))
                 return fail("'" + name + "' wants Escape, Return, Space, Left, Up, Right, Down or a key code 1..255");
         } else if (is("minimize") || is("restore") || is("blur") || is("focus") || is("close")) {
-            c.op = is("minimize") ? ScriptOp::Minimize : is("restore") ? ScriptOp::Restore
-                 : is("blur")     ? ScriptOp::Blur     : is("focus")   ? ScriptOp::Focus
-                 : ScriptOp::Close;
+            c.op = is("minimize")  ? ScriptOp::Minimize
+                   : is("restore") ? ScriptOp::Restore
+                   : is("blur")    ? ScriptOp::Blur
+                   : is("focus")   ? ScriptOp::Focus
+                                   : ScriptOp::Close;
             if (!want(0)) return fail("'" + name + "' takes no arguments");
         } else if (is("answer")) {
             c.op = ScriptOp::Answer;
             if (!want(1)) return fail("'answer' wants yes, no, ok or cancel");
-            if (strcasecmp(w[1].c_str(), "yes") == 0) c.a = IDYES;
-            else if (strcasecmp(w[1].c_str(), "no") == 0) c.a = IDNO;
-            else if (strcasecmp(w[1].c_str(), "ok") == 0) c.a = IDOK;
-            else if (strcasecmp(w[1].c_str(), "cancel") == 0) c.a = IDCANCEL;
-            else return fail("'answer' wants yes, no, ok or cancel");
+            if (strcasecmp(w[1].c_str(), "yes") == 0)
+                c.a = IDYES;
+            else if (strcasecmp(w[1].c_str(), "no") == 0)
+                c.a = IDNO;
+            else if (strcasecmp(w[1].c_str(), "ok") == 0)
+                c.a = IDOK;
+            else if (strcasecmp(w[1].c_str(), "cancel") == 0)
+                c.a = IDCANCEL;
+            else
+                return fail("'answer' wants yes, no, ok or cancel");
         } else if (is("screenshot")) {
             c.op = ScriptOp::Screenshot;
             if (!want(1)) return fail("'screenshot' wants a file name");

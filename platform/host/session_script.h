@@ -15,15 +15,15 @@
 namespace w32::host {
 
 enum class ScriptOp {
-    Frames,     // a: frame count
-    Step,       // a: milliseconds per frame
-    Clock,      // a: tick count
-    Move,       // a, b: client coordinates
-    Press,      // a: button
-    Release,    // a: button
-    Wheel,      // a: notches, negative backwards
-    KeyDown,    // a: virtual-key code
-    KeyUp,      // a: virtual-key code
+    Frames,  // a: frame count
+    Step,    // a: milliseconds per frame
+    Clock,   // a: tick count
+    Move,    // a, b: client coordinates
+    Press,   // a: button
+    Release, // a: button
+    Wheel,   // a: notches, negative backwards
+    KeyDown, // a: virtual-key code
+    KeyUp,   // a: virtual-key code
     Minimize,
     Restore,
     Blur,
@@ -31,12 +31,12 @@ enum class ScriptOp {
     Answer,     // a: IDOK, IDYES or IDNO
     Screenshot, // text: file
     Close,
-    Layer,      // layer, words: carried out by the layer
+    Layer, // layer, words: carried out by the layer
 };
 
 struct ScriptCommand {
     ScriptOp op;
-    int line;        // 1-based line in the file
+    int line; // 1-based line in the file
     int64_t a = 0;
     int64_t b = 0;
     std::string text;

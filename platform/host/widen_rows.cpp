@@ -11,8 +11,8 @@ namespace w32::host {
 
 uint32_t WidenPixel(uint16_t pixel, const Rgb32Layout& layout)
 {
-    return (Red8(pixel) << layout.redShift) | (Green8(pixel) << layout.greenShift) |
-           (Blue8(pixel) << layout.blueShift) | layout.fill;
+    return (Red8(pixel) << layout.redShift) | (Green8(pixel) << layout.greenShift) | (Blue8(pixel) << layout.blueShift)
+           | layout.fill;
 }
 
 void WidenRow(const uint16_t* src, uint32_t* dst, int count, const Rgb32Layout& layout)
@@ -35,14 +35,12 @@ void WidenRow(const uint16_t* src, uint32_t* dst, int count, const Rgb32Layout& 
         const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
         const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
         const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
-        const __m128i lo = _mm_or_si128(
-            _mm_or_si128(_mm_sll_epi32(_mm_unpacklo_epi16(r8, zero), redShift),
-                         _mm_sll_epi32(_mm_unpacklo_epi16(g8, zero), greenShift)),
-            _mm_or_si128(_mm_sll_epi32(_mm_unpacklo_epi16(b8, zero), blueShift), fill));
-        const __m128i hi = _mm_or_si128(
-            _mm_or_si128(_mm_sll_epi32(_mm_unpackhi_epi16(r8, zero), redShift),
-                         _mm_sll_epi32(_mm_unpackhi_epi16(g8, zero), greenShift)),
-            _mm_or_si128(_mm_sll_epi32(_mm_unpackhi_epi16(b8, zero), blueShift), fill));
+        const __m128i lo = _mm_or_si128(_mm_or_si128(_mm_sll_epi32(_mm_unpacklo_epi16(r8, zero), redShift),
+                                                     _mm_sll_epi32(_mm_unpacklo_epi16(g8, zero), greenShift)),
+                                        _mm_or_si128(_mm_sll_epi32(_mm_unpacklo_epi16(b8, zero), blueShift), fill));
+        const __m128i hi = _mm_or_si128(_mm_or_si128(_mm_sll_epi32(_mm_unpackhi_epi16(r8, zero), redShift),
+                                                     _mm_sll_epi32(_mm_unpackhi_epi16(g8, zero), greenShift)),
+                                        _mm_or_si128(_mm_sll_epi32(_mm_unpackhi_epi16(b8, zero), blueShift), fill));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), hi);
     }
@@ -60,7 +58,13 @@ void Gather(const Pixel* src, const int* columns, Pixel* dst, int count)
 
 } // namespace
 
-void GatherRow(const uint16_t* src, const int* columns, uint16_t* dst, int count) { Gather(src, columns, dst, count); }
-void GatherRow(const uint32_t* src, const int* columns, uint32_t* dst, int count) { Gather(src, columns, dst, count); }
+void GatherRow(const uint16_t* src, const int* columns, uint16_t* dst, int count)
+{
+    Gather(src, columns, dst, count);
+}
+void GatherRow(const uint32_t* src, const int* columns, uint32_t* dst, int count)
+{
+    Gather(src, columns, dst, count);
+}
 
 } // namespace w32::host

@@ -16,6 +16,9 @@ int ReportXError(Display*, XErrorEvent* error)
 
 } // namespace
 
-void SurviveStrayXErrors() { XSetErrorHandler(ReportXError); }
+void SurviveStrayXErrors()
+{
+    XSetErrorHandler(ReportXError);
+}
 
 } // namespace w32::host

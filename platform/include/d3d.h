@@ -12,21 +12,42 @@ typedef float D3DVALUE, *LPD3DVALUE;
 typedef DWORD D3DCOLOR, *LPD3DCOLOR;
 
 #define D3DRGBA(r, g, b, a) \
-    ((((DWORD)((a) * 255)) << 24) | (((DWORD)((r) * 255)) << 16) | (((DWORD)((g) * 255)) << 8) | (DWORD)((b) * 255))
+    ((((DWORD)((a)*255)) << 24) | (((DWORD)((r)*255)) << 16) | (((DWORD)((g)*255)) << 8) | (DWORD)((b)*255))
 #define RGBA_MAKE(r, g, b, a) ((D3DCOLOR)(((a) << 24) | ((r) << 16) | ((g) << 8) | (b)))
 #define RGB_MAKE(r, g, b) ((D3DCOLOR)(((r) << 16) | ((g) << 8) | (b)))
 
 typedef struct _D3DVECTOR {
-    union { D3DVALUE x; D3DVALUE dvX; };
-    union { D3DVALUE y; D3DVALUE dvY; };
-    union { D3DVALUE z; D3DVALUE dvZ; };
+    union {
+        D3DVALUE x;
+        D3DVALUE dvX;
+    };
+    union {
+        D3DVALUE y;
+        D3DVALUE dvY;
+    };
+    union {
+        D3DVALUE z;
+        D3DVALUE dvZ;
+    };
 } D3DVECTOR, *LPD3DVECTOR;
 
 typedef struct _D3DCOLORVALUE {
-    union { D3DVALUE r; D3DVALUE dvR; };
-    union { D3DVALUE g; D3DVALUE dvG; };
-    union { D3DVALUE b; D3DVALUE dvB; };
-    union { D3DVALUE a; D3DVALUE dvA; };
+    union {
+        D3DVALUE r;
+        D3DVALUE dvR;
+    };
+    union {
+        D3DVALUE g;
+        D3DVALUE dvG;
+    };
+    union {
+        D3DVALUE b;
+        D3DVALUE dvB;
+    };
+    union {
+        D3DVALUE a;
+        D3DVALUE dvA;
+    };
 } D3DCOLORVALUE, *LPD3DCOLORVALUE;
 
 typedef struct _D3DMATRIX {
@@ -42,10 +63,22 @@ typedef struct _D3DMATRIX {
 } D3DMATRIX, *LPD3DMATRIX;
 
 typedef struct _D3DRECT {
-    union { LONG x1; LONG lX1; };
-    union { LONG y1; LONG lY1; };
-    union { LONG x2; LONG lX2; };
-    union { LONG y2; LONG lY2; };
+    union {
+        LONG x1;
+        LONG lX1;
+    };
+    union {
+        LONG y1;
+        LONG lY1;
+    };
+    union {
+        LONG x2;
+        LONG lX2;
+    };
+    union {
+        LONG y2;
+        LONG lY2;
+    };
 } D3DRECT, *LPD3DRECT;
 
 typedef struct _D3DVIEWPORT7 {
@@ -83,23 +116,62 @@ typedef struct _D3DLIGHT7 {
 #define D3DLIGHT_RANGE_MAX ((float)1.8446743e19f)
 
 typedef struct _D3DMATERIAL7 {
-    union { D3DCOLORVALUE diffuse; D3DCOLORVALUE dcvDiffuse; };
-    union { D3DCOLORVALUE ambient; D3DCOLORVALUE dcvAmbient; };
-    union { D3DCOLORVALUE specular; D3DCOLORVALUE dcvSpecular; };
-    union { D3DCOLORVALUE emissive; D3DCOLORVALUE dcvEmissive; };
-    union { D3DVALUE power; D3DVALUE dvPower; };
+    union {
+        D3DCOLORVALUE diffuse;
+        D3DCOLORVALUE dcvDiffuse;
+    };
+    union {
+        D3DCOLORVALUE ambient;
+        D3DCOLORVALUE dcvAmbient;
+    };
+    union {
+        D3DCOLORVALUE specular;
+        D3DCOLORVALUE dcvSpecular;
+    };
+    union {
+        D3DCOLORVALUE emissive;
+        D3DCOLORVALUE dcvEmissive;
+    };
+    union {
+        D3DVALUE power;
+        D3DVALUE dvPower;
+    };
 } D3DMATERIAL7, *LPD3DMATERIAL7;
 
 // Untransformed, unlit vertex (D3DFVF_VERTEX, 32 bytes).
 typedef struct _D3DVERTEX {
-    union { D3DVALUE x; D3DVALUE dvX; };
-    union { D3DVALUE y; D3DVALUE dvY; };
-    union { D3DVALUE z; D3DVALUE dvZ; };
-    union { D3DVALUE nx; D3DVALUE dvNX; };
-    union { D3DVALUE ny; D3DVALUE dvNY; };
-    union { D3DVALUE nz; D3DVALUE dvNZ; };
-    union { D3DVALUE tu; D3DVALUE dvTU; };
-    union { D3DVALUE tv; D3DVALUE dvTV; };
+    union {
+        D3DVALUE x;
+        D3DVALUE dvX;
+    };
+    union {
+        D3DVALUE y;
+        D3DVALUE dvY;
+    };
+    union {
+        D3DVALUE z;
+        D3DVALUE dvZ;
+    };
+    union {
+        D3DVALUE nx;
+        D3DVALUE dvNX;
+    };
+    union {
+        D3DVALUE ny;
+        D3DVALUE dvNY;
+    };
+    union {
+        D3DVALUE nz;
+        D3DVALUE dvNZ;
+    };
+    union {
+        D3DVALUE tu;
+        D3DVALUE dvTU;
+    };
+    union {
+        D3DVALUE tv;
+        D3DVALUE dvTV;
+    };
 } D3DVERTEX, *LPD3DVERTEX;
 
 // ---------------------------------------------------------------- enumerations
@@ -214,12 +286,7 @@ typedef enum _D3DSHADEMODE {
     D3DSHADE_FORCE_DWORD = 0x7fffffff
 } D3DSHADEMODE;
 
-typedef enum _D3DCULL {
-    D3DCULL_NONE = 1,
-    D3DCULL_CW = 2,
-    D3DCULL_CCW = 3,
-    D3DCULL_FORCE_DWORD = 0x7fffffff
-} D3DCULL;
+typedef enum _D3DCULL { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3, D3DCULL_FORCE_DWORD = 0x7fffffff } D3DCULL;
 
 typedef enum _D3DFOGMODE {
     D3DFOG_NONE = 0,
@@ -317,8 +384,8 @@ struct IDirect3DDevice7 : IUnknown {
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE d3dptPrimitiveType, DWORD dwVertexTypeDesc, LPVOID lpvVertices,
                                   DWORD dwVertexCount, DWORD dwFlags) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE d3dptPrimitiveType, DWORD dwVertexTypeDesc,
-                                         LPVOID lpvVertices, DWORD dwVertexCount, LPWORD lpwIndices,
-                                         DWORD dwIndexCount, DWORD dwFlags) = 0;
+                                         LPVOID lpvVertices, DWORD dwVertexCount, LPWORD lpwIndices, DWORD dwIndexCount,
+                                         DWORD dwFlags) = 0;
     virtual HRESULT LightEnable(DWORD dwLightIndex, BOOL bEnable) = 0;
     virtual HRESULT GetLightEnable(DWORD dwLightIndex, BOOL* pbEnable) = 0;
     virtual HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7* lplpRenderTarget) = 0;

@@ -45,4 +45,7 @@ BOOL WINAPI ReleaseCapture(void)
     return TRUE;
 }
 
-HWND WINAPI GetCapture(void) { return LiveWindow(State().capture) ? State().capture : nullptr; }
+HWND WINAPI GetCapture(void)
+{
+    return LiveWindow(State().capture) ? State().capture : nullptr;
+}

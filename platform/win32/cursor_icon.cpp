@@ -54,7 +54,10 @@ void UpdateHostCursor()
     host::Current().ShowCursor(Cursor().current != nullptr && Cursor().displayCount >= 0);
 }
 
-bool IsIntResource(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+bool IsIntResource(LPCSTR name)
+{
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 } // namespace
 

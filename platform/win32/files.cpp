@@ -111,8 +111,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         SetLastError(Win32ErrorOf(fault));
         return INVALID_HANDLE_VALUE;
     }
-    if (!lpFileName || !*lpFileName || dwCreationDisposition < CREATE_NEW ||
-        dwCreationDisposition > TRUNCATE_EXISTING) {
+    if (!lpFileName || !*lpFileName || dwCreationDisposition < CREATE_NEW
+        || dwCreationDisposition > TRUNCATE_EXISTING) {
         SetLastError(dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING
                          ? ERROR_INVALID_PARAMETER
                          : ERROR_PATH_NOT_FOUND);
@@ -124,8 +124,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     const DWORD access = dwDesiredAccess & (GENERIC_READ | GENERIC_WRITE);
-    const bool wantWrite = (access & GENERIC_WRITE) != 0 || dwCreationDisposition == CREATE_ALWAYS ||
-                           dwCreationDisposition == TRUNCATE_EXISTING;
+    const bool wantWrite = (access & GENERIC_WRITE) != 0 || dwCreationDisposition == CREATE_ALWAYS
+                           || dwCreationDisposition == TRUNCATE_EXISTING;
     const std::string path = NativePath(lpFileName);
 
     // Only regular files are files here. A directory, FIFO, socket or device
@@ -182,8 +182,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     }
     // Truncation only once the share check has passed: a file held by someone
     // else is left alone.
-    if ((dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING) &&
-        ftruncate(fd, 0) != 0) {
+    if ((dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING)
+        && ftruncate(fd, 0) != 0) {
         DWORD error = ErrorFromErrno(errno);
         close(fd);
         SetLastError(error);
@@ -238,8 +238,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     return TRUE;
 }
 
-BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                      LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                      LPOVERLAPPED lpOverlapped)
 {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
     OpenFile* file = Lookup(hFile);
@@ -289,13 +289,15 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanc
     }
     // Without a high part the distance is a signed 32-bit number; with one,
     // the two halves form a signed 64-bit distance.
-    int64_t distance = lpDistanceToMoveHigh
-                           ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                                  static_cast<uint32_t>(lDistanceToMove))
-                           : static_cast<int64_t>(lDistanceToMove);
-    int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
-                                                    : dwMoveMethod == FILE_END       ? SEEK_END
-                                                                                     : -1;
+    int64_t distance =
+        lpDistanceToMoveHigh
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32)
+                                   | static_cast<uint32_t>(lDistanceToMove))
+            : static_cast<int64_t>(lDistanceToMove);
+    int whence = dwMoveMethod == FILE_BEGIN     ? SEEK_SET
+                 : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                 : dwMoveMethod == FILE_END     ? SEEK_END
+                                                : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;

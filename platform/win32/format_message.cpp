@@ -55,8 +55,7 @@ constexpr DWORD kAllocateBuffer = 0x00000100;
 
 } // namespace
 
-DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPSTR lpBuffer, DWORD nSize,
-                            va_list*)
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPSTR lpBuffer, DWORD nSize, va_list*)
 {
     if (!(dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) || (dwFlags & (kFromString | kFromModule | kAllocateBuffer))) {
         w32::SayOnce("FormatMessageA: only system messages into the caller's buffer are supported");

@@ -30,7 +30,7 @@ namespace w32::win32 {
 namespace {
 
 constexpr DWORD kDoubleClickTime = 500; // ms
-constexpr int kDoubleClickSize = 4;      // pixels, the whole width of the box around the first click
+constexpr int kDoubleClickSize = 4;     // pixels, the whole width of the box around the first click
 
 std::bitset<256>& KeysDown()
 {
@@ -113,10 +113,10 @@ void MouseButton(const host::Event& e, bool down)
     if (!LiveWindow(hwnd)) return;
     if (down && (w->cls.style & CS_DBLCLKS)) {
         const DWORD now = host::Current().Ticks();
-        const bool near = std::abs(e.x - s.lastClickX) <= kDoubleClickSize / 2 &&
-                          std::abs(e.y - s.lastClickY) <= kDoubleClickSize / 2;
+        const bool near = std::abs(e.x - s.lastClickX) <= kDoubleClickSize / 2
+                          && std::abs(e.y - s.lastClickY) <= kDoubleClickSize / 2;
         if (s.lastClickButton == e.button && now - s.lastClickTime <= kDoubleClickTime && near) {
-            message += 2; // WM_xBUTTONDBLCLK
+            message += 2;           // WM_xBUTTONDBLCLK
             s.lastClickButton = -1; // a third click starts anew
         } else {
             s.lastClickButton = e.button;
@@ -163,9 +163,11 @@ void TranslateHostEvent(const host::Event& e)
         Window* w = MouseTarget(e.x, e.y, s.buttons != 0, &p, &outside);
         if (!w || !w->enabled) return;
         if (!outside)
-            SendTo(ToHandle(w), WM_SETCURSOR, reinterpret_cast<WPARAM>(ToHandle(w)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            SendTo(ToHandle(w), WM_SETCURSOR, reinterpret_cast<WPARAM>(ToHandle(w)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         if (LiveWindow(ToHandle(w)))
-            PostInput(ToHandle(w), WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
+            PostInput(ToHandle(w), WM_MOUSEMOVE, MouseFlags(),
+                      MAKELPARAM(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
         return;
     }
     case host::EventKind::ButtonDown: MouseButton(e, true); return;

@@ -30,13 +30,25 @@ struct HINSTANCE__ programInstance = {0};
 using namespace w32;
 using namespace w32::win32;
 
-DWORD WINAPI GetLastError(void) { return lastError; }
+DWORD WINAPI GetLastError(void)
+{
+    return lastError;
+}
 
-void WINAPI SetLastError(DWORD dwErrCode) { lastError = dwErrCode; }
+void WINAPI SetLastError(DWORD dwErrCode)
+{
+    lastError = dwErrCode;
+}
 
-DWORD WINAPI GetTickCount(void) { return host::Current().Ticks(); }
+DWORD WINAPI GetTickCount(void)
+{
+    return host::Current().Ticks();
+}
 
-void WINAPI Sleep(DWORD dwMilliseconds) { host::Current().Sleep(dwMilliseconds); }
+void WINAPI Sleep(DWORD dwMilliseconds)
+{
+    host::Current().Sleep(dwMilliseconds);
+}
 
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime)
 {

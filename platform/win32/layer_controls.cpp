@@ -51,7 +51,7 @@ void QueueKey(host::EventKind kind, unsigned vk)
 void CheckSettings()
 {
     win32::RegisterScriptCommands(); // before the host reads the script
-    host::Current(); // the host's own settings: W32_HOST, W32_DESKTOP, W32_SCRIPT, ...
+    host::Current();                 // the host's own settings: W32_HOST, W32_DESKTOP, W32_SCRIPT, ...
     if (const std::string problem = gdi::FontSettingProblem(); !problem.empty()) {
         fprintf(stderr, "w32: %s\n", problem.c_str());
         exit(2);
@@ -97,8 +97,14 @@ void MoveCursorTo(int clientX, int clientY)
     h->Queue(e);
 }
 
-void PressButton(int button) { QueueMouse(host::EventKind::ButtonDown, button); }
-void ReleaseButton(int button) { QueueMouse(host::EventKind::ButtonUp, button); }
+void PressButton(int button)
+{
+    QueueMouse(host::EventKind::ButtonDown, button);
+}
+void ReleaseButton(int button)
+{
+    QueueMouse(host::EventKind::ButtonUp, button);
+}
 
 void TurnWheel(int notches)
 {
@@ -109,8 +115,14 @@ void TurnWheel(int notches)
     for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) h->Queue(e);
 }
 
-void PressKey(unsigned vk) { QueueKey(host::EventKind::KeyDown, vk); }
-void ReleaseKey(unsigned vk) { QueueKey(host::EventKind::KeyUp, vk); }
+void PressKey(unsigned vk)
+{
+    QueueKey(host::EventKind::KeyDown, vk);
+}
+void ReleaseKey(unsigned vk)
+{
+    QueueKey(host::EventKind::KeyUp, vk);
+}
 
 void AnswerNextMessageBox(int answer)
 {
@@ -130,11 +142,20 @@ void FailNext(const char* operation, HRESULT result, int count, int skip)
     }
 }
 
-void ClearFailures() { ClearFaults(); }
+void ClearFailures()
+{
+    ClearFaults();
+}
 
-void LoseAllSurfaces() { ddraw::LoseAllSurfacesNow(); }
+void LoseAllSurfaces()
+{
+    ddraw::LoseAllSurfacesNow();
+}
 
-bool SaveScreenshot(const char* pngPath) { return host::Current().SaveScreenshot(pngPath); }
+bool SaveScreenshot(const char* pngPath)
+{
+    return host::Current().SaveScreenshot(pngPath);
+}
 
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
 {

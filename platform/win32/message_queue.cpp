@@ -205,8 +205,8 @@ void WINAPI PostQuitMessage(int nExitCode)
 BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 {
     if (!lpMsg) return FALSE;
-    if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_KEYUP && lpMsg->message != WM_SYSKEYDOWN &&
-        lpMsg->message != WM_SYSKEYUP)
+    if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_KEYUP && lpMsg->message != WM_SYSKEYDOWN
+        && lpMsg->message != WM_SYSKEYUP)
         return FALSE;
     if (lpMsg->message == WM_KEYDOWN) {
         WPARAM ch = CharacterOf(lpMsg->wParam, State().shift);

@@ -31,7 +31,8 @@ std::string ParseFail(const host::ScriptWords& w, Fault* f)
     const char* usage = "'fail' wants OPERATION CODE [COUNT] [skip K]";
     if (w.size() < 3) return usage;
     f->operation = FaultOperation(w[1].c_str());
-    if (!f->operation) return "'fail': no operation '" + w[1] + "' can fail; those that can are " + FaultOperationList();
+    if (!f->operation)
+        return "'fail': no operation '" + w[1] + "' can fail; those that can are " + FaultOperationList();
     int64_t code;
     if (!host::ParseScriptInteger(w[2], &code) || code < INT32_MIN || code > UINT32_MAX)
         return "'fail' wants a 32-bit code, e.g. 0x80004005, not '" + w[2] + "'";
@@ -70,7 +71,10 @@ std::string CheckLose(const host::ScriptWords& words)
     return words.size() == 1 ? "" : "'" + words[0] + "' takes no arguments";
 }
 
-void RunLose(const host::ScriptWords&) { ddraw::LoseAllSurfacesNow(); }
+void RunLose(const host::ScriptWords&)
+{
+    ddraw::LoseAllSurfacesNow();
+}
 
 } // namespace
 

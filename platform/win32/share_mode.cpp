@@ -65,9 +65,8 @@ bool AcquireShareMode(int fd, DWORD access, DWORD shareMode)
 
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    bool ok = !(reads && MarkedByOthers(fd, kNoReaders)) && !(writes && MarkedByOthers(fd, kNoWriters)) &&
-              !(!sharesReading && MarkedByOthers(fd, kReading)) &&
-              !(!sharesWriting && MarkedByOthers(fd, kWriting));
+    bool ok = !(reads && MarkedByOthers(fd, kNoReaders)) && !(writes && MarkedByOthers(fd, kNoWriters))
+              && !(!sharesReading && MarkedByOthers(fd, kReading)) && !(!sharesWriting && MarkedByOthers(fd, kWriting));
     // A read lock needs a descriptor open for reading; files opened write-only
     // are opened read-write underneath (files.cpp), so marking only fails on
     // a file system without locks, where sharing cannot be enforced at all.

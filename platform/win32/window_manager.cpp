@@ -83,8 +83,8 @@ void Minimize(Window* w, int cmd)
         SendTo(hwnd, WM_SHOWWINDOW, TRUE, 0);
         w->visible = true;
     }
-    WINDOWPOS pos{hwnd, nullptr, kIconicPosition, kIconicPosition, kIconicWidth, kIconicHeight,
-                  SWP_NOZORDER | SWP_FRAMECHANGED};
+    WINDOWPOS pos{
+        hwnd, nullptr, kIconicPosition, kIconicPosition, kIconicWidth, kIconicHeight, SWP_NOZORDER | SWP_FRAMECHANGED};
     SendTo(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     w->minimized = true;
     SyncHostFrame();
@@ -119,8 +119,8 @@ void Show(Window* w, bool activate)
     HWND hwnd = ToHandle(w);
     if (!w->visible) {
         SendTo(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        WINDOWPOS pos{hwnd, nullptr, w->x, w->y, w->width, w->height,
-                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW};
+        WINDOWPOS pos{
+            hwnd, nullptr, w->x, w->y, w->width, w->height, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW};
         SendTo(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
         w->visible = true;
         w->invalid = true;
@@ -139,8 +139,8 @@ void Hide(Window* w)
     HWND hwnd = ToHandle(w);
     if (!w->visible) return;
     SendTo(hwnd, WM_SHOWWINDOW, FALSE, 0);
-    WINDOWPOS pos{hwnd, nullptr, w->x, w->y, w->width, w->height,
-                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW};
+    WINDOWPOS pos{
+        hwnd, nullptr, w->x, w->y, w->width, w->height, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW};
     SendTo(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     w->visible = false;
     SyncHostFrame();
@@ -297,8 +297,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam)
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     // Starting the host first arms a session script's leading `fail` lines,
     // so that the first window of a run can be made to fail too.
@@ -352,8 +351,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         SyncHostFrame();
     }
 
-    CREATESTRUCTA create{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
-                         static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+    CREATESTRUCTA create{
+        lpParam,      hInstance,   hMenu,    hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+        lpWindowName, lpClassName, dwExStyle};
     if (!SendTo(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         SendTo(hwnd, WM_NCDESTROY, 0, 0);
         w->destroyed = true;
@@ -384,8 +384,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     // The system hides the window first; with it goes the activation (no other
     // window of the application is left to take it) and the focus.
     if (w->visible) {
-        WINDOWPOS pos{hWnd, nullptr, w->x, w->y, w->width, w->height,
-                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW};
+        WINDOWPOS pos{
+            hWnd, nullptr, w->x, w->y, w->width, w->height, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW};
         SendTo(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
         w->visible = false;
         SendTo(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -414,8 +414,8 @@ LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
     }
     switch (nIndex) {
     case GWL_STYLE:
-        return static_cast<LONG>(w->style | (w->visible ? WS_VISIBLE : 0) | (w->minimized ? WS_MINIMIZE : 0) |
-                                 (w->enabled ? 0 : WS_DISABLED));
+        return static_cast<LONG>(w->style | (w->visible ? WS_VISIBLE : 0) | (w->minimized ? WS_MINIMIZE : 0)
+                                 | (w->enabled ? 0 : WS_DISABLED));
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWL_USERDATA: return w->userData;
     default:
@@ -453,8 +453,13 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    WINDOWPOS pos{hWnd, hWndInsertAfter, (uFlags & SWP_NOMOVE) ? w->x : X, (uFlags & SWP_NOMOVE) ? w->y : Y,
-                  (uFlags & SWP_NOSIZE) ? w->width : cx, (uFlags & SWP_NOSIZE) ? w->height : cy, uFlags};
+    WINDOWPOS pos{hWnd,
+                  hWndInsertAfter,
+                  (uFlags & SWP_NOMOVE) ? w->x : X,
+                  (uFlags & SWP_NOMOVE) ? w->y : Y,
+                  (uFlags & SWP_NOSIZE) ? w->width : cx,
+                  (uFlags & SWP_NOSIZE) ? w->height : cy,
+                  uFlags};
     SendTo(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!LiveWindow(hWnd)) return FALSE;
 
@@ -471,8 +476,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     // A minimised window keeps its icon: the new placement is the restored one.
     UINT changed = uFlags & ~(SWP_NOMOVE | SWP_NOSIZE);
     if (w->minimized || (before.left == after.left && before.top == after.top)) changed |= SWP_NOMOVE;
-    if (w->minimized ||
-        (before.right - before.left == after.right - after.left && before.bottom - before.top == after.bottom - after.top))
+    if (w->minimized
+        || (before.right - before.left == after.right - after.left
+            && before.bottom - before.top == after.bottom - after.top))
         changed |= SWP_NOSIZE;
     else if (w->visible)
         w->invalid = true;
@@ -582,9 +588,15 @@ HWND WINAPI SetFocus(HWND hWnd)
     return old;
 }
 
-HWND WINAPI GetFocus(void) { return LiveWindow(State().focus) ? State().focus : nullptr; }
+HWND WINAPI GetFocus(void)
+{
+    return LiveWindow(State().focus) ? State().focus : nullptr;
+}
 
-HWND WINAPI GetActiveWindow(void) { return LiveWindow(State().active) ? State().active : nullptr; }
+HWND WINAPI GetActiveWindow(void)
+{
+    return LiveWindow(State().active) ? State().active : nullptr;
+}
 
 HWND WINAPI SetActiveWindow(HWND hWnd)
 {
@@ -626,7 +638,10 @@ BOOL WINAPI IsIconic(HWND hWnd)
     return w && w->minimized;
 }
 
-BOOL WINAPI IsWindow(HWND hWnd) { return LiveWindow(hWnd) != nullptr; }
+BOOL WINAPI IsWindow(HWND hWnd)
+{
+    return LiveWindow(hWnd) != nullptr;
+}
 
 BOOL WINAPI IsWindowVisible(HWND hWnd)
 {
@@ -654,7 +669,8 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
         return FALSE;
     }
     if (w->minimized)
-        *lpRect = RECT{kIconicPosition, kIconicPosition, kIconicPosition + kIconicWidth, kIconicPosition + kIconicHeight};
+        *lpRect =
+            RECT{kIconicPosition, kIconicPosition, kIconicPosition + kIconicWidth, kIconicPosition + kIconicHeight};
     else
         *lpRect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
     return TRUE;

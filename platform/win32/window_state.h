@@ -26,23 +26,23 @@ struct WindowClass {
 };
 
 struct Window {
-    uint32_t magic;      // kWindowMagic while the record is a window of this layer
+    uint32_t magic; // kWindowMagic while the record is a window of this layer
     bool destroyed;
     WindowClass cls;
     std::string title;
-    DWORD style;         // GWL_STYLE without the state bits below
+    DWORD style; // GWL_STYLE without the state bits below
     DWORD exStyle;
-    int x, y;            // outer frame, desktop pixels (the restored placement while minimised)
-    int width, height;   // outer frame, pixels
-    RECT inset;          // frame and caption around the client area, pixels per side (fixed at
-                         // creation and by SetWindowPos, as the system computes it then)
-    LONG userData;       // GWL_USERDATA
-    bool destroying;     // DestroyWindow is sending WM_DESTROY
+    int x, y;          // outer frame, desktop pixels (the restored placement while minimised)
+    int width, height; // outer frame, pixels
+    RECT inset;        // frame and caption around the client area, pixels per side (fixed at
+                       // creation and by SetWindowPos, as the system computes it then)
+    LONG userData;     // GWL_USERDATA
+    bool destroying;   // DestroyWindow is sending WM_DESTROY
     bool visible;
     bool minimized;
     bool enabled;
-    bool invalid;        // the client area needs painting (WM_PAINT pending)
-    bool hostWindow;     // this window is the one the host shows
+    bool invalid;    // the client area needs painting (WM_PAINT pending)
+    bool hostWindow; // this window is the one the host shows
 };
 
 constexpr uint32_t kWindowMagic = 0x57494E44; // "WIND"
@@ -60,19 +60,22 @@ struct WindowState {
     bool quitPending = false;
     int quitCode = 0;
     // Mouse state for MK_ flags and double clicks.
-    unsigned buttons = 0;         // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
+    unsigned buttons = 0; // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
     bool shift = false, control = false;
     int lastClickButton = -1;
     DWORD lastClickTime = 0;
     int lastClickX = 0, lastClickY = 0;
-    int modalDepth = 0;           // message boxes open
+    int modalDepth = 0; // message boxes open
 };
 
 WindowState& State();
 
 // The record behind a live (not destroyed) window, or nullptr.
 Window* LiveWindow(HWND hwnd);
-inline HWND ToHandle(Window* w) { return reinterpret_cast<HWND>(w); }
+inline HWND ToHandle(Window* w)
+{
+    return reinterpret_cast<HWND>(w);
+}
 
 // Client rectangle of a window in desktop coordinates (empty at the iconic
 // position while minimised).
@@ -92,7 +95,7 @@ void ResetWindows();
 void ResetCursor();
 
 // Activation and focus in the system's message order.
-void ActivateWindow(HWND hwnd, WORD how);   // how: WA_ACTIVE or WA_CLICKACTIVE
+void ActivateWindow(HWND hwnd, WORD how); // how: WA_ACTIVE or WA_CLICKACTIVE
 void DeactivateApplication(bool otherApplication);
 void SetFocusTo(HWND hwnd);
 // Take the mouse capture away from whichever window holds it (WM_CAPTURECHANGED).

@@ -63,11 +63,20 @@ protected:
     }
 };
 
-Step MoveTo(int x, int y) { return {Step::Move, x, y}; }
+Step MoveTo(int x, int y)
+{
+    return {Step::Move, x, y};
+}
 const Step press = {Step::Press};
 const Step release = {Step::Release};
-Step Down(int vk) { return {Step::Down, vk}; }
-Step Up(int vk) { return {Step::Up, vk}; }
+Step Down(int vk)
+{
+    return {Step::Down, vk};
+}
+Step Up(int vk)
+{
+    return {Step::Up, vk};
+}
 const Step loseFocus = {Step::LoseFocus};
 
 } // namespace
@@ -84,15 +93,23 @@ TEST_F(ButtonTest, GesturesClickOnlyWhenCompletedOverTheButtonOrByAKey)
         {"release on the last column and row inside", {MoveTo(110, 110), press, MoveTo(139, 119), release}, 1},
         {"release outside", {MoveTo(110, 110), press, MoveTo(300, 300), release}, 0},
         {"release just past the right edge", {MoveTo(110, 110), press, MoveTo(140, 110), release}, 0},
-        {"out and back in before the release", {MoveTo(110, 110), press, MoveTo(300, 300), MoveTo(120, 105), release}, 1},
+        {"out and back in before the release",
+         {MoveTo(110, 110), press, MoveTo(300, 300), MoveTo(120, 105), release},
+         1},
         {"Return down and up", {MoveTo(110, 110), press, release, Down(VK_RETURN), Up(VK_RETURN)}, 2},
-        {"Space down and up, cursor elsewhere", {MoveTo(110, 110), press, release, MoveTo(400, 400), Down(VK_SPACE), Up(VK_SPACE)}, 2},
+        {"Space down and up, cursor elsewhere",
+         {MoveTo(110, 110), press, release, MoveTo(400, 400), Down(VK_SPACE), Up(VK_SPACE)},
+         2},
         {"Return up without a down", {MoveTo(110, 110), press, release, Up(VK_RETURN)}, 1},
         {"mouse press completed by Return up", {MoveTo(110, 110), press, Up(VK_RETURN), release}, 1},
-        {"Return press completed by a mouse release over it", {MoveTo(110, 110), press, release, Down(VK_RETURN), release}, 2},
+        {"Return press completed by a mouse release over it",
+         {MoveTo(110, 110), press, release, Down(VK_RETURN), release},
+         2},
         {"other keys", {MoveTo(110, 110), press, release, Down('A'), Up('A'), Down(VK_ESCAPE), Up(VK_ESCAPE)}, 1},
         {"focus lost between press and release", {MoveTo(110, 110), press, loseFocus, release}, 0},
-        {"focus lost between key down and up", {MoveTo(110, 110), press, release, Down(VK_SPACE), loseFocus, Up(VK_SPACE)}, 1},
+        {"focus lost between key down and up",
+         {MoveTo(110, 110), press, release, Down(VK_SPACE), loseFocus, Up(VK_SPACE)},
+         1},
         {"press elsewhere, release over the button", {MoveTo(300, 300), press, MoveTo(110, 110), release}, 0},
     };
     for (const Case& c : cases) {

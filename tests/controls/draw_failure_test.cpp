@@ -51,7 +51,7 @@ TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
     }
     CloseLog();
     EXPECT_FALSE(AnyPixel(RECT{0, 0, 640, 480}, FACE_COLOR)); // nothing drawn
-    EXPECT_EQ(menu.x, 620);                                     // nor the menu moved
+    EXPECT_EQ(menu.x, 620);                                   // nor the menu moved
     const std::string text = log.Text();
     size_t at = 0;
     for (const Case& c : cases) {

@@ -172,7 +172,6 @@ TEST_F(ToolkitTest, GalleryOfEveryControlInItsStatesMatchesItsReference)
     for (WINDOW* w : {&brush, &greyed, &dragged}) Paint(w);
     Note(300, 400, "WINDOW: enabled, disabled, dragged");
 
-
     const Image gallery = BackBufferImage();
     KeepForDocs(gallery, "toolkit-gallery.png");
     EXPECT_TRUE(MatchesReference(gallery, "tests/controls/references/toolkit-gallery.png", Tolerance::Exact()));

@@ -290,7 +290,7 @@ TEST_F(MainMenuTest, AfterAChoiceTheItemIsLetGoOnceTheCursorIsOffIt)
     EXPECT_FALSE(editMenu.visible);
     EXPECT_EQ(bar.openPopup, &editMenu);
 
-    ASSERT_EQ(PaintFrame(), 0); // the cursor is below the bar, off the item
+    ASSERT_EQ(PaintFrame(), 0);                    // the cursor is below the bar, off the item
     EXPECT_EQ(BoxFill(1), Stored(MENU_HIGHLIGHT)); // once more
     EXPECT_EQ(bar.openPopup, nullptr);
     ASSERT_EQ(PaintFrame(), 0);

@@ -13,7 +13,7 @@ struct Choice {
     int count = 0;
     uint32_t id = 0;
     ULONG_PTR userValue = 0;
-    int openMenusAtCall = -1;     // how many of the fixture's menus were still visible
+    int openMenusAtCall = -1; // how many of the fixture's menus were still visible
     CONTROL* focusAtCall = nullptr;
 };
 
@@ -102,11 +102,11 @@ protected:
         ASSERT_EQ(PaintFrame(), 0);
     }
 
-    bool CascadeOpen() const { return menu.visible && sub.visible && menu.openSubMenu == &sub && sub.parentMenu == &menu; }
-    bool CascadeClosed() const
+    bool CascadeOpen() const
     {
-        return !menu.visible && !sub.visible && !menu.openSubMenu && !sub.parentMenu;
+        return menu.visible && sub.visible && menu.openSubMenu == &sub && sub.parentMenu == &menu;
     }
+    bool CascadeClosed() const { return !menu.visible && !sub.visible && !menu.openSubMenu && !sub.parentMenu; }
 };
 
 } // namespace
@@ -203,8 +203,7 @@ TEST_F(MenuTest, DrawMovesAMenuBackOnTheDisplay)
         {600, 100, 553, 100}, // 640 - 84 - 3
         {553, 100, 553, 100}, // exactly room for the shadow: stays
         {100, 400, 100, 377}, // 480 - 100 - 3
-        {100, 377, 100, 377},
-        {620, 470, 553, 377},
+        {100, 377, 100, 377}, {620, 470, 553, 377},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -247,7 +246,7 @@ TEST_F(MenuTest, RestingOnARowOpensItsSubMenuBesideItWithoutAClick)
     EXPECT_EQ(sub.y, 166); // the row's top
     EXPECT_EQ(SCREEN.lastChild->control, &sub);
     EXPECT_EQ(Pixel(181, 166), Stored(DARK_EDGE)); // painted in the same frame, on top of M
-    EXPECT_EQ(SCREEN.focus, nullptr);               // no focus needed
+    EXPECT_EQ(SCREEN.focus, nullptr);              // no focus needed
 
     // The owning row stays highlighted, without frame, while the cursor is in S.
     MoveCursorToClient(sub.x + 20, sub.y + 25);
@@ -333,9 +332,9 @@ TEST_F(MenuTest, ReleasesThatChooseNothingLeaveTheMenuOpen)
         bool press;
     };
     const Case cases[] = {
-        {"disabled row", Row(2), true},         {"separator", Row(3), true},
-        {"row with a sub-menu", Row(4), true},  {"disabled marked row", Row(5), true},
-        {"the margin", POINT{101, 110}, true},  {"below the rows", POINT{130, 199}, true},
+        {"disabled row", Row(2), true},           {"separator", Row(3), true},
+        {"row with a sub-menu", Row(4), true},    {"disabled marked row", Row(5), true},
+        {"the margin", POINT{101, 110}, true},    {"below the rows", POINT{130, 199}, true},
         {"no press on this menu", Row(0), false},
     };
     for (const Case& c : cases) {
@@ -422,8 +421,8 @@ TEST_F(MenuTest, RowColoursFollowTheCursorTheButtonAndTheFlags)
     EXPECT_EQ(frame(1), Stored(DARK_EDGE));
     EXPECT_EQ(fill(5), Stored(WHITE_COLOR)); // disabled and marked
     EXPECT_EQ(frame(5), Stored(DARK_EDGE));
-    EXPECT_TRUE(AnyPixel(RECT{104, 102, 182, 118}, BLACK_COLOR));  // enabled text
-    EXPECT_TRUE(AnyPixel(RECT{104, 135, 182, 150}, DARK_EDGE));    // disabled text
+    EXPECT_TRUE(AnyPixel(RECT{104, 102, 182, 118}, BLACK_COLOR)); // enabled text
+    EXPECT_TRUE(AnyPixel(RECT{104, 135, 182, 150}, DARK_EDGE));   // disabled text
     EXPECT_FALSE(AnyPixel(RECT{104, 134, 182, 150}, BLACK_COLOR));
     EXPECT_FALSE(AnyPixel(RECT{104, 182, 182, 198}, BLACK_COLOR));
     EXPECT_TRUE(AnyPixel(RECT{168, 166, 182, 182}, BLACK_COLOR)); // the sub-menu mark at the right end
@@ -469,12 +468,10 @@ TEST_F(MenuTest, FrameShadowAndSeparatorLine)
         bool shadow;
     };
     const Spot spots[] = {
-        {185, 101, true},  {185, 201, true},  {100, 201, false}, {101, 201, true},
-        {186, 102, true},  {186, 202, true},  {101, 202, false}, {102, 202, true},
-        {185, 100, false}, {186, 101, false}, {187, 150, false}, {150, 203, false},
+        {185, 101, true},  {185, 201, true}, {100, 201, false}, {101, 201, true},  {186, 102, true},  {186, 202, true},
+        {101, 202, false}, {102, 202, true}, {185, 100, false}, {186, 101, false}, {187, 150, false}, {150, 203, false},
     };
-    for (const Spot& s : spots)
-        EXPECT_EQ(Pixel(s.x, s.y) == Stored(MENU_SHADOW), s.shadow) << s.x << "," << s.y;
+    for (const Spot& s : spots) EXPECT_EQ(Pixel(s.x, s.y) == Stored(MENU_SHADOW), s.shadow) << s.x << "," << s.y;
     // The separator: one grey line through the row's centre, across the row.
     EXPECT_EQ(Pixel(102, 158), Stored(DARK_EDGE));
     EXPECT_EQ(Pixel(181, 158), Stored(DARK_EDGE));

@@ -94,9 +94,9 @@ TEST_F(TrackbarTest, GrooveIsWhiteAndSunken)
 {
     slider.value = 5; // thumb out of the way, at the right end
     ASSERT_EQ(PaintFrame(), 0);
-    EXPECT_EQ(Pixel(left + 5, top + 5), Stored(DARK_EDGE));  // top-left of the groove
-    EXPECT_EQ(Pixel(left + 30, top + 5), Stored(DARK_EDGE)); // top row
-    EXPECT_EQ(Pixel(left + 5, top + 8), Stored(DARK_EDGE));  // left column
+    EXPECT_EQ(Pixel(left + 5, top + 5), Stored(DARK_EDGE));    // top-left of the groove
+    EXPECT_EQ(Pixel(left + 30, top + 5), Stored(DARK_EDGE));   // top row
+    EXPECT_EQ(Pixel(left + 5, top + 8), Stored(DARK_EDGE));    // left column
     EXPECT_EQ(Pixel(left + 30, top + 10), Stored(LIGHT_EDGE)); // bottom row at top + 15 - 5
     EXPECT_EQ(Pixel(left + 30, top + 7), Stored(WHITE_COLOR));
     EXPECT_EQ(Pixel(left + 4, top + 7), Stored(BLACK_COLOR)); // outside the groove: nothing drawn
@@ -190,9 +190,9 @@ TEST_F(TrackbarTest, ArrowKeysStepWithinTheBoundsAndReportEveryStep)
         bool reported;
     };
     const Case cases[] = {
-        {2, VK_LEFT, 1, true},   {2, VK_RIGHT, 3, true}, {0, VK_LEFT, 0, true},
-        {5, VK_RIGHT, 5, true},  {2, VK_UP, 2, false},   {2, VK_DOWN, 2, false},
-        {2, 'A', 2, false},      {2, 0x10025, 1, true}, // only the low 16 bits are the key
+        {2, VK_LEFT, 1, true},  {2, VK_RIGHT, 3, true}, {0, VK_LEFT, 0, true},
+        {5, VK_RIGHT, 5, true}, {2, VK_UP, 2, false},   {2, VK_DOWN, 2, false},
+        {2, 'A', 2, false},     {2, 0x10025, 1, true}, // only the low 16 bits are the key
     };
     MoveCursorToClient(left + 30, top + 7);
     PressLeft();

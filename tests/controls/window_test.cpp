@@ -67,7 +67,7 @@ TEST_F(WindowTest, HiddenWindowDrawsNothingAndVisibleOneDrawsItsWholePicture)
 
     window.visible = 1;
     ASSERT_EQ(PaintFrame(), 0);
-    EXPECT_EQ(Pixel(left, top), Stored(LIGHT_EDGE));            // raised bevel
+    EXPECT_EQ(Pixel(left, top), Stored(LIGHT_EDGE)); // raised bevel
     EXPECT_EQ(Pixel(left, top + 40), Stored(LIGHT_EDGE));
     EXPECT_EQ(Pixel(left + 75, top + 40), Stored(DARK_EDGE));
     EXPECT_EQ(Pixel(left + 40, top + 65), Stored(DARK_EDGE));
@@ -93,9 +93,9 @@ TEST_F(WindowTest, OnlyAPressInsideTheCaptionBarStartsADrag)
         bool drags;
     };
     const Case cases[] = {
-        {2, 2, true},    {73, 2, true},   {2, 19, true},  {40, 10, true}, // the bar's corners and middle
-        {0, 10, false},  {1, 10, false},  {10, 0, false}, {10, 1, false}, // outline and the face inside it
-        {74, 10, false}, {10, 20, false}, {40, 40, false},                // right of and below the bar
+        {2, 2, true},    {73, 2, true},   {2, 19, true},   {40, 10, true}, // the bar's corners and middle
+        {0, 10, false},  {1, 10, false},  {10, 0, false},  {10, 1, false}, // outline and the face inside it
+        {74, 10, false}, {10, 20, false}, {40, 40, false},                 // right of and below the bar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);

@@ -37,7 +37,8 @@ protected:
                 COLORREF want = Through565(expected(x, y));
                 COLORREF got = BackBufferPixel(x, y);
                 if (got != want && ++wrong <= 8)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): 0x" << std::hex << got << ", expected 0x" << want;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): 0x" << std::hex << got << ", expected 0x"
+                                  << want;
             }
         EXPECT_EQ(wrong, 0) << "wrong pixels in total";
     }

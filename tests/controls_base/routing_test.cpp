@@ -102,16 +102,10 @@ TEST_F(Routing, HitTestFindsTheTopmostDeepestVisibleControl)
         const char* hit; // nullptr: none
     };
     const Case cases[] = {
-        {120, 120, "A"},
-        {160, 160, "B"},  // A and B overlap: the later sibling is on top
-        {249, 249, "B"},  // right/bottom are outside
-        {250, 250, "G"},
-        {330, 85, "T"},   // the child, not the window
-        {310, 60, "W"},
-        {0, 0, "G"},
-        {639, 479, "G"},
-        {640, 100, nullptr},
-        {-1, 10, nullptr},
+        {120, 120, "A"}, {160, 160, "B"}, // A and B overlap: the later sibling is on top
+        {249, 249, "B"},                  // right/bottom are outside
+        {250, 250, "G"}, {330, 85, "T"},  // the child, not the window
+        {310, 60, "W"},  {0, 0, "G"},     {639, 479, "G"}, {640, 100, nullptr}, {-1, 10, nullptr},
     };
     for (const Case& c : cases) {
         qmtest::MoveCursorToClient(c.x, c.y);

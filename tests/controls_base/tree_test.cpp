@@ -140,10 +140,12 @@ TEST_F(Tree, ToFrontCases)
         EXPECT_EQ(TOFRONT(&parent, all[c.moved]), 0) << c.what;
         std::vector<const char*> forward, backward;
         CHILDNODE* node = parent.firstChild;
-        for (int i = 0; i < 3; ++i, node = node->next) forward.push_back(static_cast<Probe*>(node->control)->name.c_str());
+        for (int i = 0; i < 3; ++i, node = node->next)
+            forward.push_back(static_cast<Probe*>(node->control)->name.c_str());
         EXPECT_EQ(node, parent.firstChild) << c.what << ": ring closes forward";
         node = parent.lastChild;
-        for (int i = 0; i < 3; ++i, node = node->prev) backward.insert(backward.begin(), static_cast<Probe*>(node->control)->name.c_str());
+        for (int i = 0; i < 3; ++i, node = node->prev)
+            backward.insert(backward.begin(), static_cast<Probe*>(node->control)->name.c_str());
         EXPECT_EQ(node, parent.lastChild) << c.what << ": ring closes backward";
         for (int i = 0; i < 3; ++i) {
             EXPECT_STREQ(forward[i], c.order[i]) << c.what;

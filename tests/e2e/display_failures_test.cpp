@@ -48,8 +48,8 @@ TEST(DisplayFailures, EachStepOfCreationIsReportedAndEndsTheProgram)
     for (const Case& c : cases) {
         // "OPERATION" alone, or "OPERATION %s skip K" with the code in the middle.
         char line[128];
-        const std::string fail = std::string(c.fail).find("%s") == std::string::npos ? std::string(c.fail) + " %s"
-                                                                                      : std::string(c.fail);
+        const std::string fail =
+            std::string(c.fail).find("%s") == std::string::npos ? std::string(c.fail) + " %s" : std::string(c.fail);
         snprintf(line, sizeof line, ("fail " + fail + "\nframes 2\n").c_str(), Hex(c.code).c_str());
         Session s = RunSession("win rgb", line);
         EXPECT_EQ(s.exitCode, (int)(signed char)(c.code & 0xFF)) << line << Summary(s);
@@ -74,8 +74,10 @@ TEST(DisplayFailures, EachStepOfAFrameIsReportedAndEndsTheProgram)
         {"", "Blt 0x88760096", {"UpdateFrame FAILED: 0x88760096 - (norvask, 84)"}},
         {"win", "BeginScene 0x887602bc", {"UpdateFrame FAILED: 0x887602bc - (norvask, 84)"}},
         {"win", "EndScene 0x887602bd", {"UpdateFrame FAILED: 0x887602bd - (norvask, 84)"}},
-        {"win", "GetDC 0x88760231",
-         {"MAINMENU::DRAW GetDC FAILED: 0x88760231 - (controls, 1665)", "UpdateFrame FAILED: 0x88760231 - (norvask, 84)"}},
+        {"win",
+         "GetDC 0x88760231",
+         {"MAINMENU::DRAW GetDC FAILED: 0x88760231 - (controls, 1665)",
+          "UpdateFrame FAILED: 0x88760231 - (norvask, 84)"}},
         {"win", "GetDC 0x88760232 skip 1", {"UpdateFrame FAILED: 0x88760232 - (norvask, 84)"}},
         {"", "BltFast 0x88760218", {"UpdateFrame FAILED: 0x88760218 - (norvask, 84)"}},
         {"win", "Blt 0x88760219 skip 1", {"UpdateFrame FAILED: 0x88760219 - (norvask, 84)"}},

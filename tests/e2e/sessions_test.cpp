@@ -24,11 +24,20 @@ bool Shaped(const std::string& text, const std::string& pattern)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (pattern[i]) {
-        case 'A': if (c < 'A' || c > 'Z') return false; break;
-        case 'a': if (c < 'a' || c > 'z') return false; break;
-        case '9': if (c < '0' || c > '9') return false; break;
-        case '?': if (c != ' ' && (c < '0' || c > '9')) return false; break;
-        default: if (c != pattern[i]) return false;
+        case 'A':
+            if (c < 'A' || c > 'Z') return false;
+            break;
+        case 'a':
+            if (c < 'a' || c > 'z') return false;
+            break;
+        case '9':
+            if (c < '0' || c > '9') return false;
+            break;
+        case '?':
+            if (c != ' ' && (c < '0' || c > '9')) return false;
+            break;
+        default:
+            if (c != pattern[i]) return false;
         }
     }
     return true;
@@ -55,8 +64,8 @@ Lines Body(const Session& s)
 
 std::string Describe(const Session& s)
 {
-    return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nlog:\n" + s.log +
-           "\nstderr:\n" + s.errors;
+    return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nlog:\n" + s.log
+           + "\nstderr:\n" + s.errors;
 }
 
 // Where the pure yellow pixels of the status line text lie.
@@ -165,8 +174,11 @@ TEST(Session, NoFallbackForOtherDevices)
         ASSERT_GE(body.size(), 4u) << Describe(s);
         EXPECT_EQ(body.front(), c.display);
         EXPECT_EQ(body[1], c.report);
-        EXPECT_EQ(std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.rfind("Display:", 0) == 0; }), 1)
-            << "no second attempt\n" << Describe(s);
+        EXPECT_EQ(
+            std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.rfind("Display:", 0) == 0; }),
+            1)
+            << "no second attempt\n"
+            << Describe(s);
         EXPECT_EQ(body[body.size() - 2], "* DirectX7 Failed!");
         EXPECT_EQ(body.back(), "Log OK");
     }

@@ -119,7 +119,7 @@ std::vector<uint32_t> EditorScreenTest::slidersAfterComposition;
 TEST_F(EditorScreenTest, ControlsLieInTheComposedOrderWithTheirGeometry)
 {
     // Lowest to topmost, which is painting order, as the composition left it.
-    std::vector<CONTROL*> expected = {&LANDSCAPE, &BrushWindow, &EditMenu, &FileMenu,
+    std::vector<CONTROL*> expected = {&LANDSCAPE, &BrushWindow, &EditMenu,  &FileMenu,
                                       &ViewMenu,  &OptionsMenu, &AboutMenu, &MenuBar};
     EXPECT_EQ(composedOrder, expected);
     // Only the landscape and the bar are visible, and nothing has the focus yet.
@@ -269,8 +269,8 @@ TEST_F(EditorScreenTest, SlidersSetBrushSizeAndStrength)
         uint8_t expected;
     };
     const Case cases[] = {
-        {OnBrushSize, 3, &LANDSCAPE::brushSize, 3},         {OnBrushSize, 0, &LANDSCAPE::brushSize, 0},
-        {OnBrushSize, 5, &LANDSCAPE::brushSize, 5},         {OnBrushStrength, 0, &LANDSCAPE::brushStrength, 1},
+        {OnBrushSize, 3, &LANDSCAPE::brushSize, 3},           {OnBrushSize, 0, &LANDSCAPE::brushSize, 0},
+        {OnBrushSize, 5, &LANDSCAPE::brushSize, 5},           {OnBrushStrength, 0, &LANDSCAPE::brushStrength, 1},
         {OnBrushStrength, 14, &LANDSCAPE::brushStrength, 15}, {OnBrushStrength, 4, &LANDSCAPE::brushStrength, 5},
     };
     for (const Case& c : cases) {

@@ -27,9 +27,6 @@
 
 namespace {
 
-using qmtest::Image;
-using qmtest::Session;
-using qmtest::Through565;
 using qmtest::ABOUT_ITEM;
 using qmtest::Bar;
 using qmtest::CountColour;
@@ -37,12 +34,15 @@ using qmtest::CountDifferent;
 using qmtest::EDIT_ITEM;
 using qmtest::FILE_ITEM;
 using qmtest::HillyLevel;
+using qmtest::Image;
 using qmtest::ItemCentre;
 using qmtest::OPTIONS_ITEM;
 using qmtest::PopupOpen;
 using qmtest::PopupRect;
 using qmtest::RowBackground;
 using qmtest::RowPoint;
+using qmtest::Session;
+using qmtest::Through565;
 using qmtest::VIEW_ITEM;
 using Script = qmtest::EditorScript;
 
@@ -65,13 +65,22 @@ Image Shot(const Session& s, const char* file)
 }
 
 // Copies a screenshot into the documentation when asked to.
-void Keep(const Session& s, const char* file, const char* docName) { qmtest::KeepForDocs(s.Path(file), docName); }
+void Keep(const Session& s, const char* file, const char* docName)
+{
+    qmtest::KeepForDocs(s.Path(file), docName);
+}
 
 // ---------------------------------------------------------------- pixels
 
-COLORREF Gdi(COLORREF c) { return Through565(c); }
+COLORREF Gdi(COLORREF c)
+{
+    return Through565(c);
+}
 
-bool Is(const Image& image, POINT p, COLORREF colour) { return qmtest::IsColour(image, p, colour); }
+bool Is(const Image& image, POINT p, COLORREF colour)
+{
+    return qmtest::IsColour(image, p, colour);
+}
 
 // Horizontal neighbours of different colour: dithering makes many.
 int Roughness(const Image& image, RECT r)
@@ -88,16 +97,16 @@ using Box = qmtest::PixelBox;
 // The brush outline: strongly red pixels.
 Box RedPixels(const Image& image, RECT r)
 {
-    return qmtest::FindPixels(image, r, [](COLORREF c) {
-        return GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60;
-    });
+    return qmtest::FindPixels(
+        image, r, [](COLORREF c) { return GetRValue(c) >= 160 && GetGValue(c) <= 60 && GetBValue(c) <= 60; });
 }
 
 // A popup or the menu bar is GDI's opaque fills and monochrome text: its picture,
 // cut out of the screenshot, equals its reference pixel for pixel.
 ::testing::AssertionResult MatchesReference(const Image& image, RECT part, const char* name)
 {
-    return qmtest::MatchesReference(qmtest::Crop(image, part), std::string("tests/e2e_editor/references/") + name + ".png",
+    return qmtest::MatchesReference(qmtest::Crop(image, part),
+                                    std::string("tests/e2e_editor/references/") + name + ".png",
                                     qmtest::Tolerance::Exact());
 }
 
@@ -124,8 +133,8 @@ void ExpectBrushWindowAt(const Image& image, int x, int y)
 // The thumb of the slider at (left, top) stands at `offset` from its left edge.
 bool ThumbAt(const Image& image, int left, int top, int offset)
 {
-    return Is(image, {left + offset + 1, top}, LIGHT_EDGE) && Is(image, {left + offset + 9, top + 3}, DARK_EDGE) &&
-           !Is(image, {left + offset, top + 2}, LIGHT_EDGE);
+    return Is(image, {left + offset + 1, top}, LIGHT_EDGE) && Is(image, {left + offset + 9, top + 3}, DARK_EDGE)
+           && !Is(image, {left + offset, top + 2}, LIGHT_EDGE);
 }
 
 } // namespace
@@ -296,7 +305,7 @@ TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
     EXPECT_EQ(CountDifferent(about, clicked, RECT{left, 25, left + 157, 176}), 0); // still open, unchanged
 
     Image file = Shot(s, "file.png");
-    EXPECT_EQ(CountColour(file, RECT{7, 28, 91, 45}, Gdi(FACE_COLOR)), 0); // no File popup
+    EXPECT_EQ(CountColour(file, RECT{7, 28, 91, 45}, Gdi(FACE_COLOR)), 0);                 // no File popup
     EXPECT_FALSE(Is(file, {left, 25}, DARK_EDGE) && Is(file, {left + 3, 28}, FACE_COLOR)); // About closed
     EXPECT_TRUE(Is(file, {8, 8}, FACE_COLOR)); // the grey item is never highlighted
     EXPECT_GT(CountColour(file, RECT{7, 7, 7 + Bar().cx[FILE_ITEM] + 6, 25}, Gdi(DARK_EDGE)), 5); // grey "File": 47
@@ -311,7 +320,8 @@ TEST(EditorSessions, HoldingTheButtonAndRunningAlongTheBarSwitchesPopups)
     Script script = Script::Start();
     const char* shots[] = {"run-edit.png", "run-view.png", "run-options.png", "run-about.png"};
     script.Move(ItemCentre(EDIT_ITEM)).Press().Frames(2).Shot(shots[0]);
-    for (int item = VIEW_ITEM; item <= ABOUT_ITEM; ++item) script.Move(ItemCentre(item)).Frames(2).Shot(shots[item - 1]);
+    for (int item = VIEW_ITEM; item <= ABOUT_ITEM; ++item)
+        script.Move(ItemCentre(item)).Frames(2).Shot(shots[item - 1]);
     script.Release().Frames(2).Shot("run-released.png");
     Session s = RunEditor(script);
     Keep(s, "run-view.png", "menu-bar-run.png");
@@ -355,7 +365,7 @@ TEST(EditorSessions, BarSpansTheWideDisplay)
     Session s = RunEditor(Script().Move(500, 400).Frames(3).Shot("wide.png"), "1024x768");
     Image image = qmtest::ReadPng(s.Path("wide.png"));
     ASSERT_EQ(image.width, 1024);
-    EXPECT_TRUE(Is(image, {1019, 16}, DARK_EDGE));   // 5 + 1014: the bar's right frame
+    EXPECT_TRUE(Is(image, {1019, 16}, DARK_EDGE)); // 5 + 1014: the bar's right frame
     EXPECT_TRUE(Is(image, {1018, 16}, FACE_COLOR));
     EXPECT_TRUE(Is(image, {1020, 16}, MENU_SHADOW)); // its shadow
 }

@@ -35,7 +35,8 @@ const RECT ABOVE_STATUS = {0, 0, 640, 460};
 const POINT CLOSE_BUTTON = {348, 217};
 const int SIZE_SLIDER_LEFT = 287, SIZE_SLIDER_Y = 239;
 
-Session RunEditor(const Script& script, const std::string& arguments = "", const std::string& level = qmtest::HillyLevel())
+Session RunEditor(const Script& script, const std::string& arguments = "",
+                  const std::string& level = qmtest::HillyLevel())
 {
     qmtest::SessionOptions options;
     if (!level.empty()) options.files.push_back({"level.dat", level});
@@ -70,7 +71,10 @@ Script& RestOnTerrain(Script& script)
     return script.Move(320, 300).Frames(2).Shot("still-a.png").Frames(30).Shot("still-b.png");
 }
 
-Script& ShowBrushWindow(Script& script) { return script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(1); }
+Script& ShowBrushWindow(Script& script)
+{
+    return script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(1);
+}
 
 } // namespace
 
@@ -174,8 +178,10 @@ TEST(InputSessions, TapsAndTheActivatingClickCount)
     };
     const Case cases[] = {
         {"a tap on View", false, "", ItemCentre(VIEW_ITEM), viewPopup, 1000, true},
-        {"a tap on View of the inactive window", false, "blur\nframes 2\n", ItemCentre(VIEW_ITEM), viewPopup, 1000, true},
-        {"a click on View of the inactive window", false, "blur\nframes 2\n", ItemCentre(VIEW_ITEM), viewPopup, 1000, true},
+        {"a tap on View of the inactive window", false, "blur\nframes 2\n", ItemCentre(VIEW_ITEM), viewPopup, 1000,
+         true},
+        {"a click on View of the inactive window", false, "blur\nframes 2\n", ItemCentre(VIEW_ITEM), viewPopup, 1000,
+         true},
         {"a tap on the size slider", true, "", POINT{SIZE_SLIDER_LEFT + 58, SIZE_SLIDER_Y}, slider, 100, false},
     };
     for (const Case& c : cases) {

@@ -88,10 +88,7 @@ public:
         Line("screenshot " + ShotName(index, 'b'));
     }
 
-    static std::string ShotName(int stroke, char which)
-    {
-        return "stroke" + std::to_string(stroke) + which + ".png";
-    }
+    static std::string ShotName(int stroke, char which) { return "stroke" + std::to_string(stroke) + which + ".png"; }
     const std::string& Text() const { return text_; }
 
 private:
@@ -107,7 +104,7 @@ private:
         case 0:
         case 1: return ItemCentre(r_.Between(0, 4));
         case 2: return RowPoint(r_.Between(1, 4), r_.Between(0, 5));
-        case 3: return POINT{r_.Between(284, 354), r_.Between(209, 226)}; // caption and close button
+        case 3: return POINT{r_.Between(284, 354), r_.Between(209, 226)};    // caption and close button
         case 4: return POINT{r_.Between(280, 360), r_.OneIn(2) ? 239 : 259}; // the sliders and around
         case 5: return POINT{r_.OneIn(2) ? r_.Between(0, 6) : r_.Between(634, 640), r_.Between(0, 480)};
         case 6:

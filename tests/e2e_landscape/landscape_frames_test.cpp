@@ -42,7 +42,8 @@ constexpr int VIEW_PIXELS = W * (H - STATUS_ROWS);
 // larger differences on at most 1% of the pixels, still count as the same frame.
 const qmtest::Tolerance SHADED = {8, 0.01, "dithered, fogged terrain: one RGB565 step, 1% of pixels for edges"};
 
-std::string Reference(const char* name) {
+std::string Reference(const char* name)
+{
     return std::string("tests/e2e_landscape/references/") + name + ".png";
 }
 
@@ -52,7 +53,8 @@ protected:
     std::string previousDir;
     std::string dir;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         previousDir = std::filesystem::current_path();
         dir = qmtest::MakeTempDir("qmland");
         std::filesystem::current_path(dir);
@@ -77,14 +79,16 @@ protected:
         Move(W / 2, H / 2);
         Frames(1); // the first step measures from the last one: let it pass idle
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         qmtest::CloseTestDisplay();
         std::filesystem::current_path(previousDir);
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 
-    static void Pump() {
+    static void Pump()
+    {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -93,25 +97,29 @@ protected:
     }
     // n frames with the queued input delivered first. Every present moves
     // the headless clock on by its step (16 ms); `extraMs` adds to that.
-    static void Frames(int n, uint32_t extraMs = 0) {
+    static void Frames(int n, uint32_t extraMs = 0)
+    {
         for (int i = 0; i < n; ++i) {
             Pump();
             if (extraMs != 0) w32::AdvanceTicks(extraMs);
             ASSERT_EQ(UpdateFrame(), 0);
         }
     }
-    static void Move(int x, int y) {
+    static void Move(int x, int y)
+    {
         w32::MoveCursorTo(x, y);
         Pump();
     }
     static COLORREF Pixel(int x, int y) { return qmtest::BackBufferPixel(x, y); }
     // The frame above the status line.
     static qmtest::Image Take() { return qmtest::Crop(qmtest::BackBufferImage(), VIEW); }
-    static qmtest::PixelBox Find(const std::function<bool(COLORREF)>& match) {
+    static qmtest::PixelBox Find(const std::function<bool(COLORREF)>& match)
+    {
         return qmtest::FindPixels(Take(), VIEW, match);
     }
     // Keep a picture for the documentation when asked to.
-    static void Keep(const char* name) {
+    static void Keep(const char* name)
+    {
         const std::string path = qmtest::DocsPath(std::string("landscape-") + name + ".png");
         if (path.empty()) return;
         EXPECT_TRUE(w32::SaveScreenshot(path.c_str())) << path;
@@ -119,7 +127,8 @@ protected:
     static int Differing(const qmtest::Image& a, const qmtest::Image& b) { return qmtest::CountDifferent(a, b, VIEW); }
 };
 
-int Brightness(COLORREF c) {
+int Brightness(COLORREF c)
+{
     return GetRValue(c) + GetGValue(c) + GetBValue(c);
 }
 
@@ -127,7 +136,8 @@ int Brightness(COLORREF c) {
 // properties after it name what the reference shows; their thresholds lie far below
 // what it has (of the view's 294 400 pixels some 131 000 water, 16 000 shore and
 // 59 000 land), so they fail when a kind of ground is missing, not when it moves.
-TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky) {
+TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky)
+{
     Move(320, 10); // over the sky: no outline in this picture
     Frames(2);
     Keep("map");
@@ -160,7 +170,8 @@ TEST_F(EditorFrames, MapShowsWaterShoreLandAndFogIntoTheSky) {
     EXPECT_GT(between, 3) << "fogged rows between sky and water, not a hard edge";
 }
 
-TEST_F(EditorFrames, GroundIsBrightestUnderTheLight) {
+TEST_F(EditorFrames, GroundIsBrightestUnderTheLight)
+{
     // Flat water: the light stands above the patch centre, which the middle
     // of the screen shows; the near corners lie farther from it.
     memset(HeightMap, 0, sizeof(HeightMap));
@@ -173,7 +184,8 @@ TEST_F(EditorFrames, GroundIsBrightestUnderTheLight) {
     EXPECT_LT(GetBValue(Pixel(W - 3, H - 3)), centre - 25);
 }
 
-TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges) {
+TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges)
+{
     Move(320, 10);
     LANDSCAPE.drawMode = 3;
     Frames(2);
@@ -188,7 +200,8 @@ TEST_F(EditorFrames, WireframeModeDrawsOnlyTheMeshEdges) {
     EXPECT_GT(Find(IsLand).count, 200) << "green island lines";
 }
 
-TEST_F(EditorFrames, MapWireframeDarkensTheEdgesFaintly) {
+TEST_F(EditorFrames, MapWireframeDarkensTheEdgesFaintly)
+{
     Move(320, 10);
     Frames(1);
     const qmtest::Image map = Take();
@@ -219,7 +232,8 @@ TEST_F(EditorFrames, MapWireframeDarkensTheEdgesFaintly) {
     EXPECT_GT(Differing(back, map), changed) << "wire-back adds the lines hidden behind the island";
 }
 
-TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes) {
+TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes)
+{
     Move(320, 10);
     for (int16_t mode : {1, 3}) {
         LANDSCAPE.drawMode = mode;
@@ -232,7 +246,8 @@ TEST_F(EditorFrames, WireBackDoesNothingInTheOtherModes) {
     }
 }
 
-TEST_F(EditorFrames, DitheringChangesThePicture) {
+TEST_F(EditorFrames, DitheringChangesThePicture)
+{
     Move(320, 10);
     Frames(1);
     const qmtest::Image dithered = Take();
@@ -253,7 +268,8 @@ TEST_F(EditorFrames, DitheringChangesThePicture) {
     EXPECT_GT(equalNeighbours, 10);
 }
 
-TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain) {
+TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain)
+{
     Move(320, 300);
     Frames(1);
     Keep("brush");
@@ -282,7 +298,8 @@ TEST_F(EditorFrames, BrushOutlineFollowsTheCursorOverTheTerrain) {
     EXPECT_EQ(Find(IsRed).count, 0);
 }
 
-TEST_F(EditorFrames, ComposedOverTheWholeDisplayWithTheLevelLoaded) {
+TEST_F(EditorFrames, ComposedOverTheWholeDisplayWithTheLevelLoaded)
+{
     EXPECT_EQ(LANDSCAPE.x, 0);
     EXPECT_EQ(LANDSCAPE.y, 0);
     EXPECT_EQ(LANDSCAPE.width, W);
@@ -302,7 +319,8 @@ TEST_F(EditorFrames, ComposedOverTheWholeDisplayWithTheLevelLoaded) {
     EXPECT_GT(Find(IsWater).count, W * H / 2);
 }
 
-TEST_F(EditorFrames, NewDeviceGetsTheLandscapeStateAgain) {
+TEST_F(EditorFrames, NewDeviceGetsTheLandscapeStateAgain)
+{
     Move(320, 300);
     LANDSCAPE.drawMode = 2;
     Frames(1);
@@ -320,7 +338,8 @@ struct Edit {
     int minRow = 1 << 30, maxRow = -1, minColumn = 1 << 30, maxColumn = -1;
 };
 
-Edit EditSoFar() {
+Edit EditSoFar()
+{
     Edit e;
     for (int r = 0; r < 128; ++r) {
         for (int c = 0; c < 128; ++c) {
@@ -338,7 +357,8 @@ Edit EditSoFar() {
     return e;
 }
 
-TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
+TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor)
+{
     // Over the sky (below the menu bar) nothing is picked, so holding the
     // button edits nothing.
     Move(40, 50);
@@ -365,8 +385,8 @@ TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
     Keep("raised");
     // The raised patch shows as land with a shore around it where there was only sea
     // (some 17 000 pixels in the rows around the cursor; more than 50 says it is there).
-    EXPECT_GT(qmtest::FindPixels(Take(), RECT{0, 330, W, 430}, [](COLORREF c) { return IsLand(c) || IsShore(c); }).count,
-              50);
+    EXPECT_GT(
+        qmtest::FindPixels(Take(), RECT{0, 330, W, 430}, [](COLORREF c) { return IsLand(c) || IsShore(c); }).count, 50);
 
     // The right button takes it down again, never below water.
     w32::PressButton(1);
@@ -379,7 +399,8 @@ TEST_F(EditorFrames, HeldButtonsRaiseAndLowerTheGroundUnderTheCursor) {
         for (int c = 0; c < 128; ++c) ASSERT_LE(GetHeight(r, c), 1000);
 }
 
-TEST_F(EditorFrames, RaisingStopsAtTheCeiling) {
+TEST_F(EditorFrames, RaisingStopsAtTheCeiling)
+{
     // A wide plateau just under the ceiling below the cursor: wherever on it
     // the brush lands, one step of 15 reaches 1280 and later steps stay there.
     Move(320, 380);
@@ -410,7 +431,8 @@ TEST_F(EditorFrames, RaisingStopsAtTheCeiling) {
     EXPECT_GE(atCeiling, 9);
 }
 
-TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
+TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel)
+{
     const qmtest::Image start = Take();
     // Up arrow for 10 frames of 16 ms: 160 ms at 0.03 cells/ms toward lower columns.
     w32::PressKey(VK_UP);
@@ -451,7 +473,8 @@ TEST_F(EditorFrames, FlyingWithKeysEdgesAndWheel) {
 
 // The back buffer's RGB565 pixels above the status line, read under one
 // lock (a frame's worth of Pixel() calls would lock it for every pixel).
-std::vector<uint16_t> StoredPixels() {
+std::vector<uint16_t> StoredPixels()
+{
     std::vector<uint16_t> pixels;
     DDSURFACEDESC2 desc;
     memset(&desc, 0, sizeof desc);
@@ -470,7 +493,8 @@ std::vector<uint16_t> StoredPixels() {
 // mode, drawn by every family of the device's pixel routines the processor
 // has: the same pixels as the scalar reference. High ground comes close under
 // the eye, where rows grow long and depth slopes steep.
-TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight) {
+TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight)
+{
     ASSERT_TRUE(w32::UseRasterFamily("scalar"));
     std::vector<const char*> families;
     for (const char* family : {"avx2", "avx512"})
@@ -497,7 +521,8 @@ TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight) {
         int16_t drawMode, wireBack;
         const char* name;
     };
-    const Mode modes[] = {{1, 0, "Map"}, {2, 0, "Map Wireframe"}, {2, 1, "Map Wireframe, back edges"}, {3, 0, "Wireframe"}};
+    const Mode modes[] = {
+        {1, 0, "Map"}, {2, 0, "Map Wireframe"}, {2, 1, "Map Wireframe, back edges"}, {3, 0, "Wireframe"}};
 
     for (const Level& level : levels) {
         memcpy(HeightMap, level.cells.data(), sizeof(HeightMap));

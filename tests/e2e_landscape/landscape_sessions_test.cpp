@@ -21,31 +21,37 @@ using qmtest::Session;
 
 constexpr int STATUS_ROWS = 20;
 
-std::string Describe(const Session& s) {
+std::string Describe(const Session& s)
+{
     return "exit " + std::to_string(s.exitCode) + (s.timedOut ? " (timed out)" : "") + "\nstderr:\n" + s.errors;
 }
 
 using qmtest::PixelBox;
 
 // Where the pixels that `match` accepts lie, above the status line.
-PixelBox Find(const Image& image, const std::function<bool(COLORREF)>& match) {
+PixelBox Find(const Image& image, const std::function<bool(COLORREF)>& match)
+{
     return qmtest::FindPixels(image, RECT{0, 0, image.width, image.height - STATUS_ROWS}, match);
 }
 
 // Pixels of `match` inside the square of half-size `r` around (cx, cy).
-int CountNear(const Image& image, int cx, int cy, int r, const std::function<bool(COLORREF)>& match) {
+int CountNear(const Image& image, int cx, int cy, int r, const std::function<bool(COLORREF)>& match)
+{
     return qmtest::FindPixels(image, RECT{cx - r, cy - r, cx + r + 1, cy + r + 1}, match).count;
 }
 
-void KeepForDocs(const Session& s, const char* file, const char* name) {
+void KeepForDocs(const Session& s, const char* file, const char* name)
+{
     qmtest::KeepForDocs(s.Path(file), std::string("landscape-") + name + ".png");
 }
 
-bool LandOrShore(COLORREF c) {
+bool LandOrShore(COLORREF c)
+{
     return IsLand(c) || IsShore(c);
 }
 
-TEST(LandscapeSession, HeldButtonsRaiseAndLowerTheGroundUnderTheOutline) {
+TEST(LandscapeSession, HeldButtonsRaiseAndLowerTheGroundUnderTheOutline)
+{
     qmtest::SessionOptions options;
     const std::string level = TestLevelBytes() + std::string("tail bytes stay as they are");
     options.files.push_back({"level.dat", level});
@@ -92,7 +98,8 @@ screenshot lowered.png
     EXPECT_EQ(qmtest::ReadFileText(s.Path("level.dat")), level);
 }
 
-TEST(LandscapeSession, FlyingMovesAndTurnsTheView) {
+TEST(LandscapeSession, FlyingMovesAndTurnsTheView)
+{
     qmtest::SessionOptions options;
     options.files.push_back({"level.dat", TestLevelBytes()});
     const Session s = RunSession("win", R"(move 320 10
@@ -143,7 +150,8 @@ screenshot back.png
 // ground at 1760 everywhere lies close under the eye and fills the whole
 // view, identically whichever family draws it, with no sky showing through.
 // A value the layer does not know stops the program.
-TEST(LandscapeSession, EveryRasterFamilyDrawsHighGroundWhole) {
+TEST(LandscapeSession, EveryRasterFamilyDrawsHighGroundWhole)
+{
     qmtest::SessionOptions options;
     options.desktop = "640x480";
     options.files.push_back({"level.dat", std::string()});
@@ -157,8 +165,10 @@ TEST(LandscapeSession, EveryRasterFamilyDrawsHighGroundWhole) {
         const Image shot = ReadPng(s.Path("shot.png"));
         ASSERT_EQ(shot.width, 640) << family;
         EXPECT_EQ(Find(shot, IsSky).count, 0) << family;
-        if (reference.width == 0) reference = shot;
-        else EXPECT_TRUE(shot.rgb == reference.rgb) << family << " draws another picture than scalar";
+        if (reference.width == 0)
+            reference = shot;
+        else
+            EXPECT_TRUE(shot.rgb == reference.rgb) << family << " draws another picture than scalar";
     }
     EXPECT_EQ(reference.width, 640) << "the scalar reference runs everywhere";
 

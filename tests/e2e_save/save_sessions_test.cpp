@@ -59,14 +59,14 @@ std::string ReadAll(const std::string& path)
 // Script pieces. Keys by virtual-key code: 17 Ctrl, 16 Shift.
 std::string Stroke(int x, int y, int frames, const char* button = "left")
 {
-    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nframes 2\npress " + button + "\nframes " +
-           std::to_string(frames) + "\nrelease " + button + "\nframes 2\n";
+    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nframes 2\npress " + button + "\nframes "
+           + std::to_string(frames) + "\nrelease " + button + "\nframes 2\n";
 }
 std::string Ctrl(char key, bool shift = false)
 {
     std::string k = std::to_string((int)key);
-    return std::string("keydown 17\n") + (shift ? "keydown 16\n" : "") + "keydown " + k + "\nkeyup " + k + "\n" +
-           (shift ? "keyup 16\n" : "") + "keyup 17\nframes 2\n";
+    return std::string("keydown 17\n") + (shift ? "keydown 16\n" : "") + "keydown " + k + "\nkeyup " + k + "\n"
+           + (shift ? "keyup 16\n" : "") + "keyup 17\nframes 2\n";
 }
 const std::string START = "move 320 240\nframes 3\n";
 const std::string A = Stroke(300, 300, 6);
@@ -74,7 +74,7 @@ const std::string B = Stroke(350, 320, 4, "right");
 const std::string C = Stroke(280, 270, 8);
 
 Session RunEditor(const std::string& arguments, const std::string& script, const std::string& level,
-            SessionOptions options = {})
+                  SessionOptions options = {})
 {
     options.files.push_back({"level.dat", level});
     Session s = qmtest::RunSession(arguments, script, options);
@@ -106,14 +106,14 @@ int CountGdiColour(const Image& image, RECT r, COLORREF colour)
 std::vector<std::string> LogWithoutTime(const Session& s)
 {
     std::vector<std::string> lines = qmtest::SplitLines(s.log);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& l) { return l.rfind("Local Time:", 0) == 0; }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Local Time:", 0) == 0; }),
+        lines.end());
     return lines;
 }
 
 const RECT FILE_ITEM = {7, 7, 30, 25};       // "File" on the bar, left of "Edit"
-const RECT FILE_POPUP_ROW = {9, 27, 89, 43};  // the popup's "Save" row, when it is open
+const RECT FILE_POPUP_ROW = {9, 27, 89, 43}; // the popup's "Save" row, when it is open
 const std::string OPEN_FILE_MENU = "move 14 16\npress left\nframes 2\nrelease left\nframes 1\n";
 const std::string CHOOSE_SAVE = "move 30 35\npress left\nframes 1\nrelease left\nframes 2\n";
 
@@ -121,8 +121,8 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
 {
     const std::string level = Level(5000);
     // The same gestures with and without the keyword.
-    const std::string script = START + A + Ctrl('S') + Ctrl('Z') + OPEN_FILE_MENU + "screenshot file.png\n" +
-                               CHOOSE_SAVE + "answer no\n";
+    const std::string script =
+        START + A + Ctrl('S') + Ctrl('Z') + OPEN_FILE_MENU + "screenshot file.png\n" + CHOOSE_SAVE + "answer no\n";
     Session plain = RunEditor("", script, level);
     EXPECT_EQ(plain.exitCode, 0) << plain.errors;
     EXPECT_EQ(Count(plain.errors, "message box"), 0u) << plain.errors;
@@ -143,7 +143,8 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
     EXPECT_GT(CountGdiColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
     // The open popup's row is 80 x 16 of face or highlight but for its text (1 218
     // pixels); the terrain below a closed menu has none of either colour.
-    EXPECT_GT(CountGdiColour(enabled, FILE_POPUP_ROW, FACE_COLOR) + CountGdiColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
+    EXPECT_GT(CountGdiColour(enabled, FILE_POPUP_ROW, FACE_COLOR)
+                  + CountGdiColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
               100)
         << "and opens its menu";
     // The stroke, Ctrl+S, Ctrl+Z and File > Save each showed in the title.
@@ -166,9 +167,8 @@ TEST(SaveKeyword, ASavedEditIsThereAfterARestartAndTheTailIsUntouched)
 {
     const std::string level = Level(100000);
     const std::string shotAt = "move 320 330\nframes 3\nscreenshot shot.png\n";
-    Session first = RunEditor("Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OPEN_FILE_MENU +
-                                    CHOOSE_SAVE,
-                        level);
+    Session first = RunEditor(
+        "Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OPEN_FILE_MENU + CHOOSE_SAVE, level);
     EXPECT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Count(first.errors, QUESTION), 0u) << "saved: nothing to ask at exit";
     EXPECT_EQ(LastTitle(first.errors), TITLE_CLEAN);
@@ -238,14 +238,20 @@ TEST(SaveKeyword, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost)
         {"Escape, Yes", "answer yes\nkeydown Escape\nkeyup Escape\nframes 2\n", false, {"Yes"}, true},
         // The screenshot is taken only if the editor is still running then.
         {"Escape, Cancel: the editor stays; then No",
-         "answer cancel\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n", false,
-         {"Cancel", "No"}, false},
+         "answer cancel\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n",
+         false,
+         {"Cancel", "No"},
+         false},
         {"close box, Cancel, then close box, Yes",
-         "answer cancel\nclose\nframes 2\nscreenshot stayed.png\nanswer yes\nclose\nframes 2\n", false,
-         {"Cancel", "Yes"}, true},
+         "answer cancel\nclose\nframes 2\nscreenshot stayed.png\nanswer yes\nclose\nframes 2\n",
+         false,
+         {"Cancel", "Yes"},
+         true},
         {"Yes, but the save fails: the editor stays; then No",
-         "answer yes\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n", true,
-         {"Yes", "OK", "No"}, false},
+         "answer yes\nkeydown Escape\nkeyup Escape\nframes 2\nscreenshot stayed.png\nanswer no\n",
+         true,
+         {"Yes", "OK", "No"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,8 +260,11 @@ TEST(SaveKeyword, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost)
         Session s = RunEditor("Save", START + A + c.ending, level, options);
         EXPECT_EQ(s.exitCode, 0) << s.errors;
         std::string boxes;
-        for (size_t at = s.errors.find("message box"); at != std::string::npos; at = s.errors.find("message box", at + 1))
-            boxes += s.errors.substr(s.errors.find("-> ", at) + 3, s.errors.find('\n', at) - s.errors.find("-> ", at) - 3) + " ";
+        for (size_t at = s.errors.find("message box"); at != std::string::npos;
+             at = s.errors.find("message box", at + 1))
+            boxes +=
+                s.errors.substr(s.errors.find("-> ", at) + 3, s.errors.find('\n', at) - s.errors.find("-> ", at) - 3)
+                + " ";
         std::string expected;
         for (const char* a : c.answers) expected += std::string(a) + " ";
         EXPECT_EQ(boxes, expected) << s.errors;
@@ -288,7 +297,8 @@ TEST(SaveKeyword, AFailedSaveSaysWhatAndWhyAndKeepsTheEdits)
         {"read-only level.dat (no write permission bit, which the layer refuses to root too)", "", true,
          "level.dat was not saved: opening level.dat failed.\\nAccess is denied.\\nYour edits are kept.\""},
         {"level.dat held by another process (injected sharing violation)", "fail CreateFileA 0x80070020\n", false,
-         "level.dat was not saved: opening level.dat failed.\\nAnother process is using the file.\\nYour edits are kept.\""},
+         "level.dat was not saved: opening level.dat failed.\\nAnother process is using the file.\\nYour edits are "
+         "kept.\""},
         {"the disk fills up while the grid is written (injected)", "fail WriteFile 0x80070070\n", false,
          "level.dat was not saved: writing level.dat.tmp failed.\\nThe disk is full.\\nYour edits are kept.\""},
     };
@@ -321,8 +331,9 @@ TEST(SaveKeyword, AKilledSaveLeavesTheOldOrTheNewFileWholeNeverAMix)
         int seen = 0;
         options.killWhen = [&](const std::string& dir) {
             struct stat temporary, file;
-            const bool saving = (stat((dir + "/level.dat.tmp").c_str(), &temporary) == 0 && temporary.st_size > 0) ||
-                                (stat((dir + "/level.dat").c_str(), &file) == 0 && (size_t)file.st_size != level.size());
+            const bool saving =
+                (stat((dir + "/level.dat.tmp").c_str(), &temporary) == 0 && temporary.st_size > 0)
+                || (stat((dir + "/level.dat").c_str(), &file) == 0 && (size_t)file.st_size != level.size());
             return saving && ++seen > delayMs * 5; // polls about every 0.2 ms
         };
         Session s = RunEditor("Save", script, level, options);
@@ -334,7 +345,8 @@ TEST(SaveKeyword, AKilledSaveLeavesTheOldOrTheNewFileWholeNeverAMix)
             << "the tail is whole";
         // Only raised: every height is the old one or higher, none above the ceiling.
         for (size_t i = 0; i < GRID_BYTES; i += 2) {
-            int was = (uint8_t)level[i] | (uint8_t)level[i + 1] << 8, is = (uint8_t)after[i] | (uint8_t)after[i + 1] << 8;
+            int was = (uint8_t)level[i] | (uint8_t)level[i + 1] << 8,
+                is = (uint8_t)after[i] | (uint8_t)after[i + 1] << 8;
             ASSERT_TRUE(is >= was && is <= 1280) << "cell " << i / 2;
         }
 

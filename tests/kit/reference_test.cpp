@@ -20,8 +20,8 @@ protected:
 
     void SetUp() override
     {
-        dir = testing::TempDir() + "kit_reference_" + std::to_string(getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = testing::TempDir() + "kit_reference_" + std::to_string(getpid()) + "_"
+              + testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir);
         reference = dir + "/shot.png";
         actual = dir + "/shot.actual.png";

@@ -11,7 +11,8 @@ bool failNothrowArrays = false;
 } // namespace
 
 // The brush takes its outline arrays with nothrow new[]; a test can make that fail.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
     if (failNothrowArrays) return nullptr;
     try {
         return ::operator new[](size);
@@ -26,7 +27,8 @@ class Brush : public LandscapeTest {
 protected:
     // Camera and footprint corner chosen off the grid's origin so that the
     // offsets are really added.
-    void SetUp() override {
+    void SetUp() override
+    {
         LandscapeTest::SetUp();
         land->camX = 40.7f;
         land->camZ = 90.2f;
@@ -35,12 +37,14 @@ protected:
     static int32_t Row(int32_t row0, int32_t i) { return 90 + row0 + i; }
     static int32_t Column(int32_t column0, int32_t j) { return 40 + column0 + j; }
 
-    void Fill(int32_t column0, int32_t row0, int size, const std::vector<int>& cells) {
+    void Fill(int32_t column0, int32_t row0, int size, const std::vector<int>& cells)
+    {
         for (int i = 0; i <= size; ++i)
             for (int j = 0; j <= size; ++j)
                 SetHeight(Row(row0, i), Column(column0, j), static_cast<uint16_t>(cells[i * (size + 1) + j]));
     }
-    std::vector<int> Read(int32_t column0, int32_t row0, int size) {
+    std::vector<int> Read(int32_t column0, int32_t row0, int size)
+    {
         std::vector<int> cells;
         for (int i = 0; i <= size; ++i)
             for (int j = 0; j <= size; ++j) cells.push_back(GetHeight(Row(row0, i), Column(column0, j)));
@@ -55,13 +59,19 @@ struct EditCase {
     std::vector<int> before, after; // scan order: footprint rows outer, columns inner
 };
 
-TEST_F(Brush, RaiseAndLowerLevelTheFootprintThenMoveIt) {
+TEST_F(Brush, RaiseAndLowerLevelTheFootprintThenMoveIt)
+{
     const EditCase cases[] = {
         {"raise uneven: the highest waits", 'R', 1, 5, {10, 20, 20, 20}, {15, 20, 20, 20}},
         {"raise: the low cell overtakes", 'R', 1, 5, {18, 20, 20, 20}, {23, 20, 20, 20}},
         {"raise: higher after lower", 'R', 1, 5, {23, 20, 20, 20}, {23, 25, 25, 25}},
         {"raise even", 'R', 1, 5, {20, 20, 20, 20}, {25, 25, 25, 25}},
-        {"raise: leading water is not compared", 'R', 2, 5, {0, 0, 0, 5, 5, 5, 5, 5, 5}, {5, 5, 5, 10, 10, 10, 10, 10, 10}},
+        {"raise: leading water is not compared",
+         'R',
+         2,
+         5,
+         {0, 0, 0, 5, 5, 5, 5, 5, 5},
+         {5, 5, 5, 10, 10, 10, 10, 10, 10}},
         {"raise: water after land is uneven", 'R', 2, 5, {5, 5, 5, 5, 0, 0, 0, 0, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5}},
         {"raise: leading water before uneven land", 'R', 1, 3, {0, 4, 8, 8}, {3, 7, 8, 8}},
         {"raise: one cell is always even", 'R', 0, 5, {700}, {705}},
@@ -69,7 +79,11 @@ TEST_F(Brush, RaiseAndLowerLevelTheFootprintThenMoveIt) {
         {"raise: exactly at the ceiling's reach", 'R', 0, 5, {1275}, {1280}},
         {"raise: just below it", 'R', 0, 5, {1274}, {1279}},
         {"raise: loaded above the ceiling, even", 'R', 1, 5, {2000, 2000, 2000, 2000}, {1280, 1280, 1280, 1280}},
-        {"raise: loaded above the ceiling, the maximum waits", 'R', 1, 5, {100, 2000, 1279, 2000},
+        {"raise: loaded above the ceiling, the maximum waits",
+         'R',
+         1,
+         5,
+         {100, 2000, 1279, 2000},
          {105, 2000, 1280, 2000}},
         {"raise: strength 15 on the full brush", 'R', 5, 15, std::vector<int>(36, 40), std::vector<int>(36, 55)},
         {"lower uneven: the lowest waits", 'L', 1, 5, {3, 8, 8, 8}, {3, 3, 3, 3}},
@@ -115,7 +129,8 @@ TEST_F(Brush, RaiseAndLowerLevelTheFootprintThenMoveIt) {
     }
 }
 
-TEST_F(Brush, RepeatedRaisingLevelsASlope) {
+TEST_F(Brush, RepeatedRaisingLevelsASlope)
+{
     land->brushSize = 1;
     Fill(3, 4, 1, {10, 20, 20, 20});
     const std::vector<std::vector<int>> steps = {{15, 20, 20, 20}, {20, 20, 20, 20}, {25, 25, 25, 25}};
@@ -125,7 +140,8 @@ TEST_F(Brush, RepeatedRaisingLevelsASlope) {
     }
 }
 
-TEST_F(Brush, EditsAcrossTheSeamOfTheMap) {
+TEST_F(Brush, EditsAcrossTheSeamOfTheMap)
+{
     // camX 126: footprint columns 1..3 are height-map columns 127, 0, 1;
     // camZ 125: footprint rows 2..4 are rows 127, 0, 1.
     land->camX = 126.0f;
@@ -145,7 +161,8 @@ TEST_F(Brush, EditsAcrossTheSeamOfTheMap) {
 }
 
 // The outline as patch (row, column) pairs, from the recorded line list.
-std::vector<std::pair<int, int>> OutlineOf(const RecordedDraw& draw) {
+std::vector<std::pair<int, int>> OutlineOf(const RecordedDraw& draw)
+{
     std::vector<std::pair<int, int>> points;
     for (DWORD v = 0; v < draw.vertexCount; ++v) {
         const float* p = &draw.vertexData[v * 8];
@@ -154,7 +171,8 @@ std::vector<std::pair<int, int>> OutlineOf(const RecordedDraw& draw) {
     return points;
 }
 
-TEST_F(Brush, OutlineRunsAroundTheFootprint) {
+TEST_F(Brush, OutlineRunsAroundTheFootprint)
+{
     using Rim = std::vector<std::pair<int, int>>;
     const struct {
         int size;
@@ -163,8 +181,8 @@ TEST_F(Brush, OutlineRunsAroundTheFootprint) {
         {0, {{10, 10}, {9, 10}, {11, 10}, {10, 11}, {10, 9}}},
         {1, {{9, 9}, {9, 10}, {10, 10}, {10, 9}}},
         {2, {{9, 9}, {9, 10}, {9, 11}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {10, 9}}},
-        {3, {{8, 8}, {8, 9}, {8, 10}, {8, 11}, {9, 11}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {11, 8}, {10, 8},
-             {9, 8}}},
+        {3,
+         {{8, 8}, {8, 9}, {8, 10}, {8, 11}, {9, 11}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {11, 8}, {10, 8}, {9, 8}}},
     };
     for (int32_t i = 0; i < MAP_CELLS; ++i) HeightMap[i] = static_cast<uint16_t>(i % 500);
     land->REBUILD();
@@ -199,7 +217,8 @@ TEST_F(Brush, OutlineRunsAroundTheFootprint) {
     }
 }
 
-TEST_F(Brush, LargestOutlineIsAClosedSquareOfUnitSteps) {
+TEST_F(Brush, LargestOutlineIsAClosedSquareOfUnitSteps)
+{
     land->brushSize = 5;
     land->BRUSH(PICK{20, 12}); // corner (17, 9), rows 17..22, columns 9..14
     ASSERT_EQ(device.draws.size(), 1u);
@@ -214,7 +233,8 @@ TEST_F(Brush, LargestOutlineIsAClosedSquareOfUnitSteps) {
     }
 }
 
-TEST_F(Brush, EditFollowsTheMouseState) {
+TEST_F(Brush, EditFollowsTheMouseState)
+{
     // Pick (10, 10) with size 1: the footprint is rows 9..10, columns 9..10.
     const struct {
         int32_t state;
@@ -234,7 +254,8 @@ TEST_F(Brush, EditFollowsTheMouseState) {
     }
 }
 
-TEST_F(Brush, NoMemoryForTheOutlineSkipsOutlineAndEdit) {
+TEST_F(Brush, NoMemoryForTheOutlineSkipsOutlineAndEdit)
+{
     land->brushSize = 3;
     land->mouseState = MOUSE_RAISE;
     failNothrowArrays = true;

@@ -6,13 +6,15 @@ namespace {
 
 using DeviceSetup = LandscapeTest;
 
-float FloatOf(DWORD bits) {
+float FloatOf(DWORD bits)
+{
     float value;
     memcpy(&value, &bits, sizeof(value));
     return value;
 }
 
-TEST_F(DeviceSetup, SetsViewportProjectionFogLightAndMaterials) {
+TEST_F(DeviceSetup, SetsViewportProjectionFogLightAndMaterials)
+{
     EXPECT_EQ(land->SETUPDEVICE(), 0);
     EXPECT_EQ(device.viewport.dwX, 0u);
     EXPECT_EQ(device.viewport.dwY, 0u);
@@ -67,7 +69,8 @@ TEST_F(DeviceSetup, SetsViewportProjectionFogLightAndMaterials) {
     EXPECT_EQ(device.transforms.count(D3DTRANSFORMSTATE_WORLD), 1u);
 }
 
-TEST_F(DeviceSetup, ProjectionFollowsTheDisplayAspect) {
+TEST_F(DeviceSetup, ProjectionFollowsTheDisplayAspect)
+{
     const struct {
         int w, h;
         float m22;
@@ -86,7 +89,8 @@ TEST_F(DeviceSetup, ProjectionFollowsTheDisplayAspect) {
 // sight passes beyond the patch) unless a test moves it.
 class Draw : public LandscapeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LandscapeTest::SetUp();
         land->SETUPDEVICE();
         CursorAt(320, 10);
@@ -95,7 +99,8 @@ protected:
         device.calls.clear();
         device.draws.clear();
     }
-    std::vector<const RecordedDraw*> TerrainPasses() const {
+    std::vector<const RecordedDraw*> TerrainPasses() const
+    {
         std::vector<const RecordedDraw*> passes;
         for (const auto& d : device.draws)
             if (d.type == D3DPT_TRIANGLELIST) passes.push_back(&d);
@@ -103,7 +108,8 @@ protected:
     }
 };
 
-TEST_F(Draw, EachModeDrawsItsPasses) {
+TEST_F(Draw, EachModeDrawsItsPasses)
+{
     const struct {
         int16_t mode;
         uint8_t wireBack;
@@ -136,8 +142,9 @@ TEST_F(Draw, EachModeDrawsItsPasses) {
         EXPECT_EQ(ground.states.at(D3DRENDERSTATE_ZFUNC), static_cast<DWORD>(D3DCMP_LESSEQUAL));
         EXPECT_EQ(ground.states.at(D3DRENDERSTATE_DIFFUSEMATERIALSOURCE), static_cast<DWORD>(D3DMCS_COLOR1));
         EXPECT_EQ(ground.states.at(D3DRENDERSTATE_AMBIENT), 0u);
-        EXPECT_EQ(ground.states.count(D3DRENDERSTATE_ALPHABLENDENABLE) ? ground.states.at(D3DRENDERSTATE_ALPHABLENDENABLE)
-                                                                      : 0u,
+        EXPECT_EQ(ground.states.count(D3DRENDERSTATE_ALPHABLENDENABLE)
+                      ? ground.states.at(D3DRENDERSTATE_ALPHABLENDENABLE)
+                      : 0u,
                   0u);
         EXPECT_EQ(memcmp(&ground.material, &land->groundMaterial, sizeof(D3DMATERIAL7)), 0);
         if (c.passes == 2) {
@@ -159,7 +166,8 @@ TEST_F(Draw, EachModeDrawsItsPasses) {
     }
 }
 
-TEST_F(Draw, ClearsToTheSkyColourAndSetsDithering) {
+TEST_F(Draw, ClearsToTheSkyColourAndSetsDithering)
+{
     for (uint8_t dither : {0, 1, 2}) {
         SetUp();
         land->dither = dither;
@@ -177,7 +185,8 @@ TEST_F(Draw, ClearsToTheSkyColourAndSetsDithering) {
     }
 }
 
-TEST_F(Draw, HiddenLandscapeDoesNothingAndSucceeds) {
+TEST_F(Draw, HiddenLandscapeDoesNothingAndSucceeds)
+{
     land->visible = 0;
     land->heldKey = VK_UP;
     w32::SetTicks(6000);
@@ -187,7 +196,8 @@ TEST_F(Draw, HiddenLandscapeDoesNothingAndSucceeds) {
     EXPECT_EQ(land->camX, 0.0f);
 }
 
-TEST_F(Draw, SceneFailuresAreReturned) {
+TEST_F(Draw, SceneFailuresAreReturned)
+{
     const HRESULT failure = static_cast<HRESULT>(0x887601C2u);
     device.beginResult = failure;
     land->heldKey = VK_UP;
@@ -207,7 +217,8 @@ TEST_F(Draw, SceneFailuresAreReturned) {
     EXPECT_EQ(land->handler(land.get(), WM_PAINT, 0, 0), failure) << "the handler passes DRAW's result on";
 }
 
-TEST_F(Draw, BrushStepDrawsTheRedOutlineOverEverythingAndEdits) {
+TEST_F(Draw, BrushStepDrawsTheRedOutlineOverEverythingAndEdits)
+{
     land->drawMode = 2;
     land->mouseState = MOUSE_RAISE;
     CursorAt(320, 240);

@@ -13,18 +13,22 @@ using Grid = std::vector<uint16_t>;
 
 // A grid of its own per test, with some relief, so that undo has to restore
 // heights other than zero.
-Grid Relief() {
+Grid Relief()
+{
     Grid grid(MAP_CELLS);
     for (int32_t i = 0; i < MAP_CELLS; ++i) grid[i] = static_cast<uint16_t>((i * 37) % 1281);
     return grid;
 }
 
 // One stroke: `cells` cells from `first` on, each raised by `by`.
-void Stroke(Grid& grid, int32_t first, int32_t cells, int32_t by) {
-    for (int32_t i = first; i < first + cells; ++i) grid[i % MAP_CELLS] = static_cast<uint16_t>(grid[i % MAP_CELLS] + by);
+void Stroke(Grid& grid, int32_t first, int32_t cells, int32_t by)
+{
+    for (int32_t i = first; i < first + cells; ++i)
+        grid[i % MAP_CELLS] = static_cast<uint16_t>(grid[i % MAP_CELLS] + by);
 }
 
-TEST(EditHistory, UndoAndRedoAcrossSeveralStrokesGiveBackTheExactHeights) {
+TEST(EditHistory, UndoAndRedoAcrossSeveralStrokesGiveBackTheExactHeights)
+{
     Grid grid = Relief();
     EditHistory history(grid.data());
     std::vector<Grid> states{grid};
@@ -50,7 +54,8 @@ TEST(EditHistory, UndoAndRedoAcrossSeveralStrokesGiveBackTheExactHeights) {
     EXPECT_FALSE(history.Redo());
 }
 
-TEST(EditHistory, AStrokeKeepsOnlyTheCellsItChangedWithTheirOldAndNewHeights) {
+TEST(EditHistory, AStrokeKeepsOnlyTheCellsItChangedWithTheirOldAndNewHeights)
+{
     Grid grid = Relief();
     EditHistory history(grid.data());
     const uint16_t before5 = grid[5], before9 = grid[9];
@@ -74,7 +79,8 @@ TEST(EditHistory, AStrokeKeepsOnlyTheCellsItChangedWithTheirOldAndNewHeights) {
     EXPECT_EQ(history.UndoCount(), 1u);
 }
 
-TEST(EditHistory, ANewStrokeAfterAnUndoDropsTheRedoSteps) {
+TEST(EditHistory, ANewStrokeAfterAnUndoDropsTheRedoSteps)
+{
     Grid grid = Relief();
     EditHistory history(grid.data());
     Stroke(grid, 10, 4, 5);
@@ -93,11 +99,12 @@ TEST(EditHistory, ANewStrokeAfterAnUndoDropsTheRedoSteps) {
     EXPECT_EQ(history.CellsKept(), 8u);
 }
 
-TEST(EditHistory, TheBoundDropsTheOldestStrokesFirstAndKeepsTheNewest) {
+TEST(EditHistory, TheBoundDropsTheOldestStrokesFirstAndKeepsTheNewest)
+{
     Grid grid = Relief();
     const Grid start = grid;
     EditHistory history(grid.data(), 10); // ten cell changes
-    Stroke(grid, 0, 4, 1); // A: 4 cells
+    Stroke(grid, 0, 4, 1);                // A: 4 cells
     history.Checkpoint();
     const Grid afterA = grid;
     Stroke(grid, 100, 4, 1); // B: 4 cells, 8 kept
@@ -123,7 +130,8 @@ TEST(EditHistory, TheBoundDropsTheOldestStrokesFirstAndKeepsTheNewest) {
     EXPECT_EQ(grid, afterA);
 }
 
-TEST(EditHistory, UnsavedFollowsTheSavedStateThroughEditsUndoAndRedo) {
+TEST(EditHistory, UnsavedFollowsTheSavedStateThroughEditsUndoAndRedo)
+{
     Grid grid = Relief();
     EditHistory history(grid.data());
     EXPECT_FALSE(history.Unsaved()) << "the loaded grid is what the file holds";

@@ -28,7 +28,8 @@ protected:
     RecordingDevice device;
     std::unique_ptr<struct LANDSCAPE> land;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         memset(HeightMap, 0, sizeof(HeightMap));
         device.Reset();
         D3DDevice = &device;

@@ -21,17 +21,19 @@
 
 namespace {
 
-TEST(WrapRule, ReducesEveryCoordinateToItsNonNegativeRemainder) {
+TEST(WrapRule, ReducesEveryCoordinateToItsNonNegativeRemainder)
+{
     const struct {
         int32_t in, out;
-    } cases[] = {{0, 0},     {127, 127}, {128, 0},    {-1, 127},         {-128, 0},
-                 {-129, 127}, {300, 44},  {-300, 84}, {INT_MAX, 127},    {INT_MIN, 0}};
+    } cases[] = {{0, 0},      {127, 127}, {128, 0},   {-1, 127},      {-128, 0},
+                 {-129, 127}, {300, 44},  {-300, 84}, {INT_MAX, 127}, {INT_MIN, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(WrapCell(c.in), c.out) << c.in;
     }
 }
 
-TEST(WrapRule, AddressesTheSameCellFromEitherSideOfTheSeam) {
+TEST(WrapRule, AddressesTheSameCellFromEitherSideOfTheSeam)
+{
     memset(HeightMap, 0, sizeof(HeightMap));
     SetHeight(-1, 128, 777); // row 127, column 0
     EXPECT_EQ(CellIndex(-1, 128), 127 * 128);
@@ -47,13 +49,15 @@ protected:
     std::filesystem::path oldDir;
     std::filesystem::path dir;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         oldDir = std::filesystem::current_path();
         char pattern[] = "/tmp/landscape-level-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::current_path(dir);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::filesystem::current_path(oldDir);
         std::filesystem::permissions(dir / "level.dat", std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -61,28 +65,33 @@ protected:
     }
     std::error_code ignored;
 
-    static std::vector<uint8_t> Pattern(size_t length) {
+    static std::vector<uint8_t> Pattern(size_t length)
+    {
         std::vector<uint8_t> bytes(length);
         for (size_t i = 0; i < length; ++i) {
             bytes[i] = static_cast<uint8_t>((i * 7 + 3) ^ (i >> 8));
         }
         return bytes;
     }
-    static void Write(const std::vector<uint8_t>& bytes) {
+    static void Write(const std::vector<uint8_t>& bytes)
+    {
         std::ofstream("level.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    static std::vector<uint8_t> Read() {
+    static std::vector<uint8_t> Read()
+    {
         std::ifstream in("level.dat", std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
-    static void FillMap() {
+    static void FillMap()
+    {
         for (int32_t i = 0; i < MAP_CELLS; ++i) {
             HeightMap[i] = static_cast<uint16_t>(i * 31 + 0x0102);
         }
     }
 };
 
-TEST_F(LevelFile, LoadTakesTheLeadingBytesAsLittleEndianHeights) {
+TEST_F(LevelFile, LoadTakesTheLeadingBytesAsLittleEndianHeights)
+{
     // 10 bytes: five whole heights. 11: the sixth keeps its low byte only.
     // 32,768 and more: the whole grid; later bytes are not read.
     for (size_t length : {size_t{10}, size_t{11}, size_t{32768}, size_t{40000}}) {
@@ -93,15 +102,16 @@ TEST_F(LevelFile, LoadTakesTheLeadingBytesAsLittleEndianHeights) {
         LoadLevel();
         for (int32_t i = 0; i < MAP_CELLS; ++i) {
             const size_t low = 2 * static_cast<size_t>(i);
-            const uint16_t expected = low + 1 < length  ? static_cast<uint16_t>(bytes[low] | bytes[low + 1] << 8)
-                                      : low < length    ? bytes[low]
-                                                        : 0;
+            const uint16_t expected = low + 1 < length ? static_cast<uint16_t>(bytes[low] | bytes[low + 1] << 8)
+                                      : low < length   ? bytes[low]
+                                                       : 0;
             ASSERT_EQ(HeightMap[i], expected) << "element " << i;
         }
     }
 }
 
-TEST_F(LevelFile, LoadWithoutAFileLeavesFlatWater) {
+TEST_F(LevelFile, LoadWithoutAFileLeavesFlatWater)
+{
     memset(HeightMap, 0xAB, sizeof(HeightMap));
     LoadLevel();
     for (int32_t i = 0; i < MAP_CELLS; ++i) {
@@ -109,13 +119,15 @@ TEST_F(LevelFile, LoadWithoutAFileLeavesFlatWater) {
     }
 }
 
-TEST_F(LevelFile, SaveWithoutAFileCreatesNone) {
+TEST_F(LevelFile, SaveWithoutAFileCreatesNone)
+{
     FillMap();
     SaveLevel();
     EXPECT_FALSE(std::filesystem::exists("level.dat"));
 }
 
-TEST_F(LevelFile, SaveRewritesTheGridAndNothingBeyondIt) {
+TEST_F(LevelFile, SaveRewritesTheGridAndNothingBeyondIt)
+{
     // A 10-byte file grows to exactly 32,768; a longer one keeps its tail.
     for (size_t length : {size_t{10}, size_t{32768}, size_t{40000}}) {
         SCOPED_TRACE(length);
@@ -139,7 +151,8 @@ TEST_F(LevelFile, SaveRewritesTheGridAndNothingBeyondIt) {
     }
 }
 
-TEST_F(LevelFile, SaveLeavesAReadOnlyFileAlone) {
+TEST_F(LevelFile, SaveLeavesAReadOnlyFileAlone)
+{
     const auto before = Pattern(32768);
     Write(before);
     chmod("level.dat", 0444);
@@ -152,7 +165,8 @@ TEST_F(LevelFile, SaveLeavesAReadOnlyFileAlone) {
 // and keeps it open until its standard input closes.
 class Holder {
 public:
-    Holder(DWORD access, DWORD share) {
+    Holder(DWORD access, DWORD share)
+    {
         int toChild[2];
         int fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -175,7 +189,8 @@ public:
         close(fromChild[0]);
         holding_ = n > 0 && answer[0] == 'H';
     }
-    ~Holder() {
+    ~Holder()
+    {
         if (input_ >= 0) close(input_);
         if (pid_ > 0) {
             int status = 0;
@@ -190,7 +205,8 @@ private:
     bool holding_ = false;
 };
 
-TEST_F(LevelFile, SaveLeavesAFileAnotherProcessHoldsAlone) {
+TEST_F(LevelFile, SaveLeavesAFileAnotherProcessHoldsAlone)
+{
     // Save asks for no sharing, so any other open handle keeps it out, even
     // one that only reads and lets others read.
     const struct {
@@ -215,7 +231,8 @@ TEST_F(LevelFile, SaveLeavesAFileAnotherProcessHoldsAlone) {
     EXPECT_EQ(Read()[2], HeightMap[1] & 0xFF);
 }
 
-TEST_F(LevelFile, LoadFindsNothingWhileAnotherProcessHoldsTheFileExclusively) {
+TEST_F(LevelFile, LoadFindsNothingWhileAnotherProcessHoldsTheFileExclusively)
+{
     Write(Pattern(32768));
     {
         Holder holder(GENERIC_READ | GENERIC_WRITE, 0);

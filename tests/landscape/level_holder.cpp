@@ -7,7 +7,8 @@
 
 #include "w32_layer.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) return 2;
     w32::UseHeadlessHost();
     const DWORD access = static_cast<DWORD>(strtoul(argv[1], nullptr, 10));

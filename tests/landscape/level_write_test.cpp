@@ -27,33 +27,39 @@ protected:
     std::filesystem::path oldDir, dir;
     std::error_code ignored;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         oldDir = std::filesystem::current_path();
         char pattern[] = "/tmp/landscape-write-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::current_path(dir);
         for (int32_t i = 0; i < MAP_CELLS; ++i) HeightMap[i] = static_cast<uint16_t>(i * 13 + 0x0201);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         w32::ClearFailures();
         std::filesystem::current_path(oldDir);
         chmod((dir / "level.dat").c_str(), 0644);
         std::filesystem::remove_all(dir, ignored);
     }
-    static Bytes Pattern(size_t length) {
+    static Bytes Pattern(size_t length)
+    {
         Bytes bytes(length);
         for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + 3) ^ (i >> 9));
         return bytes;
     }
-    static void Write(const Bytes& bytes) {
+    static void Write(const Bytes& bytes)
+    {
         std::ofstream("level.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    static Bytes Read() {
+    static Bytes Read()
+    {
         std::ifstream in("level.dat", std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
     // The grid, little-endian, followed by the old file's bytes from 32,768 on.
-    static Bytes Expected(const Bytes& old) {
+    static Bytes Expected(const Bytes& old)
+    {
         Bytes bytes(LEVEL_BYTES);
         for (int32_t i = 0; i < MAP_CELLS; ++i) {
             bytes[2 * i] = static_cast<uint8_t>(HeightMap[i] & 0xFF);
@@ -64,7 +70,8 @@ protected:
     }
 };
 
-TEST_F(LevelWrite, WritesTheGridAndKeepsEveryByteOfTheTail) {
+TEST_F(LevelWrite, WritesTheGridAndKeepsEveryByteOfTheTail)
+{
     // No file: created with the grid. Shorter than the grid: exactly the grid.
     // Longer: the tail, over several copy chunks and ending mid-chunk, is kept.
     for (long length : {-1L, 10L, 32768L, 40000L, 32768L + 3 * 65536L + 17}) {
@@ -79,7 +86,8 @@ TEST_F(LevelWrite, WritesTheGridAndKeepsEveryByteOfTheTail) {
     }
 }
 
-TEST_F(LevelWrite, AFailureNamesTheStepAndTheErrorAndLeavesTheOldFileWhole) {
+TEST_F(LevelWrite, AFailureNamesTheStepAndTheErrorAndLeavesTheOldFileWhole)
+{
     const Bytes old = Pattern(32768 + 100000);
     struct Case {
         const char* what;
@@ -115,7 +123,8 @@ TEST_F(LevelWrite, AFailureNamesTheStepAndTheErrorAndLeavesTheOldFileWhole) {
     }
 }
 
-TEST_F(LevelWrite, AFileHeldWithoutSharingIsLeftAloneAndCanBeSavedOnceLetGo) {
+TEST_F(LevelWrite, AFileHeldWithoutSharingIsLeftAloneAndCanBeSavedOnceLetGo)
+{
     const Bytes old = Pattern(50000);
     Write(old);
     // Held for reading with reading shared: a save needs write access, which
@@ -134,7 +143,8 @@ TEST_F(LevelWrite, AFileHeldWithoutSharingIsLeftAloneAndCanBeSavedOnceLetGo) {
     EXPECT_EQ(Read(), Expected(old));
 }
 
-TEST_F(LevelWrite, AStaleTemporaryFileFromAnInterruptedSaveIsReplaced) {
+TEST_F(LevelWrite, AStaleTemporaryFileFromAnInterruptedSaveIsReplaced)
+{
     const Bytes old = Pattern(40000);
     Write(old);
     std::ofstream(LEVEL_TEMPORARY_FILE, std::ios::binary) << std::string(100000, 'x');

@@ -10,32 +10,34 @@ namespace {
 // left side -z), last step at 1000 ms.
 class Navigate : public LandscapeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LandscapeTest::SetUp();
         land->camX = 64.0f;
         land->camZ = 64.0f;
         land->lastTick = 1000;
     }
     // One NAVIGATE after `ms` milliseconds.
-    void StepAfter(uint32_t ms) {
+    void StepAfter(uint32_t ms)
+    {
         w32::SetTicks(land->lastTick + ms);
         land->NAVIGATE();
     }
     int32_t Send(uint32_t message, WPARAM wParam) { return land->handler(land.get(), message, wParam, 0); }
 };
 
-TEST_F(Navigate, EdgeBandsMoveTheCameraByElapsedTime) {
+TEST_F(Navigate, EdgeBandsMoveTheCameraByElapsedTime)
+{
     // 100 ms at 0.03 cells/ms: 3 cells. Top and left bands are 0..6, bottom
     // and right ones H-6..H and W-6..W; outside the client area nothing moves.
     const struct {
         int px, py;
         float dX, dZ;
     } cases[] = {
-        {320, 240, 0, 0},  {320, 0, -3, 0},   {320, 6, -3, 0},  {320, 7, 0, 0},    {320, 473, 0, 0},
-        {320, 474, 3, 0},  {320, 480, 3, 0},  {320, 481, 0, 0}, {0, 240, 0, -3},   {6, 240, 0, -3},
-        {7, 240, 0, 0},    {633, 240, 0, 0},  {634, 240, 0, 3}, {640, 240, 0, 3},  {641, 240, 0, 0},
-        {0, 0, -3, -3},    {640, 480, 3, 3},  {0, 480, 3, -3},  {-1, -1, 0, 0},    {-5, 240, 0, 0},
-        {320, -3, 0, 0},   {700, 600, 0, 0},
+        {320, 240, 0, 0}, {320, 0, -3, 0},  {320, 6, -3, 0},  {320, 7, 0, 0},   {320, 473, 0, 0}, {320, 474, 3, 0},
+        {320, 480, 3, 0}, {320, 481, 0, 0}, {0, 240, 0, -3},  {6, 240, 0, -3},  {7, 240, 0, 0},   {633, 240, 0, 0},
+        {634, 240, 0, 3}, {640, 240, 0, 3}, {641, 240, 0, 0}, {0, 0, -3, -3},   {640, 480, 3, 3}, {0, 480, 3, -3},
+        {-1, -1, 0, 0},   {-5, 240, 0, 0},  {320, -3, 0, 0},  {700, 600, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "cursor " << c.px << "," << c.py);
@@ -50,7 +52,8 @@ TEST_F(Navigate, EdgeBandsMoveTheCameraByElapsedTime) {
     }
 }
 
-TEST_F(Navigate, BandsFollowTheHeading) {
+TEST_F(Navigate, BandsFollowTheHeading)
+{
     // Heading 0: forward is +z and the left side -x.
     land->yaw = 0.0f;
     CursorAt(320, 0);
@@ -69,16 +72,17 @@ TEST_F(Navigate, BandsFollowTheHeading) {
     EXPECT_NEAR(land->camZ, 67.0f + 3.0f * 0.8660254f, 1e-4f);
 }
 
-TEST_F(Navigate, ArrowKeysTurnAndTravel) {
+TEST_F(Navigate, ArrowKeysTurnAndTravel)
+{
     const struct {
         uint16_t key;
         int py;
         uint32_t ms;
         float dX, dYaw;
     } cases[] = {
-        {VK_LEFT, 240, 100, 0, 20},   {VK_LEFT, 240, 1000, 0, 200}, {VK_RIGHT, 240, 100, 0, -20},
-        {VK_UP, 240, 100, -3, 0},     {VK_DOWN, 240, 100, 3, 0},    {VK_UP, 3, 100, -6, 0},
-        {VK_DOWN, 3, 100, 0, 0},      {VK_SPACE, 240, 100, 0, 0},   {0, 240, 100, 0, 0},
+        {VK_LEFT, 240, 100, 0, 20}, {VK_LEFT, 240, 1000, 0, 200}, {VK_RIGHT, 240, 100, 0, -20},
+        {VK_UP, 240, 100, -3, 0},   {VK_DOWN, 240, 100, 3, 0},    {VK_UP, 3, 100, -6, 0},
+        {VK_DOWN, 3, 100, 0, 0},    {VK_SPACE, 240, 100, 0, 0},   {0, 240, 100, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "key " << c.key << " cursor y " << c.py << " for " << c.ms << " ms");
@@ -94,14 +98,16 @@ TEST_F(Navigate, ArrowKeysTurnAndTravel) {
     }
 }
 
-TEST_F(Navigate, RightTurnBelowZeroIsWrappedByTheRebuild) {
+TEST_F(Navigate, RightTurnBelowZeroIsWrappedByTheRebuild)
+{
     land->yaw = 10.0f;
     land->heldKey = VK_RIGHT;
     StepAfter(100);
     EXPECT_NEAR(land->yaw, 350.0f, 1e-3f);
 }
 
-TEST_F(Navigate, ElapsedTimeSurvivesTheTickWrap) {
+TEST_F(Navigate, ElapsedTimeSurvivesTheTickWrap)
+{
     land->lastTick = 0xFFFFFFF6u; // 10 ms before the wrap
     land->heldKey = VK_UP;
     w32::SetTicks(90);
@@ -110,7 +116,8 @@ TEST_F(Navigate, ElapsedTimeSurvivesTheTickWrap) {
     EXPECT_EQ(land->lastTick, 90u);
 }
 
-TEST_F(Navigate, FirstStepMeasuresFromZero) {
+TEST_F(Navigate, FirstStepMeasuresFromZero)
+{
     land->lastTick = 0;
     w32::SetTicks(123456);
     land->NAVIGATE();
@@ -127,7 +134,8 @@ TEST_F(Navigate, FirstStepMeasuresFromZero) {
     EXPECT_NEAR(land->camX, fmodf(64.0f - 123456 * 0.03f + 128.0f * 40, 128.0f), 0.05f);
 }
 
-TEST_F(Navigate, OnlyTheKeyPressedLastIsHeld) {
+TEST_F(Navigate, OnlyTheKeyPressedLastIsHeld)
+{
     // Up, then Left, both down: only the turn acts.
     Send(WM_KEYDOWN, VK_UP);
     Send(WM_KEYDOWN, VK_LEFT);
@@ -176,15 +184,15 @@ TEST_F(Navigate, OnlyTheKeyPressedLastIsHeld) {
     EXPECT_NEAR(land->yaw, yaw, 1e-4f);
 }
 
-TEST_F(Navigate, MouseButtonsSetTheEditState) {
+TEST_F(Navigate, MouseButtonsSetTheEditState)
+{
     const struct {
         uint32_t message;
         int32_t state;
     } gesture[] = {
         {WM_LBUTTONDOWN, 1}, {WM_RBUTTONDOWN, 2}, {WM_RBUTTONUP, 0}, // left still down, yet no edit
-        {WM_MBUTTONDOWN, 3}, {WM_LBUTTONUP, 0},   {WM_LBUTTONDOWN, 1}, {WM_MBUTTONUP, 0},
-        {WM_RBUTTONDOWN, 2}, {WM_SETFOCUS, 2},    {WM_KILLFOCUS, 0},   {WM_RBUTTONDOWN, 2},
-        {WM_RBUTTONUP, 0},
+        {WM_MBUTTONDOWN, 3}, {WM_LBUTTONUP, 0},   {WM_LBUTTONDOWN, 1}, {WM_MBUTTONUP, 0}, {WM_RBUTTONDOWN, 2},
+        {WM_SETFOCUS, 2},    {WM_KILLFOCUS, 0},   {WM_RBUTTONDOWN, 2}, {WM_RBUTTONUP, 0},
     };
     for (const auto& step : gesture) {
         EXPECT_EQ(Send(step.message, 0), 0);
@@ -192,7 +200,8 @@ TEST_F(Navigate, MouseButtonsSetTheEditState) {
     }
 }
 
-TEST_F(Navigate, WheelTurnsSevenDegreesByTheSignOfItsDelta) {
+TEST_F(Navigate, WheelTurnsSevenDegreesByTheSignOfItsDelta)
+{
     const struct {
         WPARAM wParam;
         float dYaw;
@@ -216,11 +225,12 @@ TEST_F(Navigate, WheelTurnsSevenDegreesByTheSignOfItsDelta) {
     EXPECT_FLOAT_EQ(land->yaw, 2.0f) << "the rebuild wraps the heading";
 }
 
-TEST_F(Navigate, OtherMessagesChangeNothing) {
+TEST_F(Navigate, OtherMessagesChangeNothing)
+{
     land->heldKey = VK_UP;
     land->mouseState = 1;
-    for (uint32_t message : {uint32_t{WM_SETFOCUS}, uint32_t{WM_CAPTURECHANGED}, CM_ATTACHED, uint32_t{WM_MOUSEMOVE},
-                             uint32_t{WM_CHAR}}) {
+    for (uint32_t message :
+         {uint32_t{WM_SETFOCUS}, uint32_t{WM_CAPTURECHANGED}, CM_ATTACHED, uint32_t{WM_MOUSEMOVE}, uint32_t{WM_CHAR}}) {
         EXPECT_EQ(Send(message, VK_LEFT), 0);
     }
     EXPECT_EQ(land->heldKey, VK_UP);

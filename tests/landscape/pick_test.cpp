@@ -7,37 +7,43 @@ namespace {
 // the vertices a test places.
 class Pick : public LandscapeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LandscapeTest::SetUp();
         land->projection._22 = 2.0f * VIEW_W / VIEW_H;
         ClearScene();
     }
-    void ClearScene() {
+    void ClearScene()
+    {
         for (auto& p : land->viewPos) {
             p[0] = 1000.0f;
             p[1] = 1000.0f;
             p[2] = 20.0f;
         }
     }
-    void Place(int r, int c, float x, float y, float z) {
+    void Place(int r, int c, float x, float y, float z)
+    {
         float* p = land->viewPos[r * PATCH_SIZE + c];
         p[0] = x;
         p[1] = y;
         p[2] = z;
     }
     // "none" or "r,c".
-    std::string Picked() {
+    std::string Picked()
+    {
         PICK pick{-1, -1};
         if (land->PICKVERTEX(&pick) != 0) return "none";
         return std::to_string(pick.row) + "," + std::to_string(pick.column);
     }
 };
 
-TEST_F(Pick, SkyPicksNothing) {
+TEST_F(Pick, SkyPicksNothing)
+{
     EXPECT_EQ(Picked(), "none");
 }
 
-TEST_F(Pick, NearestCandidateWinsAndEqualDepthsGoToTheLaterOne) {
+TEST_F(Pick, NearestCandidateWinsAndEqualDepthsGoToTheLaterOne)
+{
     Place(10, 12, 0.5f, -0.5f, 30.0f);
     EXPECT_EQ(Picked(), "10,12");
     Place(20, 5, 0.0f, 0.0f, 25.0f); // nearer, later
@@ -50,11 +56,12 @@ TEST_F(Pick, NearestCandidateWinsAndEqualDepthsGoToTheLaterOne) {
     EXPECT_EQ(Picked(), "4,31");
 }
 
-TEST_F(Pick, ToleranceIsOneUnitEachSideAndStrict) {
+TEST_F(Pick, ToleranceIsOneUnitEachSideAndStrict)
+{
     const struct {
         float x, y;
         bool picked;
-    } cases[] = {{0.99f, 0.0f, true}, {1.0f, 0.0f, false},  {-1.0f, 0.0f, false}, {0.0f, 0.99f, true},
+    } cases[] = {{0.99f, 0.0f, true}, {1.0f, 0.0f, false},  {-1.0f, 0.0f, false},  {0.0f, 0.99f, true},
                  {0.0f, 1.0f, false}, {0.0f, -1.0f, false}, {-0.99f, -0.99f, true}};
     for (const auto& c : cases) {
         ClearScene();
@@ -63,7 +70,8 @@ TEST_F(Pick, ToleranceIsOneUnitEachSideAndStrict) {
     }
 }
 
-TEST_F(Pick, RayGoesThroughTheCursor) {
+TEST_F(Pick, RayGoesThroughTheCursor)
+{
     // Cursor at (480, 120) on 640 x 480: ndc (0.5, 0.5); slopes 0.5 / 2 and
     // 0.5 / 2.6666667, so at depth 20 the ray is at (5, 3.75).
     CursorAt(480, 120);
@@ -81,7 +89,8 @@ TEST_F(Pick, RayGoesThroughTheCursor) {
     EXPECT_EQ(Picked(), "13,13");
 }
 
-TEST_F(Pick, SearchWindowKeepsTheFootprintInsideThePatch) {
+TEST_F(Pick, SearchWindowKeepsTheFootprintInsideThePatch)
+{
     // Rows and columns brushSize + 1 .. 34 - brushSize.
     for (uint8_t size = 0; size <= 5; ++size) {
         SCOPED_TRACE(static_cast<int>(size));
@@ -91,9 +100,9 @@ TEST_F(Pick, SearchWindowKeepsTheFootprintInsideThePatch) {
         const struct {
             int r, c;
             bool inside;
-        } cases[] = {{first - 1, 17, false}, {first, 17, true},     {last, 17, true},  {last + 1, 17, false},
-                     {17, first - 1, false}, {17, first, true},     {17, last, true},  {17, last + 1, false},
-                     {first, first, true},   {last, last, true},    {0, 0, false},     {35, 35, false}};
+        } cases[] = {{first - 1, 17, false}, {first, 17, true},  {last, 17, true}, {last + 1, 17, false},
+                     {17, first - 1, false}, {17, first, true},  {17, last, true}, {17, last + 1, false},
+                     {first, first, true},   {last, last, true}, {0, 0, false},    {35, 35, false}};
         for (const auto& c : cases) {
             ClearScene();
             Place(c.r, c.c, 0.0f, 0.0f, 20.0f);
@@ -103,7 +112,8 @@ TEST_F(Pick, SearchWindowKeepsTheFootprintInsideThePatch) {
     }
 }
 
-TEST_F(Pick, ScreenCentreFindsTheGroundNearTheMiddleOfARebuiltPatch) {
+TEST_F(Pick, ScreenCentreFindsTheGroundNearTheMiddleOfARebuiltPatch)
+{
     // The line of sight meets the water about 1.2 units beyond the axis the
     // camera turns about, that is near the patch centre.
     land->REBUILD();

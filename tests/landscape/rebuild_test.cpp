@@ -9,11 +9,13 @@ namespace {
 
 using Rebuild = LandscapeTest;
 
-LANDVERTEX& Vertex(struct LANDSCAPE& l, int r, int c) {
+LANDVERTEX& Vertex(struct LANDSCAPE& l, int r, int c)
+{
     return l.vertices[r * PATCH_SIZE + c];
 }
 
-TEST_F(Rebuild, ConstructionLaysOutTheFixedGridAndTriangles) {
+TEST_F(Rebuild, ConstructionLaysOutTheFixedGridAndTriangles)
+{
     EXPECT_EQ(sizeof(LANDVERTEX), 36u);
     EXPECT_EQ(land->handler, &LandscapeHandler);
     EXPECT_EQ(land->drawMode, 1);
@@ -49,7 +51,8 @@ TEST_F(Rebuild, ConstructionLaysOutTheFixedGridAndTriangles) {
     }
 }
 
-TEST_F(Rebuild, WrapsTheCameraIntoTheGrid) {
+TEST_F(Rebuild, WrapsTheCameraIntoTheGrid)
+{
     const struct {
         float in, out;
     } cases[] = {{127.5f, 127.5f}, {128.0f, 0.0f}, {-0.5f, 127.5f}, {300.25f, 44.25f}, {0.0f, 0.0f}, {-256.0f, 0.0f}};
@@ -62,10 +65,14 @@ TEST_F(Rebuild, WrapsTheCameraIntoTheGrid) {
     }
 }
 
-TEST_F(Rebuild, CorrectsTheHeadingOncePerCall) {
+TEST_F(Rebuild, CorrectsTheHeadingOncePerCall)
+{
     const struct {
         float in, first, second;
-    } cases[] = {{365.0f, 5.0f, 5.0f}, {-10.0f, 350.0f, 350.0f}, {725.0f, 365.0f, 5.0f}, {360.0f, 0.0f, 0.0f},
+    } cases[] = {{365.0f, 5.0f, 5.0f},
+                 {-10.0f, 350.0f, 350.0f},
+                 {725.0f, 365.0f, 5.0f},
+                 {360.0f, 0.0f, 0.0f},
                  {-370.0f, -10.0f, 350.0f}};
     for (const auto& c : cases) {
         land->yaw = c.in;
@@ -76,7 +83,8 @@ TEST_F(Rebuild, CorrectsTheHeadingOncePerCall) {
     }
 }
 
-TEST_F(Rebuild, ShowsTheCellsUnderTheCameraWithTheirHeights) {
+TEST_F(Rebuild, ShowsTheCellsUnderTheCameraWithTheirHeights)
+{
     for (int32_t i = 0; i < MAP_CELLS; ++i) {
         HeightMap[i] = static_cast<uint16_t>(1 + i % 1000);
     }
@@ -96,7 +104,8 @@ TEST_F(Rebuild, ShowsTheCellsUnderTheCameraWithTheirHeights) {
     EXPECT_EQ(land->world._44, 1.0f);
 }
 
-TEST_F(Rebuild, ColoursWaterAndLandByHeight) {
+TEST_F(Rebuild, ColoursWaterAndLandByHeight)
+{
     // Land: green byte 80 + (h div 10) mod 256; from 1760 on it carries into red.
     const struct {
         uint16_t height;
@@ -126,7 +135,8 @@ TEST_F(Rebuild, ColoursWaterAndLandByHeight) {
 
 // Which vertices of the patch turn shore when one cell of height 100 stands
 // in water at patch vertex (r, c).
-void ExpectShoreAround(struct LANDSCAPE& land, int r0, int c0, int expectedShores) {
+void ExpectShoreAround(struct LANDSCAPE& land, int r0, int c0, int expectedShores)
+{
     memset(HeightMap, 0, sizeof(HeightMap));
     SetHeight(static_cast<int32_t>(land.camZ) + r0, static_cast<int32_t>(land.camX) + c0, 100);
     land.REBUILD();
@@ -147,7 +157,8 @@ void ExpectShoreAround(struct LANDSCAPE& land, int r0, int c0, int expectedShore
     EXPECT_EQ(shores, expectedShores);
 }
 
-TEST_F(Rebuild, MarksShoresOnlyInsideThePatch) {
+TEST_F(Rebuild, MarksShoresOnlyInsideThePatch)
+{
     land->camX = 40.0f;
     land->camZ = 70.0f;
     const struct {
@@ -159,7 +170,8 @@ TEST_F(Rebuild, MarksShoresOnlyInsideThePatch) {
     }
 }
 
-TEST_F(Rebuild, ShoreDependsOnHeightsNotOnColoursAlreadyMarked) {
+TEST_F(Rebuild, ShoreDependsOnHeightsNotOnColoursAlreadyMarked)
+{
     // Two land cells side by side: neither becomes shore though each is a
     // neighbour of the other.
     SetHeight(10, 10, 50);
@@ -171,14 +183,16 @@ TEST_F(Rebuild, ShoreDependsOnHeightsNotOnColoursAlreadyMarked) {
     EXPECT_EQ(Vertex(*land, 9, 9).color, SHORE_COLOR);
 }
 
-void ExpectMatrixNear(const D3DMATRIX& actual, const float (&expected)[16], float tolerance) {
+void ExpectMatrixNear(const D3DMATRIX& actual, const float (&expected)[16], float tolerance)
+{
     const float* a = &actual._11;
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(a[i], expected[i], tolerance) << "element _" << i / 4 + 1 << i % 4 + 1;
     }
 }
 
-TEST_F(Rebuild, BuildsTheViewAndWorldMatricesOfKnownCameras) {
+TEST_F(Rebuild, BuildsTheViewAndWorldMatricesOfKnownCameras)
+{
     const float c30 = 0.8660254f;
     const float s30 = 0.5f;
     const struct {
@@ -211,7 +225,8 @@ TEST_F(Rebuild, BuildsTheViewAndWorldMatricesOfKnownCameras) {
     }
 }
 
-TEST_F(Rebuild, KeepsTheCameraSpacePositionOfEveryVertex) {
+TEST_F(Rebuild, KeepsTheCameraSpacePositionOfEveryVertex)
+{
     for (int32_t i = 0; i < MAP_CELLS; ++i) HeightMap[i] = static_cast<uint16_t>((i * 13) % 1281);
     land->yaw = 33.0f;
     land->camX = 12.6f;
@@ -237,7 +252,8 @@ TEST_F(Rebuild, KeepsTheCameraSpacePositionOfEveryVertex) {
     EXPECT_LT(land->viewPos[17 * 36 + 17][2], 35.0f);
 }
 
-TEST(Orthonormalize, SquaresUpASkewedMatrixKeepingColumnOneAndTheFourthRowAndColumn) {
+TEST(Orthonormalize, SquaresUpASkewedMatrixKeepingColumnOneAndTheFourthRowAndColumn)
+{
     D3DMATRIX m{};
     const float values[16] = {2, 1, 0.5f, 7, 0, 3, 0.2f, 8, 0, 0.4f, 4, 9, 10, 11, 12, 13};
     memcpy(&m._11, values, sizeof(values));
@@ -262,11 +278,12 @@ TEST(Orthonormalize, SquaresUpASkewedMatrixKeepingColumnOneAndTheFourthRowAndCol
     }
 }
 
-TEST(Orthonormalize, LeavesARotationAsItIs) {
+TEST(Orthonormalize, LeavesARotationAsItIs)
+{
     const float a = 0.7f;
     const float b = -0.3f;
     // Rotation about y by a, then about x by b (row vectors).
-    const float rotation[16] = {cosf(a),  sinf(a) * sinf(b), -sinf(a) * cosf(b), 0, 0,  cosf(b), sinf(b), 0,
+    const float rotation[16] = {cosf(a), sinf(a) * sinf(b),  -sinf(a) * cosf(b), 0, 0, cosf(b), sinf(b), 0,
                                 sinf(a), -cosf(a) * sinf(b), cosf(a) * cosf(b),  0, 1, 2,       3,       1};
     D3DMATRIX m{};
     memcpy(&m._11, rotation, sizeof(rotation));

@@ -47,79 +47,95 @@ public:
     HRESULT beginResult = D3D_OK;
     HRESULT endResult = D3D_OK;
 
-    HRESULT QueryInterface(REFIID, LPVOID* out) override {
+    HRESULT QueryInterface(REFIID, LPVOID* out) override
+    {
         *out = nullptr;
         return E_NOINTERFACE;
     }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
 
-    HRESULT BeginScene() override {
+    HRESULT BeginScene() override
+    {
         calls.push_back("BeginScene");
         return beginResult;
     }
-    HRESULT EndScene() override {
+    HRESULT EndScene() override
+    {
         calls.push_back("EndScene");
         return endResult;
     }
-    HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD stencil) override {
+    HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD stencil) override
+    {
         calls.push_back("Clear");
         clears.push_back({count, flags, color, z, stencil, rects != nullptr});
         return D3D_OK;
     }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override {
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override
+    {
         calls.push_back("SetTransform");
         transforms[type] = *matrix;
         if (type == D3DTRANSFORMSTATE_VIEW) ++viewSets;
         return D3D_OK;
     }
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override {
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override
+    {
         *matrix = transforms[type];
         return D3D_OK;
     }
-    HRESULT SetViewport(LPD3DVIEWPORT7 v) override {
+    HRESULT SetViewport(LPD3DVIEWPORT7 v) override
+    {
         calls.push_back("SetViewport");
         viewport = *v;
         return D3D_OK;
     }
-    HRESULT GetViewport(LPD3DVIEWPORT7 v) override {
+    HRESULT GetViewport(LPD3DVIEWPORT7 v) override
+    {
         *v = viewport;
         return D3D_OK;
     }
-    HRESULT SetMaterial(LPD3DMATERIAL7 m) override {
+    HRESULT SetMaterial(LPD3DMATERIAL7 m) override
+    {
         calls.push_back("SetMaterial");
         material = *m;
         return D3D_OK;
     }
-    HRESULT GetMaterial(LPD3DMATERIAL7 m) override {
+    HRESULT GetMaterial(LPD3DMATERIAL7 m) override
+    {
         *m = material;
         return D3D_OK;
     }
-    HRESULT SetLight(DWORD index, LPD3DLIGHT7 l) override {
+    HRESULT SetLight(DWORD index, LPD3DLIGHT7 l) override
+    {
         calls.push_back("SetLight");
         lightIndex = index;
         light = *l;
         return D3D_OK;
     }
-    HRESULT GetLight(DWORD, LPD3DLIGHT7 l) override {
+    HRESULT GetLight(DWORD, LPD3DLIGHT7 l) override
+    {
         *l = light;
         return D3D_OK;
     }
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
+    {
         calls.push_back("SetRenderState");
         states[state] = value;
         return D3D_OK;
     }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) override {
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) override
+    {
         *value = states[state];
         return D3D_OK;
     }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, DWORD, LPVOID, DWORD, DWORD) override {
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, DWORD, LPVOID, DWORD, DWORD) override
+    {
         calls.push_back("DrawPrimitive");
         return D3D_OK;
     }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, LPWORD idx,
-                                 DWORD indexCount, DWORD flags) override {
+                                 DWORD indexCount, DWORD flags) override
+    {
         calls.push_back("DrawIndexedPrimitive");
         RecordedDraw d{type, fvf, vertexCount, indexCount, flags, {}, {}, states, material};
         const DWORD stride = fvf == (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) ? 8 : 9;
@@ -129,23 +145,27 @@ public:
         draws.push_back(d);
         return D3D_OK;
     }
-    HRESULT LightEnable(DWORD index, BOOL enable) override {
+    HRESULT LightEnable(DWORD index, BOOL enable) override
+    {
         calls.push_back("LightEnable");
         lightIndex = index;
         lightEnabled = enable;
         return D3D_OK;
     }
-    HRESULT GetLightEnable(DWORD, BOOL* enable) override {
+    HRESULT GetLightEnable(DWORD, BOOL* enable) override
+    {
         *enable = lightEnabled;
         return D3D_OK;
     }
-    HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7* target) override {
+    HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7* target) override
+    {
         *target = nullptr;
         return E_NOTIMPL;
     }
 
     // Forget everything, as a fresh device.
-    void Reset() {
+    void Reset()
+    {
         calls.clear();
         states.clear();
         transforms.clear();
@@ -161,7 +181,8 @@ public:
         endResult = D3D_OK;
     }
 
-    int Count(const std::string& name) const {
+    int Count(const std::string& name) const
+    {
         int n = 0;
         for (const auto& c : calls) n += c == name;
         return n;

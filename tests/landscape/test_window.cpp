@@ -1,11 +1,13 @@
 // test_window.cpp -- the window the landscape tests read the cursor through
 #include "landscape_fixture.h"
 
-static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND TestWindow() {
+HWND TestWindow()
+{
     static HWND window = nullptr;
     if (window == nullptr) {
         WNDCLASSA windowClass{};

@@ -3,7 +3,8 @@
 
 #include "common/rgb565.h"
 
-Canvas::Canvas(int w, int h, bool withDepth) : width(w), height(h), hasDepth(withDepth), color((size_t)w * h), depth((size_t)w * h)
+Canvas::Canvas(int w, int h, bool withDepth)
+    : width(w), height(h), hasDepth(withDepth), color((size_t)w * h), depth((size_t)w * h)
 {
     w32::d3d::RenderTarget t;
     t.color = color.data();
@@ -47,7 +48,10 @@ HRESULT Canvas::Triangles(const std::vector<ColorVertex>& v)
     return device->DrawPrimitive(D3DPT_TRIANGLELIST, kColorFvf, (void*)v.data(), (DWORD)v.size(), 0);
 }
 
-void Canvas::Set(D3DRENDERSTATETYPE state, DWORD value) { EXPECT_EQ(device->SetRenderState(state, value), D3D_OK); }
+void Canvas::Set(D3DRENDERSTATETYPE state, DWORD value)
+{
+    EXPECT_EQ(device->SetRenderState(state, value), D3D_OK);
+}
 
 std::string Canvas::Mask(uint16_t background) const
 {
@@ -59,9 +63,21 @@ std::string Canvas::Mask(uint16_t background) const
     return s;
 }
 
-int Canvas::Count(uint16_t value) const { return (int)std::count(color.begin(), color.end(), value); }
+int Canvas::Count(uint16_t value) const
+{
+    return (int)std::count(color.begin(), color.end(), value);
+}
 
-void BothSpans::SetUp() { w32::d3d::UseScalarSpans(GetParam()); }
-void BothSpans::TearDown() { w32::d3d::UseScalarSpans(false); }
+void BothSpans::SetUp()
+{
+    w32::d3d::UseScalarSpans(GetParam());
+}
+void BothSpans::TearDown()
+{
+    w32::d3d::UseScalarSpans(false);
+}
 
-std::string SpanName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Scalar" : "Vector"; }
+std::string SpanName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Scalar" : "Vector";
+}

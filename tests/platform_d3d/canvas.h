@@ -57,5 +57,4 @@ protected:
 
 std::string SpanName(const ::testing::TestParamInfo<bool>& info);
 
-#define INSTANTIATE_BOTH_SPANS(suite) \
-    INSTANTIATE_TEST_SUITE_P(Spans, suite, ::testing::Values(false, true), SpanName)
+#define INSTANTIATE_BOTH_SPANS(suite) INSTANTIATE_TEST_SUITE_P(Spans, suite, ::testing::Values(false, true), SpanName)

@@ -30,8 +30,12 @@ TEST_P(Clipping, NearPlaneCutsTriangle)
     UsePerspective(crossing.device);
     UsePerspective(reference.device);
     ASSERT_EQ(crossing.Triangles({{-1, -0.5f, 3, c}, {1, -0.5f, 3, c}, {0, -0.5f, -1, c}}), D3D_OK);
-    ASSERT_EQ(reference.Triangles({{-1, -0.5f, 3, c}, {1, -0.5f, 3, c}, {0.5f, -0.5f, 1, c},
-                                   {-1, -0.5f, 3, c}, {0.5f, -0.5f, 1, c}, {-0.5f, -0.5f, 1, c}}),
+    ASSERT_EQ(reference.Triangles({{-1, -0.5f, 3, c},
+                                   {1, -0.5f, 3, c},
+                                   {0.5f, -0.5f, 1, c},
+                                   {-1, -0.5f, 3, c},
+                                   {0.5f, -0.5f, 1, c},
+                                   {-0.5f, -0.5f, 1, c}}),
               D3D_OK);
     EXPECT_GT(crossing.Count(0xFFFF), 0);
     EXPECT_EQ(crossing.Mask(), reference.Mask());

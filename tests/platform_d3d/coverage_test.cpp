@@ -24,10 +24,10 @@ TEST_P(Coverage, TopLeftRuleCounts)
     };
     for (const Case& c : cases) {
         Canvas cv(16, 16);
-        ASSERT_EQ(cv.Triangles({cv.Vertex(c.v[0][0], c.v[0][1], 0.5f, kWhite),
-                                cv.Vertex(c.v[1][0], c.v[1][1], 0.5f, kWhite),
-                                cv.Vertex(c.v[2][0], c.v[2][1], 0.5f, kWhite)}),
-                  D3D_OK);
+        ASSERT_EQ(
+            cv.Triangles({cv.Vertex(c.v[0][0], c.v[0][1], 0.5f, kWhite), cv.Vertex(c.v[1][0], c.v[1][1], 0.5f, kWhite),
+                          cv.Vertex(c.v[2][0], c.v[2][1], 0.5f, kWhite)}),
+            D3D_OK);
         int expected = c.pixels;
         if (expected < 0) { // count the centres inside by the half-plane tests directly
             expected = 0;
@@ -50,8 +50,9 @@ TEST_P(Coverage, TopLeftRuleCounts)
 TEST_P(Coverage, RightTriangleHasExactRows)
 {
     Canvas cv(8, 8);
-    ASSERT_EQ(cv.Triangles({cv.Vertex(0, 0, 0.5f, kWhite), cv.Vertex(5, 0, 0.5f, kWhite), cv.Vertex(5, 5, 0.5f, kWhite)}),
-              D3D_OK);
+    ASSERT_EQ(
+        cv.Triangles({cv.Vertex(0, 0, 0.5f, kWhite), cv.Vertex(5, 0, 0.5f, kWhite), cv.Vertex(5, 5, 0.5f, kWhite)}),
+        D3D_OK);
     EXPECT_EQ(cv.Mask(), "#####...\n"
                          ".####...\n"
                          "..###...\n"
@@ -87,8 +88,11 @@ TEST_P(Coverage, SharedEdgesNeitherGapNorOverlap)
         for (int c = 0; c < n; ++c) {
             WORD b = (WORD)(r * (n + 1) + c);
             bool flip = (r + c) & 1; // both diagonals, both windings
-            if (flip) idx.insert(idx.end(), {b, (WORD)(b + n + 1), (WORD)(b + 1), (WORD)(b + n + 1), (WORD)(b + n + 2), (WORD)(b + 1)});
-            else idx.insert(idx.end(), {b, (WORD)(b + 1), (WORD)(b + n + 2), b, (WORD)(b + n + 2), (WORD)(b + n + 1)});
+            if (flip)
+                idx.insert(idx.end(),
+                           {b, (WORD)(b + n + 1), (WORD)(b + 1), (WORD)(b + n + 1), (WORD)(b + n + 2), (WORD)(b + 1)});
+            else
+                idx.insert(idx.end(), {b, (WORD)(b + 1), (WORD)(b + n + 2), b, (WORD)(b + n + 2), (WORD)(b + n + 1)});
         }
     ASSERT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
     const uint16_t once = 2 << 11;
@@ -108,13 +112,14 @@ TEST_P(Coverage, CullingByWinding)
         bool clockwise;
         bool drawn;
     } cases[] = {
-        {D3DCULL_CCW, true, true},  {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
-        {D3DCULL_CW, false, true},  {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
+        {D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+        {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true},
     };
     for (const Case& c : cases) {
         Canvas cv(8, 8);
         cv.Set(D3DRENDERSTATE_CULLMODE, c.mode);
-        ColorVertex a = cv.Vertex(1, 1, 0.5f, kWhite), b = cv.Vertex(6, 1, 0.5f, kWhite), d = cv.Vertex(1, 6, 0.5f, kWhite);
+        ColorVertex a = cv.Vertex(1, 1, 0.5f, kWhite), b = cv.Vertex(6, 1, 0.5f, kWhite),
+                    d = cv.Vertex(1, 6, 0.5f, kWhite);
         ASSERT_EQ(c.clockwise ? cv.Triangles({a, b, d}) : cv.Triangles({a, d, b}), D3D_OK);
         EXPECT_EQ(cv.Count(0xFFFF) > 0, c.drawn) << "mode " << c.mode << " clockwise " << c.clockwise;
     }

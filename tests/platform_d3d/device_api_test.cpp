@@ -11,7 +11,8 @@ TEST(DeviceApi, SceneBrackets)
     EXPECT_EQ(cv.device->BeginScene(), D3DERR_SCENE_IN_SCENE);
     EXPECT_EQ(cv.device->EndScene(), D3D_OK);
     EXPECT_EQ(cv.device->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
-    ColorVertex v[3] = {cv.Vertex(0, 0, 0.5f, 0xFFFFFF), cv.Vertex(8, 0, 0.5f, 0xFFFFFF), cv.Vertex(0, 8, 0.5f, 0xFFFFFF)};
+    ColorVertex v[3] = {cv.Vertex(0, 0, 0.5f, 0xFFFFFF), cv.Vertex(8, 0, 0.5f, 0xFFFFFF),
+                        cv.Vertex(0, 8, 0.5f, 0xFFFFFF)};
     EXPECT_EQ(cv.device->DrawPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, 0), D3DERR_SCENE_NOT_IN_SCENE);
     EXPECT_EQ(cv.Count(0), 64);
     // Clearing needs no scene (the editor clears before BeginScene).
@@ -23,22 +24,32 @@ TEST(DeviceApi, SceneBrackets)
 TEST(DeviceApi, BadDrawArgumentsAreErrors)
 {
     Canvas cv(8, 8);
-    ColorVertex v[3] = {cv.Vertex(0, 0, 0.5f, 0xFFFFFF), cv.Vertex(8, 0, 0.5f, 0xFFFFFF), cv.Vertex(0, 8, 0.5f, 0xFFFFFF)};
+    ColorVertex v[3] = {cv.Vertex(0, 0, 0.5f, 0xFFFFFF), cv.Vertex(8, 0, 0.5f, 0xFFFFFF),
+                        cv.Vertex(0, 8, 0.5f, 0xFFFFFF)};
     WORD good[3] = {0, 1, 2}, past[3] = {0, 1, 3};
     IDirect3DDevice7* d = cv.device;
     struct Case {
         const char* name;
         HRESULT got, expected;
     } cases[] = {
-        {"primitive type 0", d->DrawIndexedPrimitive((D3DPRIMITIVETYPE)0, kColorFvf, v, 3, good, 3, 0), D3DERR_INVALIDPRIMITIVETYPE},
-        {"primitive type 7", d->DrawIndexedPrimitive((D3DPRIMITIVETYPE)7, kColorFvf, v, 3, good, 3, 0), D3DERR_INVALIDPRIMITIVETYPE},
-        {"pre-transformed vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, v, 3, good, 3, 0), D3DERR_INVALIDVERTEXTYPE},
-        {"no position", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_DIFFUSE, v, 3, good, 3, 0), D3DERR_INVALIDVERTEXTYPE},
-        {"null vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, nullptr, 3, good, 3, 0), DDERR_INVALIDPARAMS},
-        {"null indices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, nullptr, 3, 0), DDERR_INVALIDPARAMS},
-        {"index past the vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, past, 3, 0), DDERR_INVALIDPARAMS},
+        {"primitive type 0", d->DrawIndexedPrimitive((D3DPRIMITIVETYPE)0, kColorFvf, v, 3, good, 3, 0),
+         D3DERR_INVALIDPRIMITIVETYPE},
+        {"primitive type 7", d->DrawIndexedPrimitive((D3DPRIMITIVETYPE)7, kColorFvf, v, 3, good, 3, 0),
+         D3DERR_INVALIDPRIMITIVETYPE},
+        {"pre-transformed vertices",
+         d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, v, 3, good, 3, 0),
+         D3DERR_INVALIDVERTEXTYPE},
+        {"no position", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_DIFFUSE, v, 3, good, 3, 0),
+         D3DERR_INVALIDVERTEXTYPE},
+        {"null vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, nullptr, 3, good, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"null indices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, nullptr, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"index past the vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, past, 3, 0),
+         DDERR_INVALIDPARAMS},
         {"no vertices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 0, good, 3, 0), DDERR_INVALIDPARAMS},
-        {"two indices for a triangle", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, good, 2, 0), DDERR_INVALIDPARAMS},
+        {"two indices for a triangle", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, good, 2, 0),
+         DDERR_INVALIDPARAMS},
         {"odd line list", d->DrawIndexedPrimitive(D3DPT_LINELIST, kColorFvf, v, 3, good, 3, 0), DDERR_INVALIDPARAMS},
         {"no indices", d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColorFvf, v, 3, good, 0, 0), DDERR_INVALIDPARAMS},
     };
@@ -58,8 +69,12 @@ TEST(DeviceApi, WildVertexPositionsAreSafe)
     } cases[] = {
         {"not a number", {{nan, 0, 0.5f, 0xFFFFFF}, {1, 1, 0.5f, 0xFFFFFF}, {-1, 1, 0.5f, 0xFFFFFF}}, 0},
         {"infinite", {{inf, 0, 0.5f, 0xFFFFFF}, {1, 1, 0.5f, 0xFFFFFF}, {-1, 1, 0.5f, 0xFFFFFF}}, 0},
-        {"far beyond the screen", {{-1e5f, -1e5f, 0.5f, 0xFFFFFF}, {1e5f, -1e5f, 0.5f, 0xFFFFFF}, {0, 1e5f, 0.5f, 0xFFFFFF}}, 64},
-        {"near the float limit", {{-1e37f, -1e37f, 0.5f, 0xFFFFFF}, {1e37f, -1e37f, 0.5f, 0xFFFFFF}, {0, 1e37f, 0.5f, 0xFFFFFF}}, -1},
+        {"far beyond the screen",
+         {{-1e5f, -1e5f, 0.5f, 0xFFFFFF}, {1e5f, -1e5f, 0.5f, 0xFFFFFF}, {0, 1e5f, 0.5f, 0xFFFFFF}},
+         64},
+        {"near the float limit",
+         {{-1e37f, -1e37f, 0.5f, 0xFFFFFF}, {1e37f, -1e37f, 0.5f, 0xFFFFFF}, {0, 1e37f, 0.5f, 0xFFFFFF}},
+         -1},
     };
     for (const Case& c : cases)
         for (DWORD fill : {D3DFILL_SOLID, D3DFILL_WIREFRAME}) {

@@ -13,14 +13,23 @@ struct LandVertex {
 };
 static_assert(sizeof(LandVertex) == 36);
 
-D3DCOLORVALUE Rgba(float r, float g, float b, float a) { return {{r}, {g}, {b}, {a}}; }
+D3DCOLORVALUE Rgba(float r, float g, float b, float a)
+{
+    return {{r}, {g}, {b}, {a}};
+}
 
 struct Rgb {
     int r, g, b; // RGB565 fields
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
-Rgb Fields(uint16_t p) { return {p >> 11, (p >> 5) & 63, p & 31}; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+Rgb Fields(uint16_t p)
+{
+    return {p >> 11, (p >> 5) & 63, p & 31};
+}
 
 // One white point light at (0, 1, 0.5) above points on the plane y = 0, z = 0.5
 // with upward normals: at x the distance is d = √(x² + 1) and N·L = 1/d.

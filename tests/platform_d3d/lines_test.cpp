@@ -24,8 +24,8 @@ TEST_P(Lines, PixelsOfSegments)
         for (bool reversed : {false, true}) {
             Canvas cv(7, 4);
             ColorVertex a = cv.Vertex(c.a[0], c.a[1], 0.5f, kWhite), b = cv.Vertex(c.b[0], c.b[1], 0.5f, kWhite);
-            ASSERT_EQ(cv.Draw(D3DPT_LINELIST, reversed ? std::vector<ColorVertex>{b, a} : std::vector<ColorVertex>{a, b},
-                              {0, 1}),
+            ASSERT_EQ(cv.Draw(D3DPT_LINELIST,
+                              reversed ? std::vector<ColorVertex>{b, a} : std::vector<ColorVertex>{a, b}, {0, 1}),
                       D3D_OK);
             EXPECT_EQ(cv.Mask(), c.mask) << c.name << (reversed ? " (reversed)" : "");
         }
@@ -37,8 +37,9 @@ TEST_P(Lines, WireframeTriangleEdges)
 {
     Canvas cv(8, 8);
     cv.Set(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME);
-    ASSERT_EQ(cv.Triangles({cv.Vertex(1, 1, 0.5f, kWhite), cv.Vertex(6, 1, 0.5f, kWhite), cv.Vertex(1, 6, 0.5f, kWhite)}),
-              D3D_OK);
+    ASSERT_EQ(
+        cv.Triangles({cv.Vertex(1, 1, 0.5f, kWhite), cv.Vertex(6, 1, 0.5f, kWhite), cv.Vertex(1, 6, 0.5f, kWhite)}),
+        D3D_OK);
     EXPECT_EQ(cv.Mask(), "........\n"
                          ".######.\n"
                          ".#...#..\n"
@@ -98,8 +99,8 @@ TEST_P(Lines, LineStripAndClippingAtTheViewport)
 {
     Canvas cv(8, 4);
     // From far off the left edge to beyond the right: clipped, not wrapped.
-    ASSERT_EQ(cv.Draw(D3DPT_LINESTRIP, {cv.Vertex(-20, 1, 0.5f, kWhite), cv.Vertex(20, 1, 0.5f, kWhite),
-                                        cv.Vertex(20, 3, 0.5f, kWhite)},
+    ASSERT_EQ(cv.Draw(D3DPT_LINESTRIP,
+                      {cv.Vertex(-20, 1, 0.5f, kWhite), cv.Vertex(20, 1, 0.5f, kWhite), cv.Vertex(20, 3, 0.5f, kWhite)},
                       {0, 1, 2}),
               D3D_OK);
     EXPECT_EQ(cv.Mask(), "........\n########\n........\n........\n");

@@ -27,10 +27,10 @@ TEST_P(PixelOps, EveryDepthFunction)
         DWORD func;
         bool nearer, equal, farther;
     } cases[] = {
-        {D3DCMP_NEVER, false, false, false},       {D3DCMP_LESS, true, false, false},
-        {D3DCMP_EQUAL, false, true, false},        {D3DCMP_LESSEQUAL, true, true, false},
-        {D3DCMP_GREATER, false, false, true},      {D3DCMP_NOTEQUAL, true, false, true},
-        {D3DCMP_GREATEREQUAL, false, true, true},  {D3DCMP_ALWAYS, true, true, true},
+        {D3DCMP_NEVER, false, false, false},      {D3DCMP_LESS, true, false, false},
+        {D3DCMP_EQUAL, false, true, false},       {D3DCMP_LESSEQUAL, true, true, false},
+        {D3DCMP_GREATER, false, false, true},     {D3DCMP_NOTEQUAL, true, false, true},
+        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
     };
     for (const Case& c : cases) {
         const std::pair<float, bool> probes[] = {{0.25f, c.nearer}, {0.5f, c.equal}, {0.75f, c.farther}};
@@ -90,7 +90,8 @@ TEST_P(PixelOps, BlendFactors)
         {"one one saturates", D3DBLEND_ONE, D3DBLEND_ONE, 0x00FFFFFF, 31, 63, 31},
         {"zero one keeps the ground", D3DBLEND_ZERO, D3DBLEND_ONE, 0xFF00FF00, 24, 25, 6},
         {"one zero replaces", D3DBLEND_ONE, D3DBLEND_ZERO, 0x00102030, 2, 8, 6},
-        {"both inverse source alpha = the overlay pair", D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0xE61A1A1A, 22, 23, 6},
+        {"both inverse source alpha = the overlay pair", D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0xE61A1A1A, 22, 23,
+         6},
     };
     for (const Case& c : cases) {
         Canvas cv(8, 8);

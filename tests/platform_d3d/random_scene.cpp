@@ -28,7 +28,10 @@ struct Rng {
     DWORD Bits() { return (DWORD)engine(); }
     float LogF(double lo, double hi) { return (float)exp(log(lo) + (log(hi) - log(lo)) * Unit()); }
     template <class T, size_t N>
-    T Pick(const T (&items)[N]) { return items[engine() % N]; }
+    T Pick(const T (&items)[N])
+    {
+        return items[engine() % N];
+    }
 };
 
 DWORD FloatBits(float f)
@@ -64,7 +67,8 @@ const char* MakeShape(Rng& r, const Area& a, Point p[3])
         return "large";
     case 2: // far past the guard band: clipped
         for (int i = 0; i < 3; ++i)
-            p[i] = {(r.Chance(0.5) ? -1.0f : 1.0f) * r.LogF(1e2, 1e6), (r.Chance(0.5) ? -1.0f : 1.0f) * r.LogF(1e2, 1e6)};
+            p[i] = {(r.Chance(0.5) ? -1.0f : 1.0f) * r.LogF(1e2, 1e6),
+                    (r.Chance(0.5) ? -1.0f : 1.0f) * r.LogF(1e2, 1e6)};
         if (r.Chance(0.5)) p[r.I(0, 2)] = a.Inside(r);
         return "huge";
     case 3: {
@@ -200,8 +204,8 @@ Layout MakeLayout(Rng& r)
         D3DFVF_XYZ,
     };
     DWORD fvf = r.Pick(formats);
-    int stride = 12 + (fvf & D3DFVF_NORMAL ? 12 : 0) + (fvf & D3DFVF_DIFFUSE ? 4 : 0) +
-                 (fvf & D3DFVF_SPECULAR ? 4 : 0) + (fvf & D3DFVF_TEX1 ? 8 : 0);
+    int stride = 12 + (fvf & D3DFVF_NORMAL ? 12 : 0) + (fvf & D3DFVF_DIFFUSE ? 4 : 0) + (fvf & D3DFVF_SPECULAR ? 4 : 0)
+                 + (fvf & D3DFVF_TEX1 ? 8 : 0);
     return {fvf, stride};
 }
 
@@ -316,9 +320,10 @@ void AddViewportAndClear(Rng& r, const RandomScene& s, RandomDraw& d)
     }
     if (r.Chance(0.25)) {
         d.clear = true;
-        d.clearFlags = s.depth ? r.Pick({(DWORD)D3DCLEAR_TARGET, (DWORD)D3DCLEAR_ZBUFFER,
-                                         (DWORD)(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)})
-                               : (DWORD)D3DCLEAR_TARGET;
+        d.clearFlags =
+            s.depth
+                ? r.Pick({(DWORD)D3DCLEAR_TARGET, (DWORD)D3DCLEAR_ZBUFFER, (DWORD)(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)})
+                : (DWORD)D3DCLEAR_TARGET;
         d.clearColor = r.Bits();
         d.clearZ = r.Pick({0.0f, 1.0f, r.F(0, 1)});
         for (int i = r.I(0, 3); i > 0; --i) {
@@ -330,10 +335,9 @@ void AddViewportAndClear(Rng& r, const RandomScene& s, RandomDraw& d)
 
 void AddPrimitives(Rng& r, bool perspective, float zn, float q, RandomDraw& d)
 {
-    static const D3DPRIMITIVETYPE types[] = {D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST,
-                                             D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN,
-                                             D3DPT_LINELIST,     D3DPT_LINELIST,      D3DPT_LINESTRIP,
-                                             D3DPT_POINTLIST};
+    static const D3DPRIMITIVETYPE types[] = {
+        D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST, D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP,
+        D3DPT_TRIANGLEFAN,  D3DPT_LINELIST,     D3DPT_LINELIST,     D3DPT_LINESTRIP,    D3DPT_POINTLIST};
     d.type = r.Pick(types);
     const Layout layout = MakeLayout(r);
     d.fvf = layout.fvf;
@@ -542,8 +546,8 @@ std::string RandomScene::Describe() const
     std::ostringstream o;
     o << "target " << width << "x" << height << ", pitch " << pitch << ", " << (depth ? "depth pitch " : "no z-buffer")
       << (depth ? std::to_string(depthPitch) : std::string()) << ", colour " << colorOffset
-      << " pixels past a 64-byte boundary, depth " << depthOffset << "; buffers filled with " << Hex(colorFill)
-      << " / " << Hex(depthFill) << "\n  projection: ";
+      << " pixels past a 64-byte boundary, depth " << depthOffset << "; buffers filled with " << Hex(colorFill) << " / "
+      << Hex(depthFill) << "\n  projection: ";
     if (projection._34 == 1.0f)
         o << "perspective, near " << -projection._43 / projection._33 << ", Q " << projection._33;
     else
@@ -592,7 +596,8 @@ SceneRenderer::SceneRenderer(const RandomScene& s, w32::d3d::SpanPath path) : sc
         *size = pixels + 16;
         return store.data() + skip + offset;
     };
-    buffers_.color = place(buffers_.colorStore, s.colorOffset, (size_t)s.pitch * s.height, s.colorFill, &buffers_.colorSize);
+    buffers_.color =
+        place(buffers_.colorStore, s.colorOffset, (size_t)s.pitch * s.height, s.colorFill, &buffers_.colorSize);
     if (s.depth)
         buffers_.depth = place(buffers_.depthStore, s.depthOffset, (size_t)s.depthPitch * s.height, s.depthFill,
                                &buffers_.depthSize);
@@ -633,10 +638,9 @@ void SceneRenderer::DrawWhole(int i)
     const RandomDraw& d = scene_.draws[i];
     w32::d3d::UseSpanPath(path_); // read when the device resolves its state for a draw
     void* v = (void*)d.vertices.data();
-    HRESULT hr = d.indices.empty()
-                     ? device_->DrawPrimitive(d.type, d.fvf, v, (DWORD)d.VertexCount(), 0)
-                     : device_->DrawIndexedPrimitive(d.type, d.fvf, v, (DWORD)d.VertexCount(), (WORD*)d.indices.data(),
-                                                     (DWORD)d.indices.size(), 0);
+    HRESULT hr = d.indices.empty() ? device_->DrawPrimitive(d.type, d.fvf, v, (DWORD)d.VertexCount(), 0)
+                                   : device_->DrawIndexedPrimitive(d.type, d.fvf, v, (DWORD)d.VertexCount(),
+                                                                   (WORD*)d.indices.data(), (DWORD)d.indices.size(), 0);
     EXPECT_EQ(hr, D3D_OK) << "draw " << i;
 }
 
@@ -661,8 +665,8 @@ void SceneRenderer::DrawAll()
 std::string PixelDifference::Describe() const
 {
     std::ostringstream o;
-    o << "pixel (" << x << ", " << y << ") " << (inDepth ? "depth " : "colour ") << Hex(a) << " where the reference has "
-      << Hex(b);
+    o << "pixel (" << x << ", " << y << ") " << (inDepth ? "depth " : "colour ") << Hex(a)
+      << " where the reference has " << Hex(b);
     return o.str();
 }
 

@@ -53,18 +53,18 @@ struct RandomDraw {
 
 struct RandomScene {
     uint64_t seed = 0;
-    int width = 0, height = 0;          // pixels
-    int pitch = 0, depthPitch = 0;      // pixels
-    bool depth = true;                  // a z-buffer is attached
-    int colorOffset = 0, depthOffset = 0; // pixels from a 64-byte boundary to the buffers' first pixel
+    int width = 0, height = 0;             // pixels
+    int pitch = 0, depthPitch = 0;         // pixels
+    bool depth = true;                     // a z-buffer is attached
+    int colorOffset = 0, depthOffset = 0;  // pixels from a 64-byte boundary to the buffers' first pixel
     uint16_t colorFill = 0, depthFill = 0; // what the buffers hold before anything is drawn
     D3DMATRIX projection;
     D3DLIGHT7 light;
     bool lightEnabled = false;
     std::vector<RandomDraw> draws;
 
-    std::string Describe() const;               // target and transforms
-    std::string DescribeDraw(int draw) const;   // states, viewport and primitive kinds
+    std::string Describe() const;             // target and transforms
+    std::string DescribeDraw(int draw) const; // states, viewport and primitive kinds
     std::string DescribePrimitive(int draw, int primitive) const;
 };
 

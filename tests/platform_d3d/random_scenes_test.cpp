@@ -44,7 +44,10 @@ uint64_t Setting(const char* name, uint64_t fallback)
     return v && *v ? strtoull(v, nullptr, 10) : fallback;
 }
 
-const char* FamilyName(SpanPath p) { return p == SpanPath::kAvx512 ? "AVX-512" : "AVX2"; }
+const char* FamilyName(SpanPath p)
+{
+    return p == SpanPath::kAvx512 ? "AVX-512" : "AVX2";
+}
 
 // Draws the scene with both families side by side, one primitive at a time,
 // and says where they first part.

@@ -68,8 +68,10 @@ TEST(TerrainScene, VectorSpansMatchOnEdgeCases)
         d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0x00007CF0);
         d->BeginScene();
         V tris[] = {
-            {-0.9f, 0.9f, 0.1f, 0xFF20A040}, {1.0f, 0.7f, 0.9f, 0x80FF0000}, {0.2f, -1.0f, 0.4f, 0x400000FF}, // to the right edge
-            {-1.0f, -0.2f, 0.0f, 0xFFFFFFFF}, {-0.95f, -0.25f, 1.0f, 0xFF000000}, {1.0f, -0.3f, 0.5f, 0xFF808080}, // needle
+            {-0.9f, 0.9f, 0.1f, 0xFF20A040},  {1.0f, 0.7f, 0.9f, 0x80FF0000},
+            {0.2f, -1.0f, 0.4f, 0x400000FF}, // to the right edge
+            {-1.0f, -0.2f, 0.0f, 0xFFFFFFFF}, {-0.95f, -0.25f, 1.0f, 0xFF000000},
+            {1.0f, -0.3f, 0.5f, 0xFF808080}, // needle
         };
         d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris, 6, 0);
         d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);

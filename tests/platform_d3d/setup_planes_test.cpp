@@ -45,7 +45,7 @@ TEST(SetupPlanes, TheVectorFormGivesTheReferencePlanesBitForBit)
             for (int k = 0; k < kFog; ++k) s.attr[k] = colour(rng);
             s.attr[kFog] = fog(rng);
         }
-        if (t % 7 == 0) v[2].attr[kRed] = v[0].attr[kRed]; // equal values in min and max
+        if (t % 7 == 0) v[2].attr[kRed] = v[0].attr[kRed];                    // equal values in min and max
         if (t % 11 == 0) v[1].attr[kGreen] = -0.0f, v[2].attr[kGreen] = 0.0f; // zeros of both signs
         TrianglePlanes fast, ref;
         const bool fastHasArea = SetupPlanes(v[0], v[1], v[2], &fast);

@@ -28,7 +28,10 @@ DWORD Bits(float v)
 
 // Colour then depth of a target `width` × `height` with rows `pitch` apart.
 struct Buffers {
-    Buffers(int w, int h, int p) : width(w), height(h), pitch(p), color((size_t)p * h, 0x1234), depth((size_t)p * h, 0x8000) {}
+    Buffers(int w, int h, int p)
+        : width(w), height(h), pitch(p), color((size_t)p * h, 0x1234), depth((size_t)p * h, 0x8000)
+    {
+    }
     int width, height, pitch;
     std::vector<uint16_t> color, depth;
 };
@@ -160,11 +163,13 @@ TEST_P(SpanPaths, RandomTrianglesMatchUnderEveryPixelState)
             d->SetRenderState(D3DRENDERSTATE_SRCBLEND, pc.src);
             d->SetRenderState(D3DRENDERSTATE_DESTBLEND, pc.dst);
             EXPECT_EQ(d->BeginScene(), D3D_OK);
-            EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris.data(), (DWORD)tris.size(), 0),
-                      D3D_OK);
+            EXPECT_EQ(
+                d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris.data(), (DWORD)tris.size(), 0),
+                D3D_OK);
             // The same triangles again in other colours meet depth equal to their own.
-            EXPECT_EQ(d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, again.data(), (DWORD)again.size(), 0),
-                      D3D_OK);
+            EXPECT_EQ(
+                d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, again.data(), (DWORD)again.size(), 0),
+                D3D_OK);
             d->EndScene();
         };
         ExpectSameAsScalar(w, h, pitch, draw, pc.name);

@@ -70,7 +70,7 @@ VertexState MakeState(const StateCase& c, std::mt19937& rng)
         l.cosHalfTheta = 0.8f;
         l.falloff = i == 0 ? 1.0f : 2.0f;
         l.range = 2.0f + 2.0f * (float)i; // some vertices beyond it
-        l.att0 = i == 1 ? 0.0f : 0.5f;     // light 1: only distance terms
+        l.att0 = i == 1 ? 0.0f : 0.5f;    // light 1: only distance terms
         l.att1 = 0.3f;
         l.att2 = i == 2 ? 0.0f : 0.1f;
     }
@@ -84,26 +84,90 @@ VertexState MakeState(const StateCase& c, std::mt19937& rng)
 
 bool SameBits(const ClipVertex& a, const ClipVertex& b)
 {
-    return memcmp(&a.x, &b.x, sizeof(float) * 4) == 0 && memcmp(a.attr, b.attr, sizeof a.attr) == 0 &&
-           a.clip == b.clip && a.outside == b.outside;
+    return memcmp(&a.x, &b.x, sizeof(float) * 4) == 0 && memcmp(a.attr, b.attr, sizeof a.attr) == 0 && a.clip == b.clip
+           && a.outside == b.outside;
 }
 
 TEST(FourVertices, MatchOneAtATimeUnderEveryVertexState)
 {
     const StateCase cases[] = {
-        {"unlit, vertex colour", false, false, false, D3DFOG_NONE, 0, 0, D3DMCS_COLOR1, D3DMCS_MATERIAL, D3DMCS_MATERIAL, {}},
-        {"point light, linear fog", true, false, false, D3DFOG_LINEAR, 0.5f, 3.0f, D3DMCS_COLOR1, D3DMCS_MATERIAL,
-         D3DMCS_MATERIAL, {D3DLIGHT_POINT}},
-        {"three lights, normalised, range fog", true, true, true, D3DFOG_LINEAR, 1.0f, 2.0f, D3DMCS_MATERIAL,
-         D3DMCS_COLOR2, D3DMCS_COLOR1, {D3DLIGHT_POINT, D3DLIGHT_DIRECTIONAL, D3DLIGHT_POINT}},
-        {"directional, specular source, exp fog", true, false, false, D3DFOG_EXP, 0, 0, D3DMCS_COLOR2, D3DMCS_COLOR1,
-         D3DMCS_MATERIAL, {D3DLIGHT_DIRECTIONAL}},
-        {"lit without lights, exp2 fog", true, true, false, D3DFOG_EXP2, 0, 0, D3DMCS_MATERIAL, D3DMCS_MATERIAL,
-         D3DMCS_MATERIAL, {}},
-        {"fog start equals end", true, false, false, D3DFOG_LINEAR, 1.5f, 1.5f, D3DMCS_COLOR1, D3DMCS_COLOR1,
-         D3DMCS_COLOR1, {D3DLIGHT_POINT, D3DLIGHT_POINT}},
-        {"spot lights (one at a time)", true, false, false, D3DFOG_NONE, 0, 0, D3DMCS_COLOR1, D3DMCS_MATERIAL,
-         D3DMCS_MATERIAL, {D3DLIGHT_SPOT, D3DLIGHT_POINT, D3DLIGHT_SPOT}},
+        {"unlit, vertex colour",
+         false,
+         false,
+         false,
+         D3DFOG_NONE,
+         0,
+         0,
+         D3DMCS_COLOR1,
+         D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL,
+         {}},
+        {"point light, linear fog",
+         true,
+         false,
+         false,
+         D3DFOG_LINEAR,
+         0.5f,
+         3.0f,
+         D3DMCS_COLOR1,
+         D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL,
+         {D3DLIGHT_POINT}},
+        {"three lights, normalised, range fog",
+         true,
+         true,
+         true,
+         D3DFOG_LINEAR,
+         1.0f,
+         2.0f,
+         D3DMCS_MATERIAL,
+         D3DMCS_COLOR2,
+         D3DMCS_COLOR1,
+         {D3DLIGHT_POINT, D3DLIGHT_DIRECTIONAL, D3DLIGHT_POINT}},
+        {"directional, specular source, exp fog",
+         true,
+         false,
+         false,
+         D3DFOG_EXP,
+         0,
+         0,
+         D3DMCS_COLOR2,
+         D3DMCS_COLOR1,
+         D3DMCS_MATERIAL,
+         {D3DLIGHT_DIRECTIONAL}},
+        {"lit without lights, exp2 fog",
+         true,
+         true,
+         false,
+         D3DFOG_EXP2,
+         0,
+         0,
+         D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL,
+         {}},
+        {"fog start equals end",
+         true,
+         false,
+         false,
+         D3DFOG_LINEAR,
+         1.5f,
+         1.5f,
+         D3DMCS_COLOR1,
+         D3DMCS_COLOR1,
+         D3DMCS_COLOR1,
+         {D3DLIGHT_POINT, D3DLIGHT_POINT}},
+        {"spot lights (one at a time)",
+         true,
+         false,
+         false,
+         D3DFOG_NONE,
+         0,
+         0,
+         D3DMCS_COLOR1,
+         D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL,
+         {D3DLIGHT_SPOT, D3DLIGHT_POINT, D3DLIGHT_SPOT}},
     };
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-2.0f, 2.0f);

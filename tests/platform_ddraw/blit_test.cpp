@@ -10,7 +10,8 @@ namespace {
 std::vector<std::vector<uint16_t>> Picture(const w32::ddraw::SurfaceMemory& m)
 {
     std::vector<std::vector<uint16_t>> rows(m.height);
-    for (int y = 0; y < m.height; ++y) rows[y].assign(m.pixels + (ptrdiff_t)y * m.pitch, m.pixels + (ptrdiff_t)y * m.pitch + m.width);
+    for (int y = 0; y < m.height; ++y)
+        rows[y].assign(m.pixels + (ptrdiff_t)y * m.pitch, m.pixels + (ptrdiff_t)y * m.pitch + m.width);
     return rows;
 }
 
@@ -19,7 +20,7 @@ std::vector<std::vector<uint16_t>> Picture(const w32::ddraw::SurfaceMemory& m)
 TEST_F(DDrawTest, ColourFillWritesTheRawPixelInsideTheRectangle)
 {
     IDirectDrawSurface7* s = MakeSurface(0x2840, 7, 5); // odd width: pitch is wider than the row
-    Fill(s, 0xF800);                                     // raw RGB565 red, not a COLORREF
+    Fill(s, 0xF800);                                    // raw RGB565 red, not a COLORREF
     RECT inner{2, 1, 5, 3};
     Fill(s, 0x001F, &inner);
     const auto picture = Picture(Memory(s));

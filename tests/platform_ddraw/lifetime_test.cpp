@@ -124,57 +124,60 @@ TEST_F(DDrawTest, InjectedFaultsHitTheNamedOperationOnce)
 
     struct Case {
         const char* operation;
-        HRESULT (*call)(IDirectDraw7*, IDirectDrawSurface7*, IDirectDrawSurface7*, IDirectDrawSurface7*, IDirect3D7*,
-                        DDBLTFX*, DDPIXELFORMAT*);
+        HRESULT (*call)
+        (IDirectDraw7*, IDirectDrawSurface7*, IDirectDrawSurface7*, IDirectDrawSurface7*, IDirect3D7*, DDBLTFX*,
+         DDPIXELFORMAT*);
     };
     using S = IDirectDrawSurface7*;
     const Case cases[] = {
-        {"DirectDrawCreateEx", [](IDirectDraw7*, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
+        {"DirectDrawCreateEx",
+         [](IDirectDraw7*, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
              IDirectDraw7* other = nullptr;
              HRESULT hr = DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&other), IID_IDirectDraw7, nullptr);
              if (other) other->Release();
              return hr;
          }},
-        {"SetCooperativeLevel", [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
-             return t->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
-         }},
-        {"CreateSurface", [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
+        {"SetCooperativeLevel", [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*,
+                                   DDPIXELFORMAT*) { return t->SetCooperativeLevel(nullptr, DDSCL_NORMAL); }},
+        {"CreateSurface",
+         [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
              IDirectDrawSurface7* s = nullptr;
              DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, 0x2840, 4, 4);
              HRESULT hr = t->CreateSurface(&d, &s, nullptr);
              if (s) s->Release();
              return hr;
          }},
-        {"CreateClipper", [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
+        {"CreateClipper",
+         [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
              IDirectDrawClipper* c = nullptr;
              HRESULT hr = t->CreateClipper(0, &c, nullptr);
              if (c) c->Release();
              return hr;
          }},
-        {"QueryInterface", [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
+        {"QueryInterface",
+         [](IDirectDraw7* t, S, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
              IDirect3D7* other = nullptr;
              HRESULT hr = t->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&other));
              if (other) other->Release();
              return hr;
          }},
-        {"EnumZBufferFormats", [](IDirectDraw7*, S, S, S, IDirect3D7* d, DDBLTFX*, DDPIXELFORMAT* f) {
+        {"EnumZBufferFormats",
+         [](IDirectDraw7*, S, S, S, IDirect3D7* d, DDBLTFX*, DDPIXELFORMAT* f) {
              return d->EnumZBufferFormats(IID_IDirect3DRGBDevice, TakePure16, f);
          }},
-        {"AddAttachedSurface", [](IDirectDraw7*, S, S b, S z, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
-             return b->AddAttachedSurface(z);
-         }},
-        {"GetDC", [](IDirectDraw7*, S, S b, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
+        {"AddAttachedSurface",
+         [](IDirectDraw7*, S, S b, S z, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) { return b->AddAttachedSurface(z); }},
+        {"GetDC",
+         [](IDirectDraw7*, S, S b, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
              HDC dc = nullptr;
              HRESULT hr = b->GetDC(&dc);
              if (dc) b->ReleaseDC(dc);
              return hr;
          }},
-        {"Blt", [](IDirectDraw7*, S, S b, S, IDirect3D7*, DDBLTFX* fx, DDPIXELFORMAT*) {
-             return b->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, fx);
-         }},
-        {"BltFast", [](IDirectDraw7*, S p, S b, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) {
-             return p->BltFast(0, 0, b, nullptr, 0);
-         }},
+        {"Blt", [](IDirectDraw7*, S, S b, S, IDirect3D7*, DDBLTFX* fx,
+                   DDPIXELFORMAT*) { return b->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, fx); }},
+        {"BltFast", [](IDirectDraw7*, S p, S b, S, IDirect3D7*, DDBLTFX*,
+                       DDPIXELFORMAT*) { return p->BltFast(0, 0, b, nullptr, 0); }},
         {"Restore", [](IDirectDraw7*, S p, S, S, IDirect3D7*, DDBLTFX*, DDPIXELFORMAT*) { return p->Restore(); }},
     };
     for (const Case& c : cases) {

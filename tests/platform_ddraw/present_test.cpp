@@ -48,8 +48,8 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     const uint16_t mark = 0x001F;
     {
         const w32::ddraw::SurfaceMemory m = Memory(back);
-        m.pixels[0] = mark;                                     // top-left of the picture
-        m.pixels[(ptrdiff_t)149 * m.pitch + 199] = mark;        // bottom-right
+        m.pixels[0] = mark;                              // top-left of the picture
+        m.pixels[(ptrdiff_t)149 * m.pitch + 199] = mark; // bottom-right
     }
 
     // A destination twice the client area: the stretch is computed on the whole

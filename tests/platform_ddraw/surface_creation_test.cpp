@@ -19,20 +19,21 @@ TEST_F(DDrawTest, SurfacesKeepTheirCapsAndFormats)
 {
     ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL | DDSCL_FPUSETUP));
     const PlacementCase cases[] = {
-        {"primary video", 0x4200, false},   {"primary system", 0x0A00, false},
-        {"target video", 0x6040, false},    {"target system", 0x2840, false},
-        {"z-buffer video", 0x24000, true},  {"z-buffer system", 0x20800, true},
+        {"primary video", 0x4200, false}, {"primary system", 0x0A00, false}, {"target video", 0x6040, false},
+        {"target system", 0x2840, false}, {"z-buffer video", 0x24000, true}, {"z-buffer system", 0x20800, true},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         const DDPIXELFORMAT z = ZFormat(16);
-        IDirectDrawSurface7* s = (c.caps & DDSCAPS_PRIMARYSURFACE) ? MakePrimary(c.caps)
-                                                                     : MakeSurface(c.caps, 30, 20, c.zbuffer ? &z : nullptr);
+        IDirectDrawSurface7* s = (c.caps & DDSCAPS_PRIMARYSURFACE)
+                                     ? MakePrimary(c.caps)
+                                     : MakeSurface(c.caps, 30, 20, c.zbuffer ? &z : nullptr);
         ASSERT_NE(nullptr, s);
         DDSURFACEDESC2 desc = Desc(0, 0);
         ASSERT_EQ(DD_OK, s->GetSurfaceDesc(&desc));
         EXPECT_EQ(c.caps, desc.ddsCaps.dwCaps & c.caps);
-        EXPECT_EQ(0u, desc.ddsCaps.dwCaps & (c.caps & DDSCAPS_VIDEOMEMORY ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY));
+        EXPECT_EQ(0u,
+                  desc.ddsCaps.dwCaps & (c.caps & DDSCAPS_VIDEOMEMORY ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY));
         if (c.caps & DDSCAPS_PRIMARYSURFACE) {
             EXPECT_EQ(1024u, desc.dwWidth); // the desktop
             EXPECT_EQ(768u, desc.dwHeight);
@@ -158,9 +159,15 @@ TEST_F(DDrawTest, DisplayModesSizeThePrimaryAndComeBack)
         HRESULT expected;
     };
     const Mode modes[] = {
-        {640, 400, 16, DD_OK},           {640, 480, 16, DD_OK},           {800, 600, 16, DD_OK},
-        {1024, 768, 16, DD_OK},          {640, 480, 32, DDERR_INVALIDMODE}, {640, 480, 8, DDERR_INVALIDMODE},
-        {320, 200, 16, DDERR_INVALIDMODE}, {1280, 1024, 16, DDERR_INVALIDMODE}, {800, 480, 16, DDERR_INVALIDMODE},
+        {640, 400, 16, DD_OK},
+        {640, 480, 16, DD_OK},
+        {800, 600, 16, DD_OK},
+        {1024, 768, 16, DD_OK},
+        {640, 480, 32, DDERR_INVALIDMODE},
+        {640, 480, 8, DDERR_INVALIDMODE},
+        {320, 200, 16, DDERR_INVALIDMODE},
+        {1280, 1024, 16, DDERR_INVALIDMODE},
+        {800, 480, 16, DDERR_INVALIDMODE},
     };
     for (const Mode& m : modes) {
         SCOPED_TRACE(testing::Message() << m.width << "x" << m.height << "x" << m.bpp);
@@ -198,10 +205,12 @@ TEST_F(DDrawTest, ModeChangeLosesExistingSurfaces)
 TEST_F(DDrawTest, DirectDrawCreateExArguments)
 {
     IDirectDraw7* other = nullptr;
-    EXPECT_EQ(DDERR_INVALIDPARAMS, DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&other), IID_IDirect3D7, nullptr));
+    EXPECT_EQ(DDERR_INVALIDPARAMS,
+              DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&other), IID_IDirect3D7, nullptr));
     GUID someDriver = IID_IDirect3DHALDevice;
     EXPECT_EQ(DDERR_INVALIDDIRECTDRAWGUID,
               DirectDrawCreateEx(&someDriver, reinterpret_cast<void**>(&other), IID_IDirectDraw7, nullptr));
-    EXPECT_EQ(CLASS_E_NOAGGREGATION, DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&other), IID_IDirectDraw7, dd));
+    EXPECT_EQ(CLASS_E_NOAGGREGATION,
+              DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&other), IID_IDirectDraw7, dd));
     EXPECT_EQ(nullptr, other);
 }

@@ -10,14 +10,15 @@ TEST_F(GdiTest, FillRectCoversLeftTopInsideRightBottomOutside)
     };
     const Case cases[] = {
         {{2, 3, 6, 5}, {2, 3, 6, 5}, 8},
-        {{-3, -2, 2, 2}, {0, 0, 2, 2}, 4},               // reaches past the top-left corner
-        {{39, 28, 50, 40}, {39, 28, 41, 30}, 4},         // and past the bottom-right one
-        {{5, 5, 5, 9}, {kWidth, kHeight, 0, 0}, 0},      // no width
-        {{6, 5, 2, 9}, {kWidth, kHeight, 0, 0}, 0},      // right before left
+        {{-3, -2, 2, 2}, {0, 0, 2, 2}, 4},          // reaches past the top-left corner
+        {{39, 28, 50, 40}, {39, 28, 41, 30}, 4},    // and past the bottom-right one
+        {{5, 5, 5, 9}, {kWidth, kHeight, 0, 0}, 0}, // no width
+        {{6, 5, 2, 9}, {kWidth, kHeight, 0, 0}, 0}, // right before left
     };
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
+        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                                        << c.rect.bottom);
         RECT blank{0, 0, kWidth, kHeight};
         FillRect(dc, &blank, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         EXPECT_NE(0, FillRect(dc, &c.rect, red));
@@ -140,9 +141,12 @@ TEST_F(GdiTest, EveryWayOfDrawingStoresTheSameColour)
     for (int y = 10; y < kHeight; ++y)
         for (int x = 10; x < kWidth; ++x) {
             const uint16_t p = Px(x, y);
-            if (p == stored) ++ink;
-            else if (p == 0xD69A) ++background;
-            else if (p != kPaper) ++other;
+            if (p == stored)
+                ++ink;
+            else if (p == 0xD69A)
+                ++background;
+            else if (p != kPaper)
+                ++other;
         }
     EXPECT_GT(ink, 5);
     EXPECT_GT(background, ink);

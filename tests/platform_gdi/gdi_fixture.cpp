@@ -40,15 +40,20 @@ void GdiTest::TearDown()
     }
 }
 
-uint16_t GdiTest::Px(int x, int y) const { return memory.pixels[y * memory.pitch + x]; }
+uint16_t GdiTest::Px(int x, int y) const
+{
+    return memory.pixels[y * memory.pitch + x];
+}
 
 std::string GdiTest::Picture(int left, int top, int right, int bottom) const
 {
     std::string s;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) s += ' ';
-            else s += Px(x, y) == kPaper ? '.' : '#';
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                s += ' ';
+            else
+                s += Px(x, y) == kPaper ? '.' : '#';
         }
         s += '\n';
     }

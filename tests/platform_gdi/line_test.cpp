@@ -41,7 +41,8 @@ TEST_F(GdiTest, LineToDrawsFromStartUpToButNotIncludingTheEnd)
         {{-2, 1}, {2, 1}, {{0, 1}, {1, 1}}}, // clipped at the left edge
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y << ")");
+        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y
+                                        << ")");
         RECT blank{0, 0, kWidth, kHeight};
         FillRect(dc, &blank, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         SelectObject(dc, GetStockObject(WHITE_PEN));
@@ -92,10 +93,10 @@ TEST_F(GdiTest, BevelCornersBelongToTheLineStartingThere)
     SelectObject(dc, previous);
     DeleteObject(lightPen);
     const uint16_t darkPixel = w32::ColorrefTo565(dark), lightPixel = w32::ColorrefTo565(light);
-    EXPECT_EQ(darkPixel, Px(20, 2));  // top-right
-    EXPECT_EQ(darkPixel, Px(20, 8));  // bottom-right
-    EXPECT_EQ(lightPixel, Px(2, 8));  // bottom-left
-    EXPECT_EQ(lightPixel, Px(2, 2));  // top-left
+    EXPECT_EQ(darkPixel, Px(20, 2)); // top-right
+    EXPECT_EQ(darkPixel, Px(20, 8)); // bottom-right
+    EXPECT_EQ(lightPixel, Px(2, 8)); // bottom-left
+    EXPECT_EQ(lightPixel, Px(2, 2)); // top-left
     EXPECT_EQ(darkPixel, Px(20, 5));
     EXPECT_EQ(lightPixel, Px(10, 2));
     EXPECT_EQ(2 * 19 + 2 * 5, Inked());

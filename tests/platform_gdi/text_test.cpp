@@ -22,8 +22,8 @@ SIZE Extent(HDC dc, const char* text)
 
 bool Inside(const RECT& inner, const RECT& outer)
 {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+           && inner.bottom <= outer.bottom;
 }
 
 } // namespace
@@ -149,8 +149,8 @@ TEST_F(TextTest, GlyphsLandInsideTheMeasuredBox)
     ASSERT_TRUE(TextOutA(dc, 3, 4, "Brush", 5));
     ASSERT_GT(Inked(), 10);
     EXPECT_TRUE(Inside(InkBox(), RECT{3, 4, 3 + size.cx, 4 + size.cy}));
-    EXPECT_LE(InkBox().left, 5);                 // starts at the left of the cell
-    EXPECT_LE(InkBox().top, 4 + size.cy / 2);    // capitals reach the upper half
+    EXPECT_LE(InkBox().left, 5);              // starts at the left of the cell
+    EXPECT_LE(InkBox().top, 4 + size.cy / 2); // capitals reach the upper half
     const uint16_t yellow = w32::ColorrefTo565(RGB(255, 255, 0));
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)

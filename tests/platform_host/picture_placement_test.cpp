@@ -19,15 +19,15 @@ TEST(PicturePlacement, FillsTheWindowOrKeepsTheAspectCentred)
         bool keepAspect;
         int x, y, w, h;
     } cases[] = {
-        {640, 480, 640, 480, false, 0, 0, 640, 480},     // the usual window: 1:1
-        {640, 480, 641, 479, false, 0, 0, 641, 479},     // a window not yet at its size: stretched
-        {640, 480, 1024, 768, true, 0, 0, 1024, 768},    // same shape
-        {640, 400, 1024, 768, true, 0, 64, 1024, 640},   // wider: bars above and below
+        {640, 480, 640, 480, false, 0, 0, 640, 480},   // the usual window: 1:1
+        {640, 480, 641, 479, false, 0, 0, 641, 479},   // a window not yet at its size: stretched
+        {640, 480, 1024, 768, true, 0, 0, 1024, 768},  // same shape
+        {640, 400, 1024, 768, true, 0, 64, 1024, 640}, // wider: bars above and below
         {640, 480, 1280, 1024, true, 0, 32, 1280, 960},
         {800, 600, 1920, 1080, true, 240, 0, 1440, 1080}, // narrower: bars left and right
-        {1024, 768, 800, 600, true, 0, 0, 800, 600},     // smaller than the picture
-        {640, 480, 1366, 768, true, 171, 0, 1024, 768},  // odd bar: the extra pixel goes right
-        {640, 480, 0, 768, true, 0, 0, 0, 0},            // nothing to show in
+        {1024, 768, 800, 600, true, 0, 0, 800, 600},      // smaller than the picture
+        {640, 480, 1366, 768, true, 171, 0, 1024, 768},   // odd bar: the extra pixel goes right
+        {640, 480, 0, 768, true, 0, 0, 0, 0},             // nothing to show in
         {0, 480, 1024, 768, true, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -54,8 +54,9 @@ TEST(PicturePlacement, ThreePixelsOverFiveShowTheNearestToEachCentre)
 
 TEST(PicturePlacement, ShownPixelsAndTheirRunsAgreeWithTheCentreRule)
 {
-    const struct { int picture, placed; } sizes[] = {
-        {480, 768}, {400, 640}, {640, 1024}, {600, 1080}, {480, 960}, {768, 960}, {768, 600}, {7, 7}, {5, 3}};
+    const struct {
+        int picture, placed;
+    } sizes[] = {{480, 768}, {400, 640}, {640, 1024}, {600, 1080}, {480, 960}, {768, 960}, {768, 600}, {7, 7}, {5, 3}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.picture << " over " << s.placed);
         EXPECT_EQ(ShownStart(s.picture, s.picture, s.placed), s.placed);

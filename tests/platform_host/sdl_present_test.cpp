@@ -154,7 +154,8 @@ TEST_F(SdlPresentTest, SurfaceScalesFullScreenWithBlackBarsAndRescalesAfterAResi
 TEST_F(SdlPresentTest, TextureKeepsUnchangedRowsAndTakesChangedOnes)
 {
     Open(8, 6, PresentWay::Texture);
-    EXPECT_STREQ(present_->Name(), "texture (software, SDL_PIXELFORMAT_ARGB8888)") << "SDL's software renderer on the dummy display";
+    EXPECT_STREQ(present_->Name(), "texture (software, SDL_PIXELFORMAT_ARGB8888)")
+        << "SDL's software renderer on the dummy display";
     SDL_Renderer* renderer = SDL_GetRenderer(window_);
     ASSERT_NE(renderer, nullptr);
     auto expectRendered = [&](const char* when) {
@@ -162,7 +163,8 @@ TEST_F(SdlPresentTest, TextureKeepsUnchangedRowsAndTakesChangedOnes)
         ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), 8 * 4), 0);
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x)
-                ASSERT_EQ(read[y * 8 + x] & 0xFFFFFF, w32::host::WidenPixel(At(x, y), kXrgb)) << when << ": " << x << "," << y;
+                ASSERT_EQ(read[y * 8 + x] & 0xFFFFFF, w32::host::WidenPixel(At(x, y), kXrgb))
+                    << when << ": " << x << "," << y;
     };
     Paint(8, 6);
     Take();
@@ -194,7 +196,10 @@ TEST_F(SdlPresentTest, VsyncHoldsNewPicturesToTheRefreshRate)
 
 TEST(PresentChoice, OpenGlRenderersThatRunOnTheCpu)
 {
-    const struct { const char* name; bool cpu; } cases[] = {
+    const struct {
+        const char* name;
+        bool cpu;
+    } cases[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
         {"softpipe", true},
         {"Software Rasterizer", true},
@@ -210,10 +215,15 @@ TEST(PresentChoice, OpenGlRenderersThatRunOnTheCpu)
 
 TEST(PresentChoice, SettingValues)
 {
-    const struct { const char* text; bool ok; PresentWay way; } cases[] = {
-        {nullptr, true, PresentWay::Auto}, {"", true, PresentWay::Auto}, {"auto", true, PresentWay::Auto},
-        {"surface", true, PresentWay::Surface}, {"texture", true, PresentWay::Texture},
-        {"Surface", false, PresentWay::Auto}, {"gl", false, PresentWay::Auto},
+    const struct {
+        const char* text;
+        bool ok;
+        PresentWay way;
+    } cases[] = {
+        {nullptr, true, PresentWay::Auto},      {"", true, PresentWay::Auto},
+        {"auto", true, PresentWay::Auto},       {"surface", true, PresentWay::Surface},
+        {"texture", true, PresentWay::Texture}, {"Surface", false, PresentWay::Auto},
+        {"gl", false, PresentWay::Auto},
     };
     for (const auto& c : cases) {
         PresentWay way = PresentWay::Texture;

@@ -16,9 +16,12 @@ const Rgb32Layout kXrgb{16, 8, 0, 0};
 
 TEST(WidenRows, ChannelsWidenByBitReplication)
 {
-    const struct { uint16_t pixel; uint32_t xrgb; } cases[] = {
-        {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000}, {0x07E0, 0x00FF00}, {0x001F, 0x0000FF},
-        {0x0821, 0x080408}, // the lowest level of each channel
+    const struct {
+        uint16_t pixel;
+        uint32_t xrgb;
+    } cases[] = {
+        {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000},
+        {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0x0821, 0x080408}, // the lowest level of each channel
         {0x2184, 0x213021}, // 4, 12, 4: replication gives 33, 48, 33 (a plain shift 32, 48, 32)
         {0x8410, 0x848284}, // the middle grey
     };

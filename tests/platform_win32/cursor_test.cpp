@@ -5,7 +5,10 @@
 
 namespace {
 
-w32::host::HeadlessHost& Host() { return dynamic_cast<w32::host::HeadlessHost&>(w32::host::Current()); }
+w32::host::HeadlessHost& Host()
+{
+    return dynamic_cast<w32::host::HeadlessHost&>(w32::host::Current());
+}
 
 class CursorTest : public WindowTest {
 protected:

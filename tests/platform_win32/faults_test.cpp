@@ -36,7 +36,8 @@ TEST(Faults, SkipAndCountPickTheCallsThatFail)
         {"after five", {{(int32_t)0x80004003, 1, 5}}, ".....3"},
         // Each fault counts every call from its arming; the oldest one due fires.
         {"two due at once", {{(int32_t)0x80004001, 1, 0}, {(int32_t)0x80004002, 1, 0}}, "12...."},
-        {"a skip counts calls another fault failed", {{(int32_t)0x80004001, 1, 0}, {(int32_t)0x80004002, 1, 1}},
+        {"a skip counts calls another fault failed",
+         {{(int32_t)0x80004001, 1, 0}, {(int32_t)0x80004002, 1, 1}},
          "12...."},
         {"a skip runs out after a later fault", {{(int32_t)0x80004001, 1, 2}, {(int32_t)0x80004002, 1, 0}}, "2.1..."},
     };
@@ -74,8 +75,7 @@ TEST(Faults, OnlyFailuresOfKnownOperationsCanBeArmed)
         EXPECT_EQ(w32::ArmFault(c.operation, c.code, c.count, c.skip), c.armed) << c.operation << " " << c.code;
         const char* name = w32::FaultOperation(c.operation);
         ASSERT_NE(name, nullptr) << c.operation;
-        EXPECT_EQ(Calls(name, 1), c.armed ? std::to_string(static_cast<uint32_t>(c.code) & 0xF) : ".")
-            << c.operation;
+        EXPECT_EQ(Calls(name, 1), c.armed ? std::to_string(static_cast<uint32_t>(c.code) & 0xF) : ".") << c.operation;
     }
     w32::ClearFaults();
     EXPECT_STREQ(w32::FaultOperation("GETDC"), "GetDC");

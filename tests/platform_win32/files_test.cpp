@@ -32,10 +32,7 @@ protected:
         std::string cmd = "rm -rf '" + folder + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
-    void Put(const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void Put(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::string Contents()
     {
         std::ifstream in(path, std::ios::binary);
@@ -243,9 +240,9 @@ TEST_F(ReplaceTest, MoveReplacesTheTargetOnlyWhenWindowsWould)
         const char* what;
         DWORD flags;
         bool targetExists, targetReadOnly;
-        DWORD targetShare;  // an open handle of the target with this share mode; ~0: none
-        DWORD sourceShare;  // the same for the source
-        DWORD error;        // 0: the move succeeds
+        DWORD targetShare; // an open handle of the target with this share mode; ~0: none
+        DWORD sourceShare; // the same for the source
+        DWORD error;       // 0: the move succeeds
     } cases[] = {
         {"no target", 0, false, false, ~0u, ~0u, 0},
         {"replace", MOVEFILE_REPLACE_EXISTING, true, false, ~0u, ~0u, 0},

@@ -198,7 +198,8 @@ TEST_F(QueueTest, LosingTheActivationEndsTheCapture)
         void (*loseIt)(HWND);
     };
     const Case cases[] = {
-        {"another application", [](HWND) {
+        {"another application",
+         [](HWND) {
              auto* host = dynamic_cast<w32::host::HeadlessHost*>(&w32::host::Current());
              host->Queue(w32::host::Event{w32::host::EventKind::FocusLost});
              Drain();
@@ -266,7 +267,11 @@ TEST_F(QueueTest, MessageBoxIsModalAndDispatchesWhileUp)
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(msg.message, (UINT)WM_PAINT);
 
-    struct { int armed; UINT type; int expected; } cases[] = {
+    struct {
+        int armed;
+        UINT type;
+        int expected;
+    } cases[] = {
         {IDYES, MB_YESNO | MB_DEFBUTTON2, IDYES},
         {IDNO, MB_YESNO, IDNO},
         {0, MB_YESNO, IDYES},

@@ -62,8 +62,8 @@ std::string Trace(std::initializer_list<UINT> kinds)
             char args[32];
             snprintf(args, sizeof args, "(%u,%u)", (unsigned)LOWORD(r.wParam), (unsigned)HIWORD(r.wParam));
             out += args;
-        } else if (r.message == WM_SIZE || r.message == WM_ACTIVATEAPP || r.message == WM_NCACTIVATE ||
-                   r.message == WM_SHOWWINDOW || r.message == WM_ENABLE) {
+        } else if (r.message == WM_SIZE || r.message == WM_ACTIVATEAPP || r.message == WM_NCACTIVATE
+                   || r.message == WM_SHOWWINDOW || r.message == WM_ENABLE) {
             char args[32];
             snprintf(args, sizeof args, "(%u)", (unsigned)r.wParam);
             out += args;
@@ -100,7 +100,10 @@ void WindowTest::SetUp()
     ASSERT_NE(RegisterClassA(&wc), 0);
 }
 
-void WindowTest::TearDown() { w32::ResetLayer(); }
+void WindowTest::TearDown()
+{
+    w32::ResetLayer();
+}
 
 HWND WindowTest::CreateRecordedWindow(DWORD style, int x, int y, int w, int h)
 {

@@ -46,11 +46,11 @@ protected:
                     const std::string& env = "W32_HOST=headless W32_SCRIPT=session.txt W32_DESKTOP=800x600")
     {
         std::ofstream(folder + "/session.txt") << script;
-        std::string cmd = "cd '" + folder + "' && timeout 60 env " + env + " '" W32_SESSION_PROGRAM "' " + args +
-                          " >out.txt 2>err.txt";
+        std::string cmd = "cd '" + folder + "' && timeout 60 env " + env + " '" W32_SESSION_PROGRAM "' " + args
+                          + " >out.txt 2>err.txt";
         int status = system(cmd.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder + "/out.txt"),
-                   Slurp(folder + "/err.txt")};
+                       Slurp(folder + "/err.txt")};
     }
     // The tick counts that the frames saw, in order.
     static std::vector<unsigned> FrameTicks(const Outcome& run)

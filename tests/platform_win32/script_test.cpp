@@ -17,7 +17,7 @@ namespace {
 TEST_F(ScriptTest, FramesAdvanceTheClockAndInputArrivesInClientCoordinates)
 {
     Outcome run = Session("step 20\nframes 3\nmove 10 20 # the cursor\npress left\nrelease left\nwheel -1\n"
-                      "keydown Escape\n");
+                          "keydown Escape\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     auto ticks = FrameTicks(run);
     ASSERT_GE(ticks.size(), 3u);
@@ -77,7 +77,7 @@ TEST_F(ScriptTest, AnswersFailuresAndScreenshots)
 {
     std::ofstream(folder + "/probe.dat") << "x";
     Outcome run = Session("answer yes\nkeydown 77\nkeyup 77\nkeydown 77\nfail CreateFileA 0x80070020\nkeydown 70\n"
-                      "frames 2\nscreenshot shot.png\n");
+                          "frames 2\nscreenshot shot.png\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The first box takes the scripted answer, the second its default (No).
     EXPECT_TRUE(run.Has("answer 6\n")) << run.out;
@@ -106,7 +106,10 @@ TEST_F(ScriptTest, ScriptEndSendsEscape)
 
 TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
 {
-    struct { const char* script; const char* message; } cases[] = {
+    struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
         {"frames 1\n\n# fine\nframes x\n", "session.txt:4: 'frames' wants one non-negative number"},
         {"jump 3\n", "session.txt:1: unknown command 'jump'"},
         {"press thumb\n", "session.txt:1: 'press' wants left, right or middle"},

@@ -41,8 +41,14 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         active = HIWORD(wParam) == 0;
         printf("ACTIVATE %u %u\n", (unsigned)LOWORD(wParam), (unsigned)HIWORD(wParam));
         break;
-    case WM_SETFOCUS: active = 1; printf("SETFOCUS\n"); break;
-    case WM_KILLFOCUS: active = 0; printf("KILLFOCUS\n"); break;
+    case WM_SETFOCUS:
+        active = 1;
+        printf("SETFOCUS\n");
+        break;
+    case WM_KILLFOCUS:
+        active = 0;
+        printf("KILLFOCUS\n");
+        break;
     case WM_MOUSEMOVE: printf("MOUSEMOVE %d %d\n", (short)LOWORD(lParam), (short)HIWORD(lParam)); break;
     case WM_LBUTTONDOWN: printf("LBUTTONDOWN %d %d\n", (short)LOWORD(lParam), (short)HIWORD(lParam)); break;
     case WM_LBUTTONUP: printf("LBUTTONUP\n"); break;

@@ -168,8 +168,7 @@ TEST_F(WindowTest, CreationCanBeMadeToFail)
     w32::FailNext("CreateWindowExA", 8);
     EXPECT_EQ(CreateRecordedWindow(WS_POPUP, 0, 0, 0, 0), nullptr);
     EXPECT_NE(CreateRecordedWindow(WS_POPUP, 0, 0, 0, 0), nullptr); // only the next call
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
@@ -185,7 +184,10 @@ TEST(Rect, PtInRectExcludesRightAndBottom)
 {
     RECT r;
     SetRect(&r, 10, 20, 30, 40);
-    struct { POINT p; BOOL inside; } cases[] = {
+    struct {
+        POINT p;
+        BOOL inside;
+    } cases[] = {
         {{10, 20}, TRUE}, {{29, 39}, TRUE}, {{30, 20}, FALSE}, {{10, 40}, FALSE}, {{9, 25}, FALSE}, {{15, 19}, FALSE},
     };
     for (const auto& c : cases) EXPECT_EQ(PtInRect(&r, c.p), c.inside) << c.p.x << "," << c.p.y;

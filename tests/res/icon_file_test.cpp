@@ -18,8 +18,14 @@ std::vector<uint8_t> ReadIconFile()
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t U16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+uint32_t U16(const std::vector<uint8_t>& b, size_t at)
+{
+    return b.at(at) | b.at(at + 1) << 8;
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return U16(b, at) | U16(b, at + 2) << 16;
+}
 
 struct Image {
     int bits = 0;
@@ -42,11 +48,11 @@ Image Decode(const std::vector<uint8_t>& file, int entry)
     const size_t size = U32(file, dir + 8), at = U32(file, dir + 12);
     EXPECT_LE(at + size, file.size());
 
-    EXPECT_EQ(U32(file, at), 40u);         // header size
-    EXPECT_EQ(U32(file, at + 4), 32u);     // width
-    EXPECT_EQ(U32(file, at + 8), 64u);     // height: colour rows and mask rows
+    EXPECT_EQ(U32(file, at), 40u);     // header size
+    EXPECT_EQ(U32(file, at + 4), 32u); // width
+    EXPECT_EQ(U32(file, at + 8), 64u); // height: colour rows and mask rows
     EXPECT_EQ(U16(file, at + 14), uint32_t(image.bits));
-    EXPECT_EQ(U32(file, at + 16), 0u);     // uncompressed
+    EXPECT_EQ(U32(file, at + 16), 0u); // uncompressed
     const int paletteSize = image.bits <= 8 ? 1 << image.bits : 0;
     size_t p = at + 40;
     for (int i = 0; i < paletteSize; ++i, p += 4)
@@ -63,8 +69,7 @@ Image Decode(const std::vector<uint8_t>& file, int entry)
             if (image.bits == 24) {
                 rgb = file.at(row + 3 * x + 2) << 16 | file.at(row + 3 * x + 1) << 8 | file.at(row + 3 * x);
             } else {
-                const int index = image.bits == 8 ? file.at(row + x)
-                                                  : (file.at(row + x / 2) >> (x % 2 ? 0 : 4)) & 15;
+                const int index = image.bits == 8 ? file.at(row + x) : (file.at(row + x / 2) >> (x % 2 ? 0 : 4)) & 15;
                 rgb = image.palette.at(index);
             }
             const bool transparent = file.at(maskRow + x / 8) & (0x80 >> (x % 8));
@@ -118,7 +123,8 @@ TEST(IconFile, EveryDepthIsTheRegisteredArtwork)
                 return d;
             };
             for (uint32_t c : image.palette)
-                ASSERT_LE(distance(got & 0xFFFFFF), distance(c)) << "not the closest colour at " << i % 32 << "," << i / 32;
+                ASSERT_LE(distance(got & 0xFFFFFF), distance(c))
+                    << "not the closest colour at " << i % 32 << "," << i / 32;
         }
         EXPECT_GT(opaque, 32 * 32 * 9 / 10) << "the tile fills the icon but its rounded corners";
     }

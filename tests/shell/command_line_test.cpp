@@ -81,7 +81,7 @@ TEST(CommandLine, SaveIsAWholeTokenInAnyCaseAndChangesNoDisplaySetting)
         const char* line;
         uint8_t save;
     } cases[] = {
-        {"", 0},      {"Save", 1},  {"SAVE win", 1},     {"800x600 save Ref", 1},
+        {"", 0},      {"Save", 1},  {"SAVE win", 1},  {"800x600 save Ref", 1},
         {"Saved", 0}, {"-Save", 0}, {"Save\tWin", 0}, {"Sav", 0},
     };
     for (const auto& c : cases) {

@@ -237,12 +237,16 @@ TEST_F(Spine, CreationFailuresReportTheirStepAndLeaveTheEarlierObjects)
     };
     const Case cases[] = {
         {"DirectDrawCreateEx", "DirectDrawCreateEx FAILED: 0x80004005 - (draw, 78)", false, false, false, false, false},
-        {"SetCooperativeLevel", "SetCooperativeLevel FAILED: 0x80004005 - (draw, 82)", true, false, false, false, false},
-        {"CreateSurface", "CreateSurface DDSPrimary FAILED: 0x80004005 - (draw, 103)", true, false, false, false, false},
+        {"SetCooperativeLevel", "SetCooperativeLevel FAILED: 0x80004005 - (draw, 82)", true, false, false, false,
+         false},
+        {"CreateSurface", "CreateSurface DDSPrimary FAILED: 0x80004005 - (draw, 103)", true, false, false, false,
+         false},
         {"CreateClipper", "CreateClipper FAILED: 0x80004005 - (draw, 109)", true, true, false, false, false},
-        {"QueryInterface", "QueryInterface IDirect3D7 FAILED: 0x80004005 - (draw, 139)", true, true, true, false, false},
+        {"QueryInterface", "QueryInterface IDirect3D7 FAILED: 0x80004005 - (draw, 139)", true, true, true, false,
+         false},
         {"EnumZBufferFormats", "EnumZBufferFormats FAILED: 0x80004005 - (draw, 143)", true, true, true, true, false},
-        {"AddAttachedSurface", "AddAttachedSurface DDSZBuffer FAILED: 0x80004005 - (draw, 158)", true, true, true, true, true},
+        {"AddAttachedSurface", "AddAttachedSurface DDSZBuffer FAILED: 0x80004005 - (draw, 158)", true, true, true, true,
+         true},
         {"CreateDevice", "Create Device D3DDevice FAILED: 0x80004005 - (draw, 161)", true, true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -303,7 +307,8 @@ TEST_F(Spine, WindowIsCentredWithTheRequestedClientArea)
     EXPECT_EQ(outer.left, (1024 - (outer.right - outer.left)) / 2);
     EXPECT_EQ(outer.top, (768 - (outer.bottom - outer.top)) / 2);
     // The system adds WS_VISIBLE once the window is shown.
-    EXPECT_EQ((DWORD)GetWindowLongA(mainWindow, GWL_STYLE) & ~(DWORD)WS_VISIBLE, (DWORD)(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_EQ((DWORD)GetWindowLongA(mainWindow, GWL_STYLE) & ~(DWORD)WS_VISIBLE,
+              (DWORD)(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
 
     // A move keeps clientRect on the client area.
     SetWindowPos(mainWindow, HWND_TOP, 10, 20, outer.right - outer.left, outer.bottom - outer.top, 0);

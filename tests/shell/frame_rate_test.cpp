@@ -13,11 +13,11 @@ TEST(FrameRate, UpdatesOnlyAfterMoreThanOneSecond)
         float fps;
     };
     const Case cases[] = {
-        {0, 1240, 30, true, 25.0f},                 // the 31st frame at 1.24 s: 25 fps
-        {5000, 6000, 9, false, 0.0f},                // exactly 1000 ms: not yet
-        {5000, 6001, 9, true, 10.0f / 1.001f},       // 1001 ms
+        {0, 1240, 30, true, 25.0f},                   // the 31st frame at 1.24 s: 25 fps
+        {5000, 6000, 9, false, 0.0f},                 // exactly 1000 ms: not yet
+        {5000, 6001, 9, true, 10.0f / 1.001f},        // 1001 ms
         {4294967000u, 800, 19, true, 20.0f / 1.096f}, // the tick count wrapped: 1096 ms
-        {4294967000u, 100, 19, false, 0.0f},        // wrapped, but only 396 ms
+        {4294967000u, 100, 19, false, 0.0f},          // wrapped, but only 396 ms
     };
     for (const Case& c : cases) {
         uint32_t frames = c.framesBefore, rateTime = c.rateTime;

@@ -34,8 +34,8 @@ int32_t OpenTestDisplay(int width, int height, const GUID& device, WNDPROC proc)
     windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     windowClass.lpszClassName = APP_TITLE;
     RegisterClassA(&windowClass);
-    mainWindow = CreateWindowExA(0, APP_TITLE, APP_TITLE, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+    mainWindow = CreateWindowExA(0, APP_TITLE, APP_TITLE, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance,
+                                 nullptr);
     if (!mainWindow) return -1;
     SetFocus(mainWindow);
 
@@ -67,7 +67,8 @@ public:
     LockedBackBuffer()
     {
         desc_.dwSize = sizeof desc_;
-        locked_ = DDSBackBuffer && SUCCEEDED(DDSBackBuffer->Lock(nullptr, &desc_, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
+        locked_ =
+            DDSBackBuffer && SUCCEEDED(DDSBackBuffer->Lock(nullptr, &desc_, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
         EXPECT_TRUE(locked_) << "the back buffer could not be locked";
     }
     ~LockedBackBuffer()
@@ -174,10 +175,22 @@ int32_t Send(uint32_t message, WPARAM wParam)
     return SEND(&SCREEN, message, wParam, 0);
 }
 
-int32_t PressLeft() { return Send(WM_LBUTTONDOWN, MK_LBUTTON); }
-int32_t ReleaseLeft() { return Send(WM_LBUTTONUP, 0); }
-int32_t KeyDown(unsigned vk) { return Send(WM_KEYDOWN, vk); }
-int32_t KeyUp(unsigned vk) { return Send(WM_KEYUP, vk); }
+int32_t PressLeft()
+{
+    return Send(WM_LBUTTONDOWN, MK_LBUTTON);
+}
+int32_t ReleaseLeft()
+{
+    return Send(WM_LBUTTONUP, 0);
+}
+int32_t KeyDown(unsigned vk)
+{
+    return Send(WM_KEYDOWN, vk);
+}
+int32_t KeyUp(unsigned vk)
+{
+    return Send(WM_KEYUP, vk);
+}
 
 int32_t PaintFrame(COLORREF background)
 {

@@ -42,17 +42,26 @@ const BarLayout& Bar()
     return layout;
 }
 
-POINT ItemCentre(int item) { return POINT{Bar().x0[item] + (Bar().cx[item] + 6) / 2, 16}; }
-POINT RowPoint(int item, int row) { return POINT{Bar().x0[item] + 20, 35 + 16 * row}; }
-POINT RowBackground(int item, int row) { return POINT{Bar().x0[item] + 3, 28 + 16 * row}; }
+POINT ItemCentre(int item)
+{
+    return POINT{Bar().x0[item] + (Bar().cx[item] + 6) / 2, 16};
+}
+POINT RowPoint(int item, int row)
+{
+    return POINT{Bar().x0[item] + 20, 35 + 16 * row};
+}
+POINT RowBackground(int item, int row)
+{
+    return POINT{Bar().x0[item] + 3, 28 + 16 * row};
+}
 
 std::string HillyLevel()
 {
     std::string bytes(32768, '\0');
     for (int row = 0; row < 128; ++row)
         for (int column = 0; column < 128; ++column) {
-            double h = 420 + 380 * sin(column * 2 * M_PI / 64) * cos(row * 2 * M_PI / 32) +
-                       200 * sin((column + row) * 2 * M_PI / 43);
+            double h = 420 + 380 * sin(column * 2 * M_PI / 64) * cos(row * 2 * M_PI / 32)
+                       + 200 * sin((column + row) * 2 * M_PI / 43);
             int height = std::clamp((int)h, 0, 1280);
             bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
             bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
@@ -60,15 +69,18 @@ std::string HillyLevel()
     return bytes;
 }
 
-bool IsColour(const Image& image, POINT p, COLORREF gdiColour) { return image.Pixel(p.x, p.y) == Through565(gdiColour); }
+bool IsColour(const Image& image, POINT p, COLORREF gdiColour)
+{
+    return image.Pixel(p.x, p.y) == Through565(gdiColour);
+}
 
 bool PopupOpen(const Image& image, int item)
 {
     POINT corner = {Bar().x0[item], 25};
     POINT inside = RowBackground(item, 0);
-    return IsColour(image, corner, DARK_EDGE) &&
-           (IsColour(image, inside, FACE_COLOR) || IsColour(image, inside, WHITE_COLOR) ||
-            IsColour(image, inside, MENU_HIGHLIGHT));
+    return IsColour(image, corner, DARK_EDGE)
+           && (IsColour(image, inside, FACE_COLOR) || IsColour(image, inside, WHITE_COLOR)
+               || IsColour(image, inside, MENU_HIGHLIGHT));
 }
 
 RECT PopupRect(const Image& image, int item)

@@ -41,7 +41,10 @@ public:
     EditorScript& Move(POINT p) { return Move(p.x, p.y); }
     EditorScript& Press(const char* button = "left") { return Line(std::string("press ") + button); }
     EditorScript& Release(const char* button = "left") { return Line(std::string("release ") + button); }
-    EditorScript& Key(const char* name) { return Line(std::string("keydown ") + name).Line(std::string("keyup ") + name); }
+    EditorScript& Key(const char* name)
+    {
+        return Line(std::string("keydown ") + name).Line(std::string("keyup ") + name);
+    }
     EditorScript& Shot(const std::string& file) { return Line("screenshot " + file); }
     EditorScript& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
     EditorScript& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }

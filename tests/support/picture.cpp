@@ -75,8 +75,8 @@ Image Crop(const Image& image, RECT r)
     if (r.right <= r.left || r.bottom <= r.top) return Image();
     Image part(r.right - r.left, r.bottom - r.top);
     for (int y = 0; y < part.height; ++y)
-        std::copy_n(&image.rgb[((size_t)(r.top + y) * (size_t)image.width + (size_t)r.left) * 3], (size_t)part.width * 3,
-                    &part.rgb[(size_t)y * (size_t)part.width * 3]);
+        std::copy_n(&image.rgb[((size_t)(r.top + y) * (size_t)image.width + (size_t)r.left) * 3],
+                    (size_t)part.width * 3, &part.rgb[(size_t)y * (size_t)part.width * 3]);
     return part;
 }
 

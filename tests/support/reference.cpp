@@ -26,14 +26,18 @@ std::string Beside(const std::string& path, const char* suffix)
 
 int LargestChannelDifference(COLORREF a, COLORREF b)
 {
-    return std::max({abs(GetRValue(a) - GetRValue(b)), abs(GetGValue(a) - GetGValue(b)), abs(GetBValue(a) - GetBValue(b))});
+    return std::max(
+        {abs(GetRValue(a) - GetRValue(b)), abs(GetGValue(a) - GetGValue(b)), abs(GetBValue(a) - GetBValue(b))});
 }
 
 std::string Describe(const Tolerance& tolerance)
 {
     std::ostringstream text;
-    if (tolerance.channel == 0 && tolerance.share == 0.0) text << "exact";
-    else text << "channels within " << tolerance.channel << ", at most " << tolerance.share * 100 << "% of pixels beyond";
+    if (tolerance.channel == 0 && tolerance.share == 0.0)
+        text << "exact";
+    else
+        text << "channels within " << tolerance.channel << ", at most " << tolerance.share * 100
+             << "% of pixels beyond";
     text << " (" << tolerance.why << ")";
     return text.str();
 }
@@ -46,7 +50,8 @@ bool UpdatingReferences()
     return value && *value && std::string(value) != "0";
 }
 
-::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference, const Tolerance& tolerance)
+::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference,
+                                            const Tolerance& tolerance)
 {
     const std::string expectedPath = SourcePath(reference);
     const std::string actualPath = Beside(expectedPath, ".actual.png");
@@ -70,9 +75,9 @@ bool UpdatingReferences()
     }
     if (expected.width != actual.width || expected.height != actual.height) {
         WritePng(actualPath, actual);
-        return ::testing::AssertionFailure() << "the picture is " << actual.width << " x " << actual.height
-                                             << ", its reference " << expected.width << " x " << expected.height
-                                             << "\n  expected: " << expectedPath << "\n  actual:   " << actualPath;
+        return ::testing::AssertionFailure()
+               << "the picture is " << actual.width << " x " << actual.height << ", its reference " << expected.width
+               << " x " << expected.height << "\n  expected: " << expectedPath << "\n  actual:   " << actualPath;
     }
 
     // The difference image: matching pixels as a dim grey copy of the reference, pixels that
@@ -113,13 +118,16 @@ bool UpdatingReferences()
     }
     WritePng(actualPath, actual);
     WritePng(diffPath, difference);
-    return ::testing::AssertionFailure()
-           << "the picture differs from its reference beyond the tolerance: " << Describe(tolerance) << "\n  "
-           << beyond << " of " << (long)pixels << " pixels (" << 100.0 * beyond / pixels << "%) beyond, " << within
-           << " within; largest channel difference " << largest << " at (" << worst.x << ", " << worst.y
-           << "); beyond it in (" << where.left << ", " << where.top << ") - (" << where.right << ", " << where.bottom
-           << ")\n  expected:   " << expectedPath << "\n  actual:     " << actualPath << "\n  difference: " << diffPath
-           << " (red: beyond the tolerance, yellow: within it)\n  QM_UPDATE_REFERENCES=1 makes the actual picture the reference";
+    return ::testing::AssertionFailure() << "the picture differs from its reference beyond the tolerance: "
+                                         << Describe(tolerance) << "\n  " << beyond << " of " << (long)pixels
+                                         << " pixels (" << 100.0 * beyond / pixels << "%) beyond, " << within
+                                         << " within; largest channel difference " << largest << " at (" << worst.x
+                                         << ", " << worst.y << "); beyond it in (" << where.left << ", " << where.top
+                                         << ") - (" << where.right << ", " << where.bottom
+                                         << ")\n  expected:   " << expectedPath << "\n  actual:     " << actualPath
+                                         << "\n  difference: " << diffPath
+                                         << " (red: beyond the tolerance, yellow: within it)\n  QM_UPDATE_REFERENCES=1 "
+                                            "makes the actual picture the reference";
 }
 
 } // namespace qmtest

@@ -28,7 +28,8 @@ struct Tolerance {
     static Tolerance Exact() { return Tolerance{}; }
 };
 
-::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference, const Tolerance& tolerance);
+::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference,
+                                            const Tolerance& tolerance);
 
 // The switch that regenerates references.
 bool UpdatingReferences();

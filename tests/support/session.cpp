@@ -95,8 +95,10 @@ Session RunSession(const std::string& arguments, const std::string& script, cons
         }
         usleep(options.killWhen ? 200 : 2000);
     }
-    if (WIFEXITED(status)) session.exitCode = (int)(signed char)WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) session.exitCode = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+        session.exitCode = (int)(signed char)WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        session.exitCode = 128 + WTERMSIG(status);
 
     session.errors = ReadFileText(errorsPath);
     std::ifstream log(session.dir + "/norvask.log", std::ios::binary);
@@ -114,8 +116,8 @@ std::vector<std::string> LogBody(const Session& session)
 
 std::string Summary(const Session& session)
 {
-    return "exit " + std::to_string(session.exitCode) + (session.timedOut ? " (timed out)" : "") + "\nlog:\n" +
-           session.log + "\nstderr:\n" + session.errors;
+    return "exit " + std::to_string(session.exitCode) + (session.timedOut ? " (timed out)" : "") + "\nlog:\n"
+           + session.log + "\nstderr:\n" + session.errors;
 }
 
 std::vector<std::string> SplitLines(const std::string& text)

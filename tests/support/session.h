@@ -31,11 +31,11 @@
 namespace qmtest {
 
 struct SessionOptions {
-    std::string desktop;                                      // W32_DESKTOP, empty: the host's default
-    std::vector<std::pair<std::string, std::string>> files;   // name, bytes
+    std::string desktop;                                    // W32_DESKTOP, empty: the host's default
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
     std::function<void(const std::string& dir)> prepare;
     std::vector<std::pair<std::string, std::string>> environment;
-    std::vector<std::string> readOnly;                        // of those files: no write permission bit
+    std::vector<std::string> readOnly; // of those files: no write permission bit
     int timeoutSeconds = 120;
     // Looked at about every 0.2 ms while the program runs, with the session's
     // directory: true kills it (SIGKILL) there and then (Session::killed).

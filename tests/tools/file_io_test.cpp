@@ -20,9 +20,10 @@ namespace {
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
 const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', '!', '\n'};
 
-}  // namespace
+} // namespace
 
-TEST(FileIo, OnlyRegularFilesOpenForReadingAndNothingWaits) {
+TEST(FileIo, OnlyRegularFilesOpenForReadingAndNothingWaits)
+{
     TempDir dir;
     InputFile file;
     std::string error;
@@ -41,11 +42,12 @@ TEST(FileIo, OnlyRegularFilesOpenForReadingAndNothingWaits) {
     ASSERT_EQ(file.Open(dir / "f", error), ReadResult::kOk) << error;
     EXPECT_EQ(file.Size(), kNew.size());
     std::vector<std::uint8_t> bytes(8, 0);
-    EXPECT_EQ(file.ReadAt(2, bytes.data(), bytes.size(), error), 3);  // short only at the end
+    EXPECT_EQ(file.ReadAt(2, bytes.data(), bytes.size(), error), 3); // short only at the end
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), (std::vector<std::uint8_t>{'w', '!', '\n'}));
 }
 
-TEST(FileIo, RefuseLeavesAnExistingFileAndCreatesAMissingOne) {
+TEST(FileIo, RefuseLeavesAnExistingFileAndCreatesAMissingOne)
+{
     TempDir dir;
     std::string error;
     WriteBytes(dir / "level.dat", kOld);
@@ -54,10 +56,11 @@ TEST(FileIo, RefuseLeavesAnExistingFileAndCreatesAMissingOne) {
 
     EXPECT_EQ(WriteFileAtomically(dir / "fresh.dat", kNew, Overwrite::kRefuse, error), WriteResult::kOk);
     EXPECT_EQ(ReadBytes(dir / "fresh.dat"), kNew);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"fresh.dat", "level.dat"}));  // no temporary left
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"fresh.dat", "level.dat"})); // no temporary left
 }
 
-TEST(FileIo, ReplaceKeepsPermissionsAndFollowsSymbolicLinks) {
+TEST(FileIo, ReplaceKeepsPermissionsAndFollowsSymbolicLinks)
+{
     TempDir dir;
     std::string error;
     WriteBytes(dir / "real.dat", kOld);
@@ -74,7 +77,8 @@ TEST(FileIo, ReplaceKeepsPermissionsAndFollowsSymbolicLinks) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"link.dat", "real.dat"}));
 }
 
-TEST(FileIo, FailuresNameThePathAndLeaveNothingBehind) {
+TEST(FileIo, FailuresNameThePathAndLeaveNothingBehind)
+{
     TempDir dir;
     std::string error;
     EXPECT_EQ(WriteFileAtomically(dir / "no/such/dir/level.dat", kNew, Overwrite::kReplace, error),
@@ -91,7 +95,8 @@ TEST(FileIo, FailuresNameThePathAndLeaveNothingBehind) {
 // A write that runs out of room half-way (here: the file size limit) must leave
 // the old file whole and remove its temporary file. The limit is set in a child
 // process so that the test runner itself is not limited.
-TEST(FileIo, AWriteCutOffHalfWayLeavesTheOldFile) {
+TEST(FileIo, AWriteCutOffHalfWayLeavesTheOldFile)
+{
     TempDir dir;
     const std::vector<std::uint8_t> old = qmtest::SampleLevelBytes(100);
     WriteBytes(dir / "level.dat", old);
@@ -100,7 +105,7 @@ TEST(FileIo, AWriteCutOffHalfWayLeavesTheOldFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // turn the limit into EFBIG from write(2)
+        std::signal(SIGXFSZ, SIG_IGN); // turn the limit into EFBIG from write(2)
         rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;

@@ -23,15 +23,16 @@ using qmtest::WriteBytes;
 namespace {
 
 struct Outcome {
-    int code = -1;         // exit status, or 128 + signal number when killed
-    long peakKiB = 0;      // the program's peak resident memory
+    int code = -1;    // exit status, or 128 + signal number when killed
+    long peakKiB = 0; // the program's peak resident memory
     std::string err;
 };
 
 // Runs levelpng with `args` in `dir`, as its own process, so that its peak
 // memory is its own. A program still running after 30 s is stopped by SIGALRM
 // (a safety net against a hang, not a measurement).
-Outcome Levelpng(const TempDir& dir, const std::vector<std::string>& args) {
+Outcome Levelpng(const TempDir& dir, const std::vector<std::string>& args)
+{
     TempDir logs;
     const std::string errPath = logs / "err";
     const pid_t child = ::fork();
@@ -57,23 +58,27 @@ Outcome Levelpng(const TempDir& dir, const std::vector<std::string>& args) {
     return run;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // Far below a copy of any file here; far above what 32 KiB of heights need.
 constexpr long kPeakLimitKiB = 64 * 1024;
 
-}  // namespace
+} // namespace
 
-TEST(HostileFiles, AFifoIsRefusedAtOnceWhereverItStands) {
+TEST(HostileFiles, AFifoIsRefusedAtOnceWhereverItStands)
+{
     TempDir dir;
     WriteBytes(dir / "level.dat", qmtest::SampleLevelBytes(10));
     ASSERT_EQ(Levelpng(dir, {"export", "level.dat", "good.png"}).code, 0);
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
     const std::vector<std::vector<std::string>> commands = {
-        {"export", "pipe", "out.png"},     // the level to read
-        {"export", "level.dat", "pipe"},   // the PNG to write
-        {"import", "pipe", "level.dat"},   // the PNG to read
-        {"import", "good.png", "pipe"},    // the level to read and write
+        {"export", "pipe", "out.png"},   // the level to read
+        {"export", "level.dat", "pipe"}, // the PNG to write
+        {"import", "pipe", "level.dat"}, // the PNG to read
+        {"import", "good.png", "pipe"},  // the level to read and write
     };
     for (const auto& command : commands) {
         const Outcome run = Levelpng(dir, command);
@@ -85,7 +90,8 @@ TEST(HostileFiles, AFifoIsRefusedAtOnceWhereverItStands) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"good.png", "level.dat", "pipe"}));
 }
 
-TEST(HostileFiles, APngClaimingGigabytesIsRefusedWithoutTheMemory) {
+TEST(HostileFiles, APngClaimingGigabytesIsRefusedWithoutTheMemory)
+{
     TempDir dir;
     WriteBytes(dir / "level.dat", qmtest::SampleLevelBytes(0));
     ASSERT_EQ(Levelpng(dir, {"export", "level.dat", "good.png"}).code, 0);
@@ -106,7 +112,8 @@ TEST(HostileFiles, APngClaimingGigabytesIsRefusedWithoutTheMemory) {
 
 // A sparse level of 4.5 GiB (made like `truncate -s`): export reads only its
 // heights, import streams its tail, and both stay within a few megabytes.
-TEST(HostileFiles, ALevelOfGigabytesIsConvertedInBoundedMemory) {
+TEST(HostileFiles, ALevelOfGigabytesIsConvertedInBoundedMemory)
+{
     TempDir dir;
     const std::uint64_t size = 4608ull << 20;
     const std::vector<std::uint8_t> heights = qmtest::SampleLevelBytes(0, 3);

@@ -18,9 +18,12 @@ using qmtest::WriteBytes;
 namespace {
 
 // A PNG of any layout whose every sample is `sample` (a 16-bit sample big-endian).
-std::vector<std::uint8_t> UniformPng(PngLayout layout, std::uint16_t sample) {
-    const int channels = layout.colorType == kPngRgb ? 3 : layout.colorType == kPngGreyAlpha ? 2
-                       : layout.colorType == kPngRgbAlpha ? 4 : 1;
+std::vector<std::uint8_t> UniformPng(PngLayout layout, std::uint16_t sample)
+{
+    const int channels = layout.colorType == kPngRgb         ? 3
+                         : layout.colorType == kPngGreyAlpha ? 2
+                         : layout.colorType == kPngRgbAlpha  ? 4
+                                                             : 1;
     const std::size_t rowBytes = (layout.width * channels * layout.bitDepth + 7) / 8;
     std::vector<std::uint8_t> rows(rowBytes * layout.height);
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -32,7 +35,8 @@ std::vector<std::uint8_t> UniformPng(PngLayout layout, std::uint16_t sample) {
     return png;
 }
 
-PngLayout Layout(std::uint32_t w, std::uint32_t h, int depth, int type, bool interlaced = false) {
+PngLayout Layout(std::uint32_t w, std::uint32_t h, int depth, int type, bool interlaced = false)
+{
     PngLayout l;
     l.width = w;
     l.height = h;
@@ -43,9 +47,11 @@ PngLayout Layout(std::uint32_t w, std::uint32_t h, int depth, int type, bool int
 }
 
 // Offset of the first byte of the data of the first chunk of this type.
-std::size_t ChunkData(const std::vector<std::uint8_t>& png, const char* type) {
+std::size_t ChunkData(const std::vector<std::uint8_t>& png, const char* type)
+{
     for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::size_t length = (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+        const std::size_t length =
+            (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
         if (std::equal(type, type + 4, png.begin() + at + 4)) return at + 8;
         at += 12 + length;
     }
@@ -55,20 +61,23 @@ std::size_t ChunkData(const std::vector<std::uint8_t>& png, const char* type) {
 
 // `png` with a chunk of this type and data put in before IDAT; `crcFlip` spoils its checksum.
 std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* type, const std::string& data,
-                                    std::uint32_t crcFlip = 0) {
+                                    std::uint32_t crcFlip = 0)
+{
     std::vector<std::uint8_t> chunk;
     const std::uint32_t length = static_cast<std::uint32_t>(data.size());
     for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(length >> shift));
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
-    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, chunk.data() + 4, static_cast<uInt>(4 + data.size()))) ^ crcFlip;
+    const std::uint32_t crc =
+        static_cast<std::uint32_t>(crc32(0L, chunk.data() + 4, static_cast<uInt>(4 + data.size()))) ^ crcFlip;
     for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
     const std::size_t idat = ChunkData(png, "IDAT") - 8;
     png.insert(png.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
     return png;
 }
 
-std::vector<std::uint8_t> LevelPng(const Heights& heights, SampleScale scale) {
+std::vector<std::uint8_t> LevelPng(const Heights& heights, SampleScale scale)
+{
     std::vector<std::uint8_t> png;
     std::size_t clipped = 0;
     std::string error;
@@ -76,14 +85,19 @@ std::vector<std::uint8_t> LevelPng(const Heights& heights, SampleScale scale) {
     return png;
 }
 
-}  // namespace
+} // namespace
 
-TEST(LevelPng, HeightsSurviveARoundTripThroughPng) {
-    Heights any = DecodeHeights(qmtest::SampleLevelBytes(0));  // includes 65535 and > 1280
+TEST(LevelPng, HeightsSurviveARoundTripThroughPng)
+{
+    Heights any = DecodeHeights(qmtest::SampleLevelBytes(0)); // includes 65535 and > 1280
     Heights ranged{};
     for (std::size_t i = 0; i < kCells; ++i) ranged[i] = static_cast<std::uint16_t>(i % 1281);
 
-    struct Case { const char* name; const Heights* heights; SampleScale scale; };
+    struct Case {
+        const char* name;
+        const Heights* heights;
+        SampleScale scale;
+    };
     for (const Case& c : {Case{"raw", &any, SampleScale::kRaw}, Case{"scaled", &ranged, SampleScale::kRange}}) {
         const std::vector<std::uint8_t> png = LevelPng(*c.heights, c.scale);
         std::vector<std::uint16_t> samples;
@@ -98,14 +112,20 @@ TEST(LevelPng, HeightsSurviveARoundTripThroughPng) {
     }
 }
 
-TEST(LevelPng, SamplesBecomeHeights) {
+TEST(LevelPng, SamplesBecomeHeights)
+{
     // The PNG's sample order is row-major like the level's, and --scale maps
     // the PNG's full range, by its bit depth, onto 0..1280.
-    struct Case { int depth; std::uint16_t sample; SampleScale scale; std::uint16_t height; };
+    struct Case {
+        int depth;
+        std::uint16_t sample;
+        SampleScale scale;
+        std::uint16_t height;
+    };
     const Case cases[] = {
-        {8, 200, SampleScale::kRaw, 200},      {16, 1000, SampleScale::kRaw, 1000},
-        {16, 40000, SampleScale::kRaw, 40000}, {8, 255, SampleScale::kRange, 1280},
-        {8, 1, SampleScale::kRange, 5},        {8, 128, SampleScale::kRange, 643},
+        {8, 200, SampleScale::kRaw, 200},       {16, 1000, SampleScale::kRaw, 1000},
+        {16, 40000, SampleScale::kRaw, 40000},  {8, 255, SampleScale::kRange, 1280},
+        {8, 1, SampleScale::kRange, 5},         {8, 128, SampleScale::kRange, 643},
         {16, 65535, SampleScale::kRange, 1280}, {16, 0, SampleScale::kRange, 0},
         {16, 32768, SampleScale::kRange, 640},
     };
@@ -124,7 +144,10 @@ TEST(LevelPng, SamplesBecomeHeights) {
     Heights ramp{};
     for (std::size_t i = 0; i < kCells; ++i) ramp[i] = static_cast<std::uint16_t>(i);
     std::vector<std::uint8_t> rows;
-    for (std::uint16_t v : ramp) { rows.push_back(static_cast<std::uint8_t>(v >> 8)); rows.push_back(v & 0xFF); }
+    for (std::uint16_t v : ramp) {
+        rows.push_back(static_cast<std::uint8_t>(v >> 8));
+        rows.push_back(v & 0xFF);
+    }
     std::vector<std::uint8_t> png;
     std::string error;
     ASSERT_TRUE(EncodePng(Layout(128, 128, 16, kPngGrey, true), rows, png, error)) << error;
@@ -134,7 +157,8 @@ TEST(LevelPng, SamplesBecomeHeights) {
     EXPECT_EQ(h, ramp);
 }
 
-TEST(LevelPng, ExportThenImportGivesTheSameBytes) {
+TEST(LevelPng, ExportThenImportGivesTheSameBytes)
+{
     TempDir dir;
     for (SampleScale scale : {SampleScale::kRaw, SampleScale::kRange}) {
         // The scaled export clips heights above 1280, so that level stays in range.
@@ -159,7 +183,8 @@ TEST(LevelPng, ExportThenImportGivesTheSameBytes) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"level.dat", "level.png"}));
 }
 
-TEST(LevelPng, ImportReplacesTheHeightsAndKeepsTheTail) {
+TEST(LevelPng, ImportReplacesTheHeightsAndKeepsTheTail)
+{
     TempDir dir;
     const std::vector<std::uint8_t> source = qmtest::SampleLevelBytes(0, 1);
     const std::vector<std::uint8_t> target = qmtest::SampleLevelBytes(4321, 2);
@@ -182,7 +207,8 @@ TEST(LevelPng, ImportReplacesTheHeightsAndKeepsTheTail) {
     EXPECT_EQ(ReadBytes(dir / "short.dat"), source);
 }
 
-TEST(LevelPng, ExportOfAShortLevelPadsWithZeroAndSaysSo) {
+TEST(LevelPng, ExportOfAShortLevelPadsWithZeroAndSaysSo)
+{
     TempDir dir;
     WriteBytes(dir / "level.dat", {0x10, 0x00, 0x20});
     Report report;
@@ -203,14 +229,19 @@ TEST(LevelPng, ExportOfAShortLevelPadsWithZeroAndSaysSo) {
     EXPECT_FALSE(qmtest::Exists(dir / "out2.png"));
 }
 
-TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas) {
+TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas)
+{
     const std::vector<std::uint8_t> good = UniformPng(Layout(128, 128, 16, kPngGrey), 300);
     auto damaged = [&](const std::function<void(std::vector<std::uint8_t>&)>& harm) {
         std::vector<std::uint8_t> png = good;
         harm(png);
         return png;
     };
-    struct Case { const char* name; std::vector<std::uint8_t> png; const char* says; };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+        const char* says;
+    };
     const Case cases[] = {
         {"empty file", {}, "empty"},
         {"text file", {'h', 'e', 'i', 'g', 'h', 't', 's', ' ', '1', '2', '\n'}, "not a PNG"},
@@ -228,12 +259,12 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas) {
         // Every chunk's checksum counts, the ancillary ones' too.
         {"text chunk failing its checksum", WithChunk(good, "tEXt", std::string("Title\0hills", 11), 1),
          "damaged: the tEXt chunk fails its checksum"},
-        {"private chunk failing its checksum", WithChunk(good, "prVt", "xyz", 0x100), "the prVt chunk fails its checksum"},
+        {"private chunk failing its checksum", WithChunk(good, "prVt", "xyz", 0x100),
+         "the prVt chunk fails its checksum"},
         // A length is checked against what the file holds before anything is
         // allocated for it: 44 bytes claiming 2 GB are refused at once.
-        {"44 bytes claiming 2 GB",
-         damaged([](auto& p) {
-             p.resize(33);  // signature and IHDR
+        {"44 bytes claiming 2 GB", damaged([](auto& p) {
+             p.resize(33); // signature and IHDR
              const std::uint8_t claim[] = {0x7f, 0xff, 0xff, 0xf0, 't', 'E', 'X', 't', 'T', 'i', 't'};
              p.insert(p.end(), std::begin(claim), std::end(claim));
          }),

@@ -14,7 +14,8 @@ namespace {
 
 // Mean absolute height step across each of the 128 lines between neighbouring
 // columns (or rows), the line between 127 and 0 included.
-std::vector<double> StepsAcrossLines(const Heights& h, bool betweenColumns) {
+std::vector<double> StepsAcrossLines(const Heights& h, bool betweenColumns)
+{
     std::vector<double> steps(kSide, 0.0);
     for (int line = 0; line < kSide; ++line) {
         for (int k = 0; k < kSide; ++k) {
@@ -27,9 +28,10 @@ std::vector<double> StepsAcrossLines(const Heights& h, bool betweenColumns) {
     return steps;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PeriodicNoise, RepeatsEvery128CellsInBothDirections) {
+TEST(PeriodicNoise, RepeatsEvery128CellsInBothDirections)
+{
     const PeriodicNoise noise(42, 0);
     for (int frequency : {1, 3, 4, 8, 64}) {
         for (double x : {0.0, 0.5, 17.0, 63.25, 127.0}) {
@@ -46,7 +48,8 @@ TEST(PeriodicNoise, RepeatsEvery128CellsInBothDirections) {
     EXPECT_NE(noise.Sample(10.3, 20.7, 4), PeriodicNoise(43, 0).Sample(10.3, 20.7, 4));
 }
 
-TEST(Terrain, IslandsWithHillsWithinRangeAndASeaShare) {
+TEST(Terrain, IslandsWithHillsWithinRangeAndASeaShare)
+{
     for (std::uint64_t seed : {0ull, 1ull, 7ull, 123456789ull, 18446744073709551615ull}) {
         TerrainOptions options;
         options.seed = seed;
@@ -57,7 +60,8 @@ TEST(Terrain, IslandsWithHillsWithinRangeAndASeaShare) {
         EXPECT_LE(peak, kMaxHeight) << "seed " << seed;
         EXPECT_GE(peak, 1000) << "seed " << seed << ": no hills";
         // Hills, not a plateau: land heights spread over the range.
-        const std::size_t high = static_cast<std::size_t>(std::count_if(h.begin(), h.end(), [](auto v) { return v > 600; }));
+        const std::size_t high =
+            static_cast<std::size_t>(std::count_if(h.begin(), h.end(), [](auto v) { return v > 600; }));
         EXPECT_GT(high, kCells / 50) << "seed " << seed;
         EXPECT_LT(high, kCells / 3) << "seed " << seed;
 
@@ -70,7 +74,8 @@ TEST(Terrain, IslandsWithHillsWithinRangeAndASeaShare) {
     }
 }
 
-TEST(Terrain, SeamlessAcrossTheWrappingEdges) {
+TEST(Terrain, SeamlessAcrossTheWrappingEdges)
+{
     // A terrain that does not wrap has a cliff where its edges meet. The map is
     // turned to face the first view, which can move that line anywhere, so
     // every line between neighbouring columns and rows is checked: none may be
@@ -91,7 +96,8 @@ TEST(Terrain, SeamlessAcrossTheWrappingEdges) {
     }
 }
 
-TEST(Terrain, SameSeedSameTerrainOtherSeedOtherTerrain) {
+TEST(Terrain, SameSeedSameTerrainOtherSeedOtherTerrain)
+{
     TerrainOptions a, b;
     a.seed = b.seed = 20261213;
     EXPECT_EQ(GenerateTerrain(a), GenerateTerrain(b));
@@ -99,7 +105,7 @@ TEST(Terrain, SameSeedSameTerrainOtherSeedOtherTerrain) {
     const Heights ha = GenerateTerrain(a), hb = GenerateTerrain(b);
     std::size_t same = 0;
     for (std::size_t i = 0; i < kCells; ++i) same += ha[i] == hb[i];
-    EXPECT_LT(same, kCells * 3 / 4);  // mostly the shared sea, not the same land
+    EXPECT_LT(same, kCells * 3 / 4); // mostly the shared sea, not the same land
 
     TerrainOptions dry = a;
     dry.seaFraction = 0.2;

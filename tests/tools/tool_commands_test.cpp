@@ -18,11 +18,12 @@ using qmtest::WriteBytes;
 namespace {
 
 struct Outcome {
-    int code = -1;  // exit status, or 128 + signal number when killed
+    int code = -1; // exit status, or 128 + signal number when killed
     std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
+std::string Slurp(const std::string& path)
+{
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
@@ -30,7 +31,8 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs a bash command line in `dir`; LEVELGEN and LEVELPNG name the programs.
-Outcome RunTool(const TempDir& dir, const std::string& command) {
+Outcome RunTool(const TempDir& dir, const std::string& command)
+{
     TempDir logs;
     std::ofstream(logs / "run.sh") << "cd '" << dir.path() << "' || exit 99\n"
                                    << "LEVELGEN='" << QM_LEVELGEN << "'\n"
@@ -45,17 +47,22 @@ Outcome RunTool(const TempDir& dir, const std::string& command) {
     return o;
 }
 
-std::vector<std::uint8_t> Generated(std::uint64_t seed) {
+std::vector<std::uint8_t> Generated(std::uint64_t seed)
+{
     qmtools::TerrainOptions options;
     options.seed = seed;
     return qmtools::EncodeHeights(qmtools::GenerateTerrain(options));
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-}  // namespace
+} // namespace
 
-TEST(LevelgenCommand, WritesTheSeedsTerrainAndReplacesOnlyWhenForced) {
+TEST(LevelgenCommand, WritesTheSeedsTerrainAndReplacesOnlyWhenForced)
+{
     TempDir dir;
     Outcome o = RunTool(dir, "\"$LEVELGEN\" --seed 5");
     ASSERT_EQ(o.code, 0) << o.err;
@@ -84,12 +91,20 @@ TEST(LevelgenCommand, WritesTheSeedsTerrainAndReplacesOnlyWhenForced) {
     EXPECT_EQ(ReadBytes(dir / "random.dat"), Generated(std::stoull(o.out.substr(at + 5))));
 }
 
-TEST(ToolCommands, UsageErrorsExitWithTwoAndWriteNothing) {
+TEST(ToolCommands, UsageErrorsExitWithTwoAndWriteNothing)
+{
     const char* lines[] = {
-        "\"$LEVELGEN\" --seed",           "\"$LEVELGEN\" --seed abc",  "\"$LEVELGEN\" --seed -1",
-        "\"$LEVELGEN\" --seed 1x",        "\"$LEVELGEN\" --sea 95",    "\"$LEVELGEN\" --bogus",
-        "\"$LEVELGEN\" a.dat b.dat",      "\"$LEVELPNG\"",             "\"$LEVELPNG\" convert a b",
-        "\"$LEVELPNG\" export only.dat",  "\"$LEVELPNG\" import --bogus a.png b.dat",
+        "\"$LEVELGEN\" --seed",
+        "\"$LEVELGEN\" --seed abc",
+        "\"$LEVELGEN\" --seed -1",
+        "\"$LEVELGEN\" --seed 1x",
+        "\"$LEVELGEN\" --sea 95",
+        "\"$LEVELGEN\" --bogus",
+        "\"$LEVELGEN\" a.dat b.dat",
+        "\"$LEVELPNG\"",
+        "\"$LEVELPNG\" convert a b",
+        "\"$LEVELPNG\" export only.dat",
+        "\"$LEVELPNG\" import --bogus a.png b.dat",
         "\"$LEVELPNG\" import a.png b.dat c",
     };
     for (const char* line : lines) {
@@ -101,7 +116,8 @@ TEST(ToolCommands, UsageErrorsExitWithTwoAndWriteNothing) {
     }
 }
 
-TEST(LevelpngCommand, ExportImportRoundTripAndRefusal) {
+TEST(LevelpngCommand, ExportImportRoundTripAndRefusal)
+{
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(500);
     WriteBytes(dir / "level.dat", level);
@@ -120,7 +136,8 @@ TEST(LevelpngCommand, ExportImportRoundTripAndRefusal) {
 
 // An import stopped while it writes -- killed, or out of room -- never leaves a
 // half-written level: the level is replaced only by a complete file.
-TEST(LevelpngCommand, AnInterruptedImportLeavesTheLevelWhole) {
+TEST(LevelpngCommand, AnInterruptedImportLeavesTheLevelWhole)
+{
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(3000, 9);
     WriteBytes(dir / "level.dat", level);
@@ -146,13 +163,14 @@ TEST(LevelpngCommand, AnInterruptedImportLeavesTheLevelWhole) {
 
 // An image editor saves an alpha channel unless told not to: the refusal says
 // how to drop it, and the way it names works.
-TEST(LevelpngCommand, AnAlphaChannelIsRefusedWithAWayToDropIt) {
+TEST(LevelpngCommand, AnAlphaChannelIsRefusedWithAWayToDropIt)
+{
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(0, 5);
     WriteBytes(dir / "level.dat", level);
-    ASSERT_EQ(RunTool(dir, "\"$LEVELPNG\" export level.dat map.png && convert map.png -alpha set -depth 16 alpha.png")
-                  .code,
-              0);
+    ASSERT_EQ(
+        RunTool(dir, "\"$LEVELPNG\" export level.dat map.png && convert map.png -alpha set -depth 16 alpha.png").code,
+        0);
     const std::vector<std::uint8_t> other = qmtest::SampleLevelBytes(0, 6);
     WriteBytes(dir / "level.dat", other);
 

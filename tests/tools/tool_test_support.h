@@ -34,4 +34,4 @@ bool Exists(const std::string& path);
 // tail after the heights, `tailBytes` long.
 std::vector<std::uint8_t> SampleLevelBytes(std::size_t tailBytes, std::uint8_t salt = 0);
 
-}  // namespace qmtest
+} // namespace qmtest

@@ -14,39 +14,44 @@
 namespace qmtools {
 namespace {
 
-std::string Describe(const std::string& what, const std::string& path, int err) {
+std::string Describe(const std::string& what, const std::string& path, int err)
+{
     return what + " '" + path + "': " + std::strerror(err);
 }
 
 // Closes a descriptor once, reporting the error close may carry (on some file
 // systems the last write error only shows here).
-int CloseChecked(int& fd) {
+int CloseChecked(int& fd)
+{
     int rc = ::close(fd);
     fd = -1;
     return rc;
 }
 
-
-std::string DirectoryOf(const std::string& path) {
+std::string DirectoryOf(const std::string& path)
+{
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path) {
+std::string BaseOf(const std::string& path)
+{
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The permission bits a freshly created file gets from open(2) with 0666.
-mode_t DefaultMode() {
+mode_t DefaultMode()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-void SyncDirectory(const std::string& dir) {
+void SyncDirectory(const std::string& dir)
+{
     // Makes the rename itself durable; a failure here loses nothing already
     // written, so it is not reported.
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -56,9 +61,10 @@ void SyncDirectory(const std::string& dir) {
     }
 }
 
-}  // namespace
+} // namespace
 
-bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
+bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -71,11 +77,13 @@ bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
     return true;
 }
 
-InputFile::~InputFile() {
+InputFile::~InputFile()
+{
     if (fd_ >= 0) ::close(fd_);
 }
 
-ReadResult InputFile::Open(const std::string& path, std::string& error) {
+ReadResult InputFile::Open(const std::string& path, std::string& error)
+{
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
@@ -104,8 +112,8 @@ ReadResult InputFile::Open(const std::string& path, std::string& error) {
     return ReadResult::kOk;
 }
 
-std::int64_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t length,
-                               std::string& error) const {
+std::int64_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const
+{
     std::size_t done = 0;
     while (done < length) {
         const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
@@ -120,7 +128,8 @@ std::int64_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::siz
     return static_cast<std::int64_t>(done);
 }
 
-bool InputFile::CopyTail(std::uint64_t from, int out, std::uint64_t to, std::string& error) const {
+bool InputFile::CopyTail(std::uint64_t from, int out, std::uint64_t to, std::string& error) const
+{
     std::vector<std::uint8_t> buffer(1 << 16);
     const std::uint64_t end = std::max(size_, from);
     std::uint64_t at = from;
@@ -128,16 +137,16 @@ bool InputFile::CopyTail(std::uint64_t from, int out, std::uint64_t to, std::str
         // The next stretch of data and the hole after it; a file system that
         // cannot tell reports the whole rest as data.
         off_t data = ::lseek(fd_, static_cast<off_t>(at), SEEK_DATA);
-        if (data < 0 && errno == ENXIO) break;  // only a hole up to the end
+        if (data < 0 && errno == ENXIO) break; // only a hole up to the end
         if (data < 0) data = static_cast<off_t>(at);
         off_t hole = ::lseek(fd_, data, SEEK_HOLE);
         if (hole < 0 || static_cast<std::uint64_t>(hole) > end) hole = static_cast<off_t>(end);
         for (std::uint64_t pos = static_cast<std::uint64_t>(data); pos < static_cast<std::uint64_t>(hole);) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), static_cast<std::uint64_t>(hole) - pos));
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), static_cast<std::uint64_t>(hole) - pos));
             const std::int64_t got = ReadAt(pos, buffer.data(), want, error);
             if (got < 0) return false;
-            if (got == 0) break;  // the file shrank meanwhile
+            if (got == 0) break; // the file shrank meanwhile
             if (!WriteAllAt(out, std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)),
                             to + (pos - from)))
                 return false;
@@ -149,14 +158,16 @@ bool InputFile::CopyTail(std::uint64_t from, int out, std::uint64_t to, std::str
     return ::ftruncate(out, static_cast<off_t>(to + (end - from))) == 0;
 }
 
-WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                Overwrite overwrite, std::string& error) {
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Overwrite overwrite,
+                                std::string& error)
+{
     return WriteFileAtomically(
         path, [&](int fd, std::string&) { return WriteAllAt(fd, bytes, 0); }, overwrite, error);
 }
 
 WriteResult WriteFileAtomically(const std::string& path, const FileFiller& fill, Overwrite overwrite,
-                                std::string& error) {
+                                std::string& error)
+{
     std::string target = path;
     struct stat st {};
     bool exists = false;
@@ -239,4 +250,4 @@ WriteResult WriteFileAtomically(const std::string& path, const FileFiller& fill,
     return WriteResult::kOk;
 }
 
-}  // namespace qmtools
+} // namespace qmtools

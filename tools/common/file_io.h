@@ -55,8 +55,8 @@ enum class WriteResult { kOk, kExists, kFailed };
 // of linking, so a file that appears meanwhile is not replaced either). A
 // replaced file keeps its permission bits; a symbolic link is followed, so the
 // file it points to is the one replaced. On failure no temporary file is left.
-WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                Overwrite overwrite, std::string& error);
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Overwrite overwrite,
+                                std::string& error);
 
 // The same, with the content written by `fill` into the temporary file's
 // descriptor: false (with `error` set, or errno for a plain write failure)
@@ -65,4 +65,4 @@ using FileFiller = std::function<bool(int fd, std::string& error)>;
 WriteResult WriteFileAtomically(const std::string& path, const FileFiller& fill, Overwrite overwrite,
                                 std::string& error);
 
-}  // namespace qmtools
+} // namespace qmtools

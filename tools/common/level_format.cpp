@@ -5,7 +5,8 @@
 
 namespace qmtools {
 
-std::vector<std::uint8_t> EncodeHeights(const Heights& heights) {
+std::vector<std::uint8_t> EncodeHeights(const Heights& heights)
+{
     std::vector<std::uint8_t> bytes(kHeightBytes);
     for (std::size_t i = 0; i < kCells; ++i) {
         bytes[2 * i] = static_cast<std::uint8_t>(heights[i] & 0xFF);
@@ -14,7 +15,8 @@ std::vector<std::uint8_t> EncodeHeights(const Heights& heights) {
     return bytes;
 }
 
-Heights DecodeHeights(std::span<const std::uint8_t> fileBytes) {
+Heights DecodeHeights(std::span<const std::uint8_t> fileBytes)
+{
     Heights heights{};
     const std::size_t n = std::min(fileBytes.size(), kHeightBytes);
     for (std::size_t b = 0; b < n; ++b) {
@@ -25,12 +27,11 @@ Heights DecodeHeights(std::span<const std::uint8_t> fileBytes) {
     return heights;
 }
 
-std::vector<std::uint8_t> ReplaceHeights(std::span<const std::uint8_t> oldFile,
-                                         const Heights& heights) {
+std::vector<std::uint8_t> ReplaceHeights(std::span<const std::uint8_t> oldFile, const Heights& heights)
+{
     std::vector<std::uint8_t> bytes = EncodeHeights(heights);
-    if (oldFile.size() > kHeightBytes)
-        bytes.insert(bytes.end(), oldFile.begin() + kHeightBytes, oldFile.end());
+    if (oldFile.size() > kHeightBytes) bytes.insert(bytes.end(), oldFile.begin() + kHeightBytes, oldFile.end());
     return bytes;
 }
 
-}  // namespace qmtools
+} // namespace qmtools

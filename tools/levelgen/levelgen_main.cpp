@@ -12,30 +12,32 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: levelgen [--seed N] [--sea PERCENT] [--force] [FILE]\n"
-    "Writes a level file (default \"level.dat\") of generated islands and hills:\n"
-    "32,768 bytes of 128 x 128 heights within 0..1280 that wrap seamlessly.\n"
-    "  --seed N       terrain number N (0..18446744073709551615); the same N gives\n"
-    "                 the same file. Without it a random seed is used and printed.\n"
-    "  --sea PERCENT  share of the map under water, 0..90 (default 50)\n"
-    "  --force        replace FILE if it exists (otherwise it is left alone)\n";
+constexpr const char* kUsage = "usage: levelgen [--seed N] [--sea PERCENT] [--force] [FILE]\n"
+                               "Writes a level file (default \"level.dat\") of generated islands and hills:\n"
+                               "32,768 bytes of 128 x 128 heights within 0..1280 that wrap seamlessly.\n"
+                               "  --seed N       terrain number N (0..18446744073709551615); the same N gives\n"
+                               "                 the same file. Without it a random seed is used and printed.\n"
+                               "  --sea PERCENT  share of the map under water, 0..90 (default 50)\n"
+                               "  --force        replace FILE if it exists (otherwise it is left alone)\n";
 
 template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
+bool ParseNumber(std::string_view text, T& value)
+{
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-int UsageError(const std::string& message) {
+int UsageError(const std::string& message)
+{
     std::fprintf(stderr, "levelgen: %s\n%s", message.c_str(), kUsage);
     return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qmtools::TerrainOptions options;
     bool seeded = false;
     bool force = false;
@@ -87,19 +89,18 @@ int main(int argc, char** argv) {
 
     const std::vector<std::uint8_t> bytes = qmtools::EncodeHeights(qmtools::GenerateTerrain(options));
     std::string error;
-    switch (qmtools::WriteFileAtomically(path, bytes, force ? qmtools::Overwrite::kReplace
-                                                            : qmtools::Overwrite::kRefuse,
-                                         error)) {
+    switch (qmtools::WriteFileAtomically(path, bytes,
+                                         force ? qmtools::Overwrite::kReplace : qmtools::Overwrite::kRefuse, error)) {
     case qmtools::WriteResult::kOk:
-        std::printf("levelgen: wrote %s (seed %llu)\n", path.c_str(),
-                    static_cast<unsigned long long>(options.seed));
+        std::printf("levelgen: wrote %s (seed %llu)\n", path.c_str(), static_cast<unsigned long long>(options.seed));
         return 0;
     case qmtools::WriteResult::kExists:
-        std::fprintf(stderr, "levelgen: '%s' already exists and was left as it is; "
-                             "use --force to replace it\n", path.c_str());
+        std::fprintf(stderr,
+                     "levelgen: '%s' already exists and was left as it is; "
+                     "use --force to replace it\n",
+                     path.c_str());
         return 1;
-    case qmtools::WriteResult::kFailed:
-        break;
+    case qmtools::WriteResult::kFailed: break;
     }
     std::fprintf(stderr, "levelgen: %s\n", error.c_str());
     return 1;

@@ -32,4 +32,4 @@ private:
 // SplitMix64 finaliser: a good 64-bit mix for hashing seeds and lattice points.
 std::uint64_t Mix64(std::uint64_t z);
 
-}  // namespace qmtools
+} // namespace qmtools

@@ -24,15 +24,15 @@ enum Stream : std::uint32_t { kContinent, kWarpX, kWarpY, kHills };
 
 // Shifts the periodic map by whole cells so that the first view holds land and
 // water about equally; the terrain itself stays seamless.
-Heights FaceFirstView(const Heights& map) {
+Heights FaceFirstView(const Heights& map)
+{
     int bestRow = 0, bestColumn = 0;
     int bestScore = kViewSide * kViewSide + 1;
     for (int dr = 0; dr < kSide; dr += 4) {
         for (int dc = 0; dc < kSide; dc += 4) {
             int land = 0;
             for (int r = 0; r < kViewSide; ++r)
-                for (int c = 0; c < kViewSide; ++c)
-                    land += map[CellIndex(r + dr, c + dc)] > 0;
+                for (int c = 0; c < kViewSide; ++c) land += map[CellIndex(r + dr, c + dc)] > 0;
             const int score = std::abs(2 * land - kViewSide * kViewSide);
             if (score < bestScore) {
                 bestScore = score;
@@ -43,14 +43,14 @@ Heights FaceFirstView(const Heights& map) {
     }
     Heights shifted{};
     for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c)
-            shifted[CellIndex(r, c)] = map[CellIndex(r + bestRow, c + bestColumn)];
+        for (int c = 0; c < kSide; ++c) shifted[CellIndex(r, c)] = map[CellIndex(r + bestRow, c + bestColumn)];
     return shifted;
 }
 
-}  // namespace
+} // namespace
 
-Heights GenerateTerrain(const TerrainOptions& options) {
+Heights GenerateTerrain(const TerrainOptions& options)
+{
     const PeriodicNoise continent(options.seed, kContinent);
     const PeriodicNoise warpX(options.seed, kWarpX);
     const PeriodicNoise warpY(options.seed, kWarpY);
@@ -82,7 +82,7 @@ Heights GenerateTerrain(const TerrainOptions& options) {
         for (int c = 0; c < kSide; ++c) {
             const std::size_t i = CellIndex(r, c);
             if (elevation[i] <= seaLevel) continue;
-            const double l = (elevation[i] - seaLevel) / range;  // 0 at the coast, 1 on top
+            const double l = (elevation[i] - seaLevel) / range; // 0 at the coast, 1 on top
             // Ridged detail grows with the height, so the shores stay smooth.
             const double ridge = 1.0 - std::abs(hills.Fractal(c, r, 8, 3, 0.5));
             land[i] = l * (0.55 + 0.45 * ridge * ridge);
@@ -110,4 +110,4 @@ Heights GenerateTerrain(const TerrainOptions& options) {
     return FaceFirstView(heights);
 }
 
-}  // namespace qmtools
+} // namespace qmtools

@@ -9,7 +9,7 @@ namespace qmtools {
 
 struct TerrainOptions {
     std::uint64_t seed = 1;
-    double seaFraction = 0.5;  // share of the cells left at height 0 (water)
+    double seaFraction = 0.5; // share of the cells left at height 0 (water)
 };
 
 // Islands with hills and gentle shores: a share `seaFraction` of the cells is
@@ -19,4 +19,4 @@ struct TerrainOptions {
 // corner rows 0..35, columns 0..35) shows both land and water.
 Heights GenerateTerrain(const TerrainOptions& options);
 
-}  // namespace qmtools
+} // namespace qmtools

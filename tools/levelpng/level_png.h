@@ -21,35 +21,33 @@ enum class SampleScale { kRaw, kRange };
 
 // The heights as a 128 x 128, 16-bit greyscale PNG. `clipped` counts heights
 // above 1280 that kRange had to clip. Fails only when libpng does (memory).
-bool HeightsToPng(const Heights& heights, SampleScale scale, std::vector<std::uint8_t>& png,
-                  std::size_t& clipped, std::string& error);
+bool HeightsToPng(const Heights& heights, SampleScale scale, std::vector<std::uint8_t>& png, std::size_t& clipped,
+                  std::string& error);
 
 // Heights from a 128 x 128 greyscale PNG of 8 or 16 bits. On refusal `error`
 // says why and `heights` is unchanged. `aboveCeiling` counts heights above 1280.
-bool PngToHeights(std::span<const std::uint8_t> png, SampleScale scale, Heights& heights,
-                  std::size_t& aboveCeiling, std::string& error);
+bool PngToHeights(std::span<const std::uint8_t> png, SampleScale scale, Heights& heights, std::size_t& aboveCeiling,
+                  std::string& error);
 bool PngToHeights(const PngSource& png, SampleScale scale, Heights& heights, std::size_t& aboveCeiling,
                   std::string& error);
 
 // What a command did, for the user.
 struct Report {
-    std::vector<std::string> notes;     // what was done beyond the obvious
-    std::vector<std::string> warnings;  // what the user may not have expected
-    std::string error;                  // why it failed
+    std::vector<std::string> notes;    // what was done beyond the obvious
+    std::vector<std::string> warnings; // what the user may not have expected
+    std::string error;                 // why it failed
 };
 
 // Writes the first 32,768 bytes of the level (a shorter file reads as the editor
 // reads it, zero-padded) as a PNG, replacing `pngPath` as a whole. Only those
 // bytes are read, whatever the level's size.
-bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale,
-                 Report& report);
+bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale, Report& report);
 
 // Replaces the first 32,768 bytes of the level with the heights of the PNG and
 // keeps every byte after them; creates the level when it does not exist. A PNG
 // that is refused, or any failure, leaves the level exactly as it was. The PNG
 // and the level's tail are read piece by piece: memory stays bounded by the
 // grid, not by either file's size, and a sparse tail stays sparse.
-bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale,
-                 Report& report);
+bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale, Report& report);
 
-}  // namespace qmtools
+} // namespace qmtools

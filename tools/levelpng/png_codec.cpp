@@ -37,18 +37,21 @@ struct Header {
 
 enum class Decoded { kPixels, kWrongFormat, kDamaged };
 
-void OnError(png_structp png, png_const_charp message) {
+void OnError(png_structp png, png_const_charp message)
+{
     // The error pointer is the message buffer of the read or write context.
     char* buffer = static_cast<char*>(png_get_error_ptr(png));
     std::snprintf(buffer, 256, "%s", message);
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {
+void OnWarning(png_structp, png_const_charp)
+{
     // Warnings (a damaged ancillary chunk, an odd gamma) do not affect the samples.
 }
 
-void OnRead(png_structp png, png_bytep out, png_size_t length) {
+void OnRead(png_structp png, png_bytep out, png_size_t length)
+{
     auto* ctx = static_cast<ReadContext*>(png_get_io_ptr(png));
     char why[200] = "";
     {
@@ -66,19 +69,21 @@ constexpr png_byte kAncillaryChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
     "tEXt\0tIME\0tRNS\0zTXt";
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
 // A chunk type for messages: its four letters, anything else as '?'.
-std::string ChunkName(const std::uint8_t* type) {
+std::string ChunkName(const std::uint8_t* type)
+{
     std::string name;
-    for (int i = 0; i < 4; ++i)
-        name += std::isalpha(type[i]) ? static_cast<char>(type[i]) : '?';
+    for (int i = 0; i < 4; ++i) name += std::isalpha(type[i]) ? static_cast<char>(type[i]) : '?';
     return name;
 }
 
-void OnWrite(png_structp png, png_bytep data, png_size_t length) {
+void OnWrite(png_structp png, png_bytep data, png_size_t length)
+{
     auto* ctx = static_cast<WriteContext*>(png_get_io_ptr(png));
     bool failed = false;
     try {
@@ -91,7 +96,8 @@ void OnWrite(png_structp png, png_bytep data, png_size_t length) {
 
 void OnFlush(png_structp) {}
 
-int Channels(int colorType) {
+int Channels(int colorType)
+{
     switch (colorType) {
     case kPngRgb: return 3;
     case kPngGreyAlpha: return 2;
@@ -103,8 +109,9 @@ int Channels(int colorType) {
 // Reads the header, stops with kWrongFormat when it is not the wanted greyscale
 // layout, and otherwise decodes every row into `pixels` (room for width x height
 // 16-bit samples) through `rows` (room for height pointers).
-Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_bytep pixels,
-                  png_bytepp rows, Header* header) {
+Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_bytep pixels, png_bytepp rows,
+                  Header* header)
+{
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx->message, OnError, OnWarning);
     if (png == nullptr) {
         std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
@@ -128,8 +135,8 @@ Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_b
     header->height = png_get_image_height(png, info);
     header->bitDepth = png_get_bit_depth(png, info);
     header->colorType = png_get_color_type(png, info);
-    if (header->width != width || header->height != height || header->colorType != kPngGrey ||
-        (header->bitDepth != 8 && header->bitDepth != 16)) {
+    if (header->width != width || header->height != height || header->colorType != kPngGrey
+        || (header->bitDepth != 8 && header->bitDepth != 16)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::kWrongFormat;
     }
@@ -145,7 +152,8 @@ Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_b
     return Decoded::kPixels;
 }
 
-bool EncodeRaw(WriteContext* ctx, const PngLayout* layout, png_bytepp rows) {
+bool EncodeRaw(WriteContext* ctx, const PngLayout* layout, png_bytepp rows)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, ctx->message, OnError, OnWarning);
     if (png == nullptr) {
         std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
@@ -163,8 +171,8 @@ bool EncodeRaw(WriteContext* ctx, const PngLayout* layout, png_bytepp rows) {
     }
     png_set_write_fn(png, ctx, OnWrite, OnFlush);
     png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
-                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     if (layout->colorType == kPngPalette) {
         const int entries = 1 << layout->bitDepth;
@@ -181,9 +189,10 @@ bool EncodeRaw(WriteContext* ctx, const PngLayout* layout, png_bytepp rows) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-const char* ColorTypeName(int colorType) {
+const char* ColorTypeName(int colorType)
+{
     switch (colorType) {
     case kPngGrey: return "greyscale";
     case kPngRgb: return "RGB colour";
@@ -194,12 +203,13 @@ const char* ColorTypeName(int colorType) {
     }
 }
 
-bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows,
-               std::vector<std::uint8_t>& png, std::string& error) {
+bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows, std::vector<std::uint8_t>& png,
+               std::string& error)
+{
     png.clear();
     if (layout.width == 0 || layout.height == 0 || layout.width > 65536 || layout.height > 65536) {
-        error = "image size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
-                " is not supported";
+        error =
+            "image size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) + " is not supported";
         return false;
     }
     const std::size_t rowBytes =
@@ -210,7 +220,7 @@ bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows,
     }
     std::vector<png_bytep> pointers(layout.height);
     for (std::uint32_t r = 0; r < layout.height; ++r)
-        pointers[r] = const_cast<png_bytep>(rows.data() + r * rowBytes);  // libpng only reads them
+        pointers[r] = const_cast<png_bytep>(rows.data() + r * rowBytes); // libpng only reads them
     WriteContext ctx{&png, {}};
     if (!EncodeRaw(&ctx, &layout, pointers.data())) {
         error = ctx.message;
@@ -224,20 +234,22 @@ namespace {
 
 // How to turn a refused colour type into one that is taken, for the refusal
 // message: image editors save an alpha channel unless told not to.
-std::string FormatHint(int colorType) {
+std::string FormatHint(int colorType)
+{
     const bool alpha = colorType == kPngGreyAlpha || colorType == kPngRgbAlpha;
     const bool colour = colorType != kPngGrey && colorType != kPngGreyAlpha;
     std::string hint;
     if (alpha) hint += "; drop the alpha channel (in an image editor: flatten the image or remove its alpha channel";
     if (colour) hint += alpha ? ", and make it greyscale" : "; make it greyscale (in an image editor: a greyscale mode";
-    hint += std::string("; with ImageMagick: convert IN.png") + (alpha ? " -alpha off" : "") +
-            (colour ? " -colorspace Gray" : "") + " OUT.png)";
+    hint += std::string("; with ImageMagick: convert IN.png") + (alpha ? " -alpha off" : "")
+            + (colour ? " -colorspace Gray" : "") + " OUT.png)";
     return hint;
 }
 
-}  // namespace
+} // namespace
 
-bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const {
+bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const
+{
     if (offset > size_ || length > size_ - offset) {
         error = "the file ends too early";
         return false;
@@ -248,11 +260,12 @@ bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length
     }
     const std::int64_t got = file_->ReadAt(offset, out, length, error);
     if (got == static_cast<std::int64_t>(length)) return true;
-    if (got >= 0) error = "the file ends too early";  // it shrank while being read
+    if (got >= 0) error = "the file ends too early"; // it shrank while being read
     return false;
 }
 
-bool CheckPngChunks(const PngSource& png, std::string& error) {
+bool CheckPngChunks(const PngSource& png, std::string& error)
+{
     std::vector<std::uint8_t> buffer(1 << 16);
     for (std::uint64_t at = 8;;) {
         std::uint8_t head[8];
@@ -263,15 +276,15 @@ bool CheckPngChunks(const PngSource& png, std::string& error) {
         if (!png.Read(at, head, sizeof head, error)) return false;
         const std::uint32_t length = BigEndian32(head);
         const std::string name = ChunkName(head + 4);
-        const std::uint64_t after = png.Size() - at - 8;  // bytes after the chunk's length and type
+        const std::uint64_t after = png.Size() - at - 8; // bytes after the chunk's length and type
         if (length > 0x7FFFFFFFu) {
-            error = "the " + name + " chunk claims " + std::to_string(length) +
-                    " bytes, more than a PNG chunk can hold";
+            error =
+                "the " + name + " chunk claims " + std::to_string(length) + " bytes, more than a PNG chunk can hold";
             return false;
         }
         if (std::uint64_t{length} + 4 > after) {
-            error = "the " + name + " chunk claims " + std::to_string(length) + " bytes, but only " +
-                    std::to_string(after) + " follow in the file";
+            error = "the " + name + " chunk claims " + std::to_string(length) + " bytes, but only "
+                    + std::to_string(after) + " follow in the file";
             return false;
         }
         // The checksum covers the type and the data.
@@ -294,12 +307,14 @@ bool CheckPngChunks(const PngSource& png, std::string& error) {
 }
 
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
-                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error) {
+                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error)
+{
     return DecodeGreyPng(PngSource(png), width, height, samples, bitDepth, error);
 }
 
-bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height,
-                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error) {
+bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height, std::vector<std::uint16_t>& samples,
+                   int& bitDepth, std::string& error)
+{
     std::uint8_t signature[8];
     std::string why;
     if (png.Size() < 8 || !png.Read(0, signature, sizeof signature, why) || png_sig_cmp(signature, 0, 8) != 0) {
@@ -315,34 +330,27 @@ bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t heig
     ReadContext ctx{&png, 0, {}};
     Header header{};
     switch (DecodeRaw(&ctx, width, height, pixels.data(), rows.data(), &header)) {
-    case Decoded::kDamaged:
-        error = std::string("the PNG image is damaged: ") + ctx.message;
-        return false;
+    case Decoded::kDamaged: error = std::string("the PNG image is damaged: ") + ctx.message; return false;
     case Decoded::kWrongFormat:
         if (header.width != width || header.height != height) {
-            error = "the image is " + std::to_string(header.width) + " x " +
-                    std::to_string(header.height) + " pixels; it must be " + std::to_string(width) +
-                    " x " + std::to_string(height);
+            error = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height)
+                    + " pixels; it must be " + std::to_string(width) + " x " + std::to_string(height);
         } else if (header.colorType != kPngGrey) {
-            error = std::string("the image is ") + ColorTypeName(header.colorType) +
-                    "; it must be greyscale (8 or 16 bits, no alpha)" + FormatHint(header.colorType);
+            error = std::string("the image is ") + ColorTypeName(header.colorType)
+                    + "; it must be greyscale (8 or 16 bits, no alpha)" + FormatHint(header.colorType);
         } else {
-            error = "the image has " + std::to_string(header.bitDepth) +
-                    "-bit greyscale samples; it must have 8 or 16";
+            error = "the image has " + std::to_string(header.bitDepth) + "-bit greyscale samples; it must have 8 or 16";
         }
         return false;
-    case Decoded::kPixels:
-        break;
+    case Decoded::kPixels: break;
     }
     bitDepth = header.bitDepth;
     samples.assign(static_cast<std::size_t>(width) * height, 0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         // PNG stores 16-bit samples big-endian, whatever the host.
-        samples[i] = bitDepth == 16
-                         ? static_cast<std::uint16_t>((pixels[2 * i] << 8) | pixels[2 * i + 1])
-                         : pixels[i];
+        samples[i] = bitDepth == 16 ? static_cast<std::uint16_t>((pixels[2 * i] << 8) | pixels[2 * i + 1]) : pixels[i];
     }
     return true;
 }
 
-}  // namespace qmtools
+} // namespace qmtools

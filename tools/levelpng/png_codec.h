@@ -31,8 +31,8 @@ struct PngLayout {
 // format packs it: 16-bit samples big-endian, sub-byte samples high bits first;
 // a palette image gets a grey ramp palette). Returns false with `error` set if
 // libpng refuses the layout or the data is too short.
-bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows,
-               std::vector<std::uint8_t>& png, std::string& error);
+bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows, std::vector<std::uint8_t>& png,
+               std::string& error);
 
 // Where a PNG is read from: bytes in memory, or a file read piece by piece,
 // so that a large file never has to fit in memory.
@@ -66,12 +66,12 @@ bool CheckPngChunks(const PngSource& png, std::string& error);
 // is refused with `error` saying which; the chunks are checked before anything
 // is decoded, and ancillary chunks (text, colour profiles ...) are skipped
 // unread, so memory stays bounded by the image whatever the file holds.
-bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height,
-                   std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error);
+bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t height, std::vector<std::uint16_t>& samples,
+                   int& bitDepth, std::string& error);
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
                    std::vector<std::uint16_t>& samples, int& bitDepth, std::string& error);
 
 // "greyscale", "RGB", ... for messages.
 const char* ColorTypeName(int colorType);
 
-}  // namespace qmtools
+} // namespace qmtools
