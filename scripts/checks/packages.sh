@@ -102,6 +102,22 @@ commands_of() {
             }
             return $quote ne "";
         }
+        # The line without its comment: a "#" that starts a word outside quotes.
+        # Comments name commands in backquotes without running them.
+        sub strip_comment {
+            my ($quote, $escaped, $prev) = ("", 0, " ");
+            my @c = split //, $_[0];
+            for my $i (0 .. $#c) {
+                my $c = $c[$i];
+                if ($escaped) { $escaped = 0; }
+                elsif ($c eq "\\" && $quote ne "\x27") { $escaped = 1; }
+                elsif ($quote) { $quote = "" if $c eq $quote; }
+                elsif ($c eq "\x27" || $c eq "\"") { $quote = $c; }
+                elsif ($c eq "#" && $prev =~ /\s/) { return join "", @c[0 .. $i - 1]; }
+                $prev = $c;
+            }
+            return $_[0];
+        }
         for my $file (@ARGV) {
             open my $fh, "<", $file or die "$file: $!";
             (my $short = $file) =~ s{^\Q$ENV{QM_ROOT}\E/}{};
@@ -111,6 +127,7 @@ commands_of() {
                 $n++;
                 chomp $line;
                 if (defined $heredoc) { undef $heredoc if $line =~ /^\t*\Q$heredoc\E$/; next; }
+                $line = strip_comment($line) if $joined eq "";
                 $start = $n if $joined eq "";
                 if ($line =~ s/\\$//) { $joined .= "$line "; next; }
                 $joined .= $line;
