@@ -13,29 +13,19 @@ struct Keyword {
     void (*apply)();
 };
 
+void SetSize(uint16_t width, uint16_t height)
+{
+    displayMode.width = width;
+    displayMode.height = height;
+}
+
 // In table order: the first keyword that matches a token applies.
 const Keyword keywords[] = {
     {"Win", [] { displayMode.fullScreen = 0; }},
-    {"640x400",
-     [] {
-         displayMode.width = 640;
-         displayMode.height = 400;
-     }},
-    {"640x480",
-     [] {
-         displayMode.width = 640;
-         displayMode.height = 480;
-     }},
-    {"800x600",
-     [] {
-         displayMode.width = 800;
-         displayMode.height = 600;
-     }},
-    {"1024x768",
-     [] {
-         displayMode.width = 1024;
-         displayMode.height = 768;
-     }},
+    {"640x400", [] { SetSize(640, 400); }},
+    {"640x480", [] { SetSize(640, 480); }},
+    {"800x600", [] { SetSize(800, 600); }},
+    {"1024x768", [] { SetSize(1024, 768); }},
     {"TnL", [] { displayMode.deviceGuid = IID_IDirect3DTnLHalDevice; }},
     {"HAL", [] { displayMode.deviceGuid = IID_IDirect3DHALDevice; }},
     {"RGB", [] { displayMode.deviceGuid = IID_IDirect3DRGBDevice; }},
