@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "quenmoor_version.h"
+
 #include "common/file_io.h"
 #include "common/level_format.h"
 #include "levelgen/terrain.h"
@@ -18,7 +20,8 @@ constexpr const char* kUsage = "usage: levelgen [--seed N] [--sea PERCENT] [--fo
                                "  --seed N       terrain number N (0..18446744073709551615); the same N gives\n"
                                "                 the same file. Without it a random seed is used and printed.\n"
                                "  --sea PERCENT  share of the map under water, 0..90 (default 50)\n"
-                               "  --force        replace FILE if it exists (otherwise it is left alone)\n";
+                               "  --force        replace FILE if it exists (otherwise it is left alone)\n"
+                               "  --version      print the version\n";
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& value)
@@ -61,6 +64,9 @@ int main(int argc, char** argv)
         };
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::puts("levelgen " QM_VERSION);
             return 0;
         } else if (arg == "-f" || arg == "--force") {
             force = true;

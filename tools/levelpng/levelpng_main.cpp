@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quenmoor_version.h"
+
 #include "levelpng/level_png.h"
 
 namespace {
@@ -15,7 +17,8 @@ constexpr const char* kUsage = "usage: levelpng export [--scale] LEVEL PNG\n"
                                "        LEVEL, keeping every byte after them; LEVEL is created if missing.\n"
                                "        A PNG that does not fit is refused and LEVEL is left as it was.\n"
                                "--scale maps heights 0..1280 to the PNG's full range (0..65535, or 0..255\n"
-                               "        for an 8-bit import) and back; without it a sample is the height.\n";
+                               "        for an 8-bit import) and back; without it a sample is the height.\n"
+                               "--version prints the version.\n";
 
 int UsageError(const std::string& message)
 {
@@ -33,6 +36,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::puts("levelpng " QM_VERSION);
             return 0;
         } else if (arg == "--scale") {
             scale = qmtools::SampleScale::kRange;
