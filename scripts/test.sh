@@ -29,22 +29,5 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-p
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== Checks (scripts/checks/)"
-failed=()
-shopt -s nullglob
-for check in scripts/checks/*.sh; do
-    echo "-- $check"
-    # A check that lost its run bit would otherwise stop running unnoticed.
-    if [[ ! -x "$check" ]]; then
-        echo "test.sh: $check is not executable (chmod +x it, or move it out of scripts/checks/)" >&2
-        failed+=("$check")
-        continue
-    fi
-    if ! "$check"; then
-        failed+=("$check")
-    fi
-done
-if [[ ${#failed[@]} -gt 0 ]]; then
-    echo "test.sh: failed checks: ${failed[*]}" >&2
-    exit 1
-fi
+bash scripts/run-checks.sh
 echo "test.sh: all tests and checks passed"

@@ -59,10 +59,10 @@ debs=("$build"/*.deb)
 deb="${debs[0]}"
 name="$(dpkg-deb -f "$deb" Package)"
 say "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
-expect "the package's version is the project's, $version-1" test "$(dpkg-deb -f "$deb" Version)" == "$version-1"
+expect "the package's version is the project's, $version" test "$(dpkg-deb -f "$deb" Version)" == "$version"
 
 # The validators. Lintian's report is kept whole; any E: or W: line fails.
-lintian --info --display-info --fail-on error,warning "$deb" >"$out/lintian.txt" 2>&1
+lintian --display-info --fail-on error,warning "$deb" >"$out/lintian.txt" 2>&1
 lintian_status=$?
 cat "$out/lintian.txt"
 expect "lintian reports no error or warning" test "$lintian_status" -eq 0
@@ -78,7 +78,7 @@ expect "appstreamcli validates the metadata" appstreamcli validate --no-net "${m
 has() { [[ -f "$contents/$1" ]] || { echo "  missing: /$1" >&2; return 1; }; }
 for f in usr/bin/quenmoor-editor usr/bin/levelgen usr/bin/levelpng usr/bin/quenmoor-world-editor \
          usr/share/applications/quenmoor.desktop usr/share/icons/hicolor/scalable/apps/quenmoor.svg \
-         usr/share/doc/"$name"/copyright usr/share/doc/"$name"/changelog.Debian.gz; do
+         usr/share/doc/"$name"/copyright usr/share/doc/"$name"/changelog.gz; do
     expect "/$f is in the package" has "$f"
 done
 # "WIDTH HEIGHT" of a PNG, from its header.

@@ -206,21 +206,42 @@ else
     fail "no $commands_log: the tests' commands are recorded by the Release test run of scripts/test.sh (or run: : >build/test-commands.log; LD_PRELOAD=\$PWD/build/tests/support/libqm_exec_recorder.so QM_EXEC_LOG=\$PWD/build/test-commands.log ctest --test-dir build)"
 fi
 
-# The package that owns a command's file, through alternatives and the merged /usr.
-package_of() {
-    local path="$1" real candidates=() c owner
+# The package that owns a file, through alternatives and the merged /usr. The
+# owners are asked of dpkg in one call for many files (owners_of), since each
+# call reads the whole database.
+candidates_of() {
+    local path="$1" real c
     real="$(readlink -f "$path")"
-    candidates=("$path" "$real")
+    printf '%s\n' "$path" "$real"
     for c in "$real" "$path"; do
         case "$c" in
-            /usr/bin/*|/usr/sbin/*|/usr/lib/*) candidates+=("${c#/usr}") ;;
-            /bin/*|/sbin/*|/lib/*) candidates+=("/usr$c") ;;
+            /usr/bin/*|/usr/sbin/*|/usr/lib/*) echo "${c#/usr}" ;;
+            /bin/*|/sbin/*|/lib/*) echo "/usr$c" ;;
         esac
     done
-    for c in "${candidates[@]}"; do
-        owner="$(dpkg -S "$c" 2>/dev/null | grep -v '^diversion' | head -1)" || true
-        if [[ -n "$owner" ]]; then echo "${owner%%: *}" | cut -d, -f1 | sed 's/:.*//'; return 0; fi
+}
+declare -A owner=()
+owners_of() {
+    local candidates=() c line
+    for c in "$@"; do
+        while IFS= read -r line; do [[ -n "${owner[$line]+set}" ]] || candidates+=("$line"); done < <(candidates_of "$c")
     done
+    [[ ${#candidates[@]} -eq 0 ]] && return 0
+    for c in "${candidates[@]}"; do owner[$c]=""; done
+    # "package[:arch][, package...]: /path" for each file a package owns.
+    while IFS= read -r line; do
+        [[ "$line" == diversion* ]] && continue
+        local path="${line#*: }" package="${line%%: *}"
+        package="${package%%,*}"
+        [[ -n "${owner[$path]+set}" && -z "${owner[$path]}" ]] && owner[$path]="${package%%:*}"
+    done < <(dpkg -S "${candidates[@]}" 2>/dev/null)
+}
+package_of() {
+    local c
+    owners_of "$1"
+    while IFS= read -r c; do
+        if [[ -n "${owner[$c]:-}" ]]; then echo "${owner[$c]}"; return 0; fi
+    done < <(candidates_of "$1")
     return 1
 }
 
@@ -242,6 +263,11 @@ judge() {
 }
 
 declare -A seen_package=()
+all_paths=()
+for word in "${!where[@]}"; do
+    while IFS= read -r p; do all_paths+=("$p"); done < <(type -a -P "$word")
+done
+owners_of "${all_paths[@]}"
 for word in $(printf '%s\n' "${!where[@]}" | sort); do
     paths=()
     while IFS= read -r p; do paths+=("$p"); done < <(type -a -P "$word")
@@ -271,7 +297,10 @@ done
 # in its cache (the toolchain's own entries aside), each from a package of the
 # lists $2 may rely on.
 check_cache() {
-    local cache="$1" allowed="$2" what="$3" key value package how
+    local cache="$1" allowed="$2" what="$3" key value package how values=()
+    while IFS='=' read -r key value; do [[ -e "$value" ]] && values+=("$value"); done \
+        < <(grep -E '^[A-Za-z0-9_]+:(FILEPATH|PATH)=/' "$cache" | grep -v '^CMAKE_')
+    owners_of "${values[@]}"
     while IFS='=' read -r key value; do
         [[ -e "$value" ]] || continue
         case "$value" in /usr/include|/usr/local/include|/usr/lib|/usr/lib/*-linux-gnu) continue ;; esac  # shared by many
