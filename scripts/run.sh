@@ -31,8 +31,8 @@ up_to_date() {
     [[ "$(cat "${lists[@]}")" == "$(<"$ready")" ]] || return 1
     # A new, changed or removed file makes its file or folder newer than the
     # stamp. The top folder's own files other than CMakeLists.txt are not built
-    # (a level and a log of the user's may be there).
-    [[ -z "$(find "$root" -mindepth 1 \( -path "$root/.git" -o -path "$root/build*" \) -prune \
+    # (a level and a log of the user's may be there), nor is docs/.
+    [[ -z "$(find "$root" -mindepth 1 \( -path "$root/.git" -o -path "$root/build*" -o -path "$root/docs" \) -prune \
                  -o \( -path "$root/*/*" -o -name CMakeLists.txt -o -type d \) -newer "$ready" -print -quit)" ]]
 }
 

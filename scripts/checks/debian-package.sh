@@ -22,64 +22,53 @@
 # the session's files). Environment: QM_LINUX_BUILD (default build), QM_JOBS.
 set -uo pipefail
 QM_CHECK=debian-package
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.bash"
+root="$QM_ROOT"
 build="$root/${QM_LINUX_BUILD:-build}"
 out="$build/debian-package-check"
 
-say()  { echo "[$QM_CHECK] $*"; }
-fail() { echo "[$QM_CHECK] FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "[$QM_CHECK] ok: $*"; }
-die()  { echo "[$QM_CHECK] FATAL: $*" >&2; exit 1; }
-expect() {
-    local what="$1"; shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-failures=0
-
-for c in cpack lintian desktop-file-validate appstreamcli dpkg-deb; do
-    command -v "$c" >/dev/null || { bash "$root/scripts/setup.sh" build test; break; }
-done
+qm_need_commands cmake cpack ninja lintian desktop-file-validate appstreamcli dpkg-deb
 if [[ $(id -u) -eq 0 ]]; then sudo=(); else sudo=(sudo); fi
 
 rm -rf "$out"
 mkdir -p "$out"
-say "building the programs and the package in $build"
+qm_say "building the programs and the package in $build"
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/cmake.log" 2>&1 \
-        || { cat "$out/cmake.log"; die "cmake failed"; }
+        || { cat "$out/cmake.log"; qm_die "cmake failed"; }
 fi
 ninja -C "$build" -j "${QM_JOBS:-2}" quenmoor-editor levelgen levelpng qm_documents >"$out/ninja.log" 2>&1 \
-    || { tail -30 "$out/ninja.log"; die "the build failed"; }
+    || { tail -30 "$out/ninja.log"; qm_die "the build failed"; }
 version="$(sed -n 's/^#define QM_VERSION "\(.*\)"$/\1/p' "$build/generated/quenmoor_version.h")"
-[[ -n "$version" ]] || die "no QM_VERSION in $build/generated/quenmoor_version.h"
+[[ -n "$version" ]] || qm_die "no QM_VERSION in $build/generated/quenmoor_version.h"
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB) >"$out/cpack.log" 2>&1 || { tail -30 "$out/cpack.log"; die "cpack failed"; }
+(cd "$build" && cpack -G DEB) >"$out/cpack.log" 2>&1 || { tail -30 "$out/cpack.log"; qm_die "cpack failed"; }
 debs=("$build"/*.deb)
-[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || die "cpack made no single .deb: ${debs[*]}"
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || qm_die "cpack made no single .deb: ${debs[*]}"
 deb="${debs[0]}"
 name="$(dpkg-deb -f "$deb" Package)"
-say "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
-expect "the package's version is the project's, $version" test "$(dpkg-deb -f "$deb" Version)" == "$version"
+qm_say "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
+qm_expect "the package's version is the project's, $version" test "$(dpkg-deb -f "$deb" Version)" == "$version"
 
 # The validators. Lintian's report is kept whole; any E: or W: line fails.
 lintian --display-info --fail-on error,warning "$deb" >"$out/lintian.txt" 2>&1
 lintian_status=$?
 cat "$out/lintian.txt"
-expect "lintian reports no error or warning" test "$lintian_status" -eq 0
+qm_expect "lintian reports no error or warning" test "$lintian_status" -eq 0
 contents="$out/contents"
 dpkg-deb -x "$deb" "$contents"
 dpkg-deb -c "$deb" >"$out/listing.txt"
-expect "desktop-file-validate takes the desktop entry" \
+qm_expect "desktop-file-validate takes the desktop entry" \
     desktop-file-validate "$contents/usr/share/applications/quenmoor.desktop"
 metainfo=("$contents"/usr/share/metainfo/*.metainfo.xml)
-expect "appstreamcli validates the metadata" appstreamcli validate --no-net "${metainfo[@]}"
+qm_expect "appstreamcli validates the metadata" appstreamcli validate --no-net "${metainfo[@]}"
 
 # What is in it.
 has() { [[ -f "$contents/$1" ]] || { echo "  missing: /$1" >&2; return 1; }; }
 for f in usr/bin/quenmoor-editor usr/bin/levelgen usr/bin/levelpng usr/bin/quenmoor-world-editor \
          usr/share/applications/quenmoor.desktop usr/share/icons/hicolor/scalable/apps/quenmoor.svg \
          usr/share/doc/"$name"/copyright usr/share/doc/"$name"/changelog.gz; do
-    expect "/$f is in the package" has "$f"
+    qm_expect "/$f is in the package" has "$f"
 done
 # "WIDTH HEIGHT" of a PNG, from its header.
 png_size() {
@@ -89,19 +78,19 @@ png_size() {
 }
 for n in 16 22 24 32 48 64 128 256; do
     icon="usr/share/icons/hicolor/${n}x$n/apps/quenmoor.png"
-    expect "the ${n}x$n icon is a ${n}x$n PNG" test "$(png_size "$contents/$icon")" == "$n $n"
+    qm_expect "the ${n}x$n icon is a ${n}x$n PNG" test "$(png_size "$contents/$icon")" == "$n $n"
 done
 for page in quenmoor-editor quenmoor-world-editor levelgen levelpng; do
-    expect "the manual page of $page is there and reads" \
+    qm_expect "the manual page of $page is there and reads" \
         bash -c "zcat '$contents/usr/share/man/man1/$page.1.gz' | grep -q '^\.SH NAME'"
 done
 entry="$contents/usr/share/applications/quenmoor.desktop"
-expect "the entry names the editor's window class" grep -qx 'StartupWMClass=quenmoor-editor' "$entry"
-expect "the entry starts the launcher" grep -qx 'Exec=quenmoor-world-editor' "$entry"
+qm_expect "the entry names the editor's window class" grep -qx 'StartupWMClass=quenmoor-editor' "$entry"
+qm_expect "the entry starts the launcher" grep -qx 'Exec=quenmoor-world-editor' "$entry"
 depends="$(dpkg-deb -f "$deb" Depends)"
-say "Depends: $depends"
+qm_say "Depends: $depends"
 for lib in libsdl2 libfreetype6 libpng16 fonts-liberation; do
-    expect "it depends on $lib" grep -q "$lib" <<<"$depends"
+    qm_expect "it depends on $lib" grep -q "$lib" <<<"$depends"
 done
 
 # Into the machine, and out again. The folders it installs into are listed
@@ -109,66 +98,52 @@ done
 watched=(/usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/metainfo /usr/share/man/man1 /usr/share/doc)
 snapshot() { find "${watched[@]}" -path /usr/share/icons/hicolor/icon-theme.cache -prune -o -print 2>/dev/null | sort; }
 if dpkg-query -W "$name" >/dev/null 2>&1; then
-    say "$name is installed from an earlier run: purging it first"
-    "${sudo[@]}" dpkg --purge "$name" >"$out/dpkg-purge-earlier.log" 2>&1 || die "cannot purge the earlier $name"
+    qm_say "$name is installed from an earlier run: purging it first"
+    "${sudo[@]}" dpkg --purge "$name" >"$out/dpkg-purge-earlier.log" 2>&1 || qm_die "cannot purge the earlier $name"
 fi
 snapshot >"$out/before.txt"
 if ! "${sudo[@]}" dpkg -i "$deb" >"$out/dpkg-install.log" 2>&1; then
     cat "$out/dpkg-install.log"
-    fail "dpkg cannot install the package"
+    qm_fail "dpkg cannot install the package"
     "${sudo[@]}" dpkg --purge "$name" >/dev/null 2>&1
     exit 1
 fi
-pass "dpkg installs the package"
+qm_pass "dpkg installs the package"
 dpkg -L "$name" >"$out/installed-files.txt"
 
 for program in quenmoor-editor levelgen levelpng; do
-    expect "the installed $program --version says $version" \
+    qm_expect "the installed $program --version says $version" \
         bash -c "'/usr/bin/$program' --version | grep -qx '$program $version'"
 done
 
 # The installed launcher, as the menu starts it: from the home directory, on
-# the headless host. A stroke over the ground, then Escape; with saving on the
-# editor asks about the unsaved edit and is answered Yes.
+# the headless host, with a stroke that only saving keeps.
 home="$out/home"
 mkdir -p "$home"
-cat >"$out/session.txt" <<'EOF'
-frames 3
-move 320 300
-press left
-frames 20
-release left
-frames 2
-screenshot shot.png
-answer yes
-keydown Escape
-keyup Escape
-frames 5
-EOF
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" PATH=/usr/bin:/bin W32_HOST=headless \
-    W32_SCRIPT="$out/session.txt" timeout 120 quenmoor-world-editor) >"$out/launcher.out" 2>&1
+    W32_SCRIPT="$root/tests/res/launcher_session.txt" timeout 120 quenmoor-world-editor) >"$out/launcher.out" 2>&1
 launcher_status=$?
 level_dir="$home/.local/share/quenmoor"
-expect "the installed launcher ends with 0" test "$launcher_status" -eq 0
-expect "it made a level in ~/.local/share/quenmoor" test "$(stat -c %s "$level_dir/level.dat" 2>/dev/null)" == 32768
-expect "the editor drew frames" test -s "$level_dir/shot.png"
-expect "the editor ended in order" grep -q "Log OK" "$level_dir/norvask.log"
+qm_expect "the installed launcher ends with 0" test "$launcher_status" -eq 0
+qm_expect "it made a level in ~/.local/share/quenmoor" test "$(stat -c %s "$level_dir/level.dat" 2>/dev/null)" == 32768
+qm_expect "the editor drew frames" test -s "$level_dir/shot.png"
+qm_expect "the editor ended in order" grep -q "Log OK" "$level_dir/norvask.log"
 /usr/bin/levelgen --seed 1 "$out/fresh.dat" >/dev/null
-expect "saving was on: the stroke was saved into the level" bash -c "! cmp -s '$out/fresh.dat' '$level_dir/level.dat'"
+qm_expect "saving was on: the stroke was saved into the level" bash -c "! cmp -s '$out/fresh.dat' '$level_dir/level.dat'"
 
 "${sudo[@]}" dpkg --purge "$name" >"$out/dpkg-purge.log" 2>&1
-expect "dpkg --purge removes it" bash -c "! dpkg-query -W '$name' >/dev/null 2>&1"
+qm_expect "dpkg --purge removes it" bash -c "! dpkg-query -W '$name' >/dev/null 2>&1"
 left=()
 while IFS= read -r path; do
     [[ -f "$path" || -L "$path" ]] && left+=("$path")
 done <"$out/installed-files.txt"
-expect "none of its files is left (${left[*]:-})" test ${#left[@]} -eq 0
+qm_expect "none of its files is left (${left[*]:-})" test ${#left[@]} -eq 0
 snapshot >"$out/after.txt"
-expect "the folders it installed into hold what they held before" \
+qm_expect "the folders it installed into hold what they held before" \
     diff "$out/before.txt" "$out/after.txt"
 
-if [[ $failures -gt 0 ]]; then
-    say "$failures problem(s); see $out"
+if ((QM_FAILURES > 0)); then
+    qm_say "$QM_FAILURES problem(s); see $out"
     exit 1
 fi
-say "all passed"
+qm_say "all passed"

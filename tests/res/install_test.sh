@@ -34,25 +34,12 @@ grep -q "<launchable type=\"desktop-id\">quenmoor.desktop</launchable>" "${metai
     || { echo "FAIL: the metadata does not name the desktop entry"; fail=1; }
 
 # The installed launcher, as the desktop starts it (from the home directory,
-# with the prefix's bin on the PATH), on the headless host: a stroke over the
-# ground, then Escape. With saving on, the editor asks about the unsaved edit
-# and the answer Yes saves it.
-cat >"$tmp/session.txt" <<'SESSION'
-frames 3
-move 320 300
-press left
-frames 20
-release left
-frames 2
-screenshot shot.png
-answer yes
-keydown Escape
-keyup Escape
-frames 5
-SESSION
+# with the prefix's bin on the PATH), on the headless host, with a stroke that
+# only saving keeps (launcher_session.txt).
+session="$(dirname "${BASH_SOURCE[0]}")/launcher_session.txt"
 mkdir "$tmp/home"
 (cd "$tmp/home" && env PATH="$prefix/bin:$PATH" HOME="$tmp/home" XDG_DATA_HOME= \
-    W32_HOST=headless W32_SCRIPT="$tmp/session.txt" "$program") || { echo "FAIL: the launcher ended with $?"; fail=1; }
+    W32_HOST=headless W32_SCRIPT="$session" "$program") || { echo "FAIL: the launcher ended with $?"; fail=1; }
 level_dir="$tmp/home/.local/share/quenmoor"
 [[ "$(stat -c %s "$level_dir/level.dat" 2>/dev/null)" == 32768 ]] || { echo "FAIL: no level made in $level_dir"; fail=1; }
 grep -q "Log OK" "$level_dir/norvask.log" 2>/dev/null || { echo "FAIL: the editor did not end in order in $level_dir"; fail=1; }

@@ -15,7 +15,7 @@ fail=0
 root="$tmp/root"
 calls="$tmp/calls"
 
-mkdir -p "$root/scripts" "$root/shell" "$root/build/shell" "$root/build/tools/levelgen" "$tmp/bin"
+mkdir -p "$root/scripts" "$root/shell" "$root/docs" "$root/build/shell" "$root/build/tools/levelgen" "$tmp/bin"
 cp "$source_dir/scripts/run.sh" "$source_dir"/scripts/packages-*.txt "$root/scripts/"
 echo "// a source file" >"$root/shell/winmain.cpp"
 echo "# the top CMakeLists.txt" >"$root/CMakeLists.txt"
@@ -58,6 +58,10 @@ sleep 0.1   # past the coarse clock that stamps files
 echo "log" >"$root/norvask.log"
 run "$tmp/empty" win
 expect_calls "a start after a log appeared in the top folder" "editor in $root/build/sample with win"
+# Nor are the documents.
+echo "# a page" >"$root/docs/page.md"
+run "$tmp/empty" win
+expect_calls "a start after a page of docs/ changed" "editor in $root/build/sample with win"
 
 # What changed | its change | what is asked again
 changes=(

@@ -1,7 +1,7 @@
 /* exec_recorder.c -- preloaded into the test run (LD_PRELOAD), writes every
  * program a test starts to the file QM_EXEC_LOG names, one a line: the path
- * given to execve and its kin, or the name that execvp and posix_spawnp look
- * up on the PATH. scripts/checks/packages.sh reads the list to find the
+ * given to execve and its kin, or the file that execvp and posix_spawnp find
+ * on the PATH. scripts/checks/packages.sh reads the list to find the
  * packages the tests need, so a test that starts a new program cannot go
  * unnoticed there.
  *
@@ -37,6 +37,35 @@ static void Record(const char* program)
     close(fd);
 }
 
+/* A name without a slash, as execvp and posix_spawnp look it up: the first
+ * executable file of that name in the PATH's folders, or the name itself. */
+static void RecordSearched(const char* file)
+{
+    const char* path = getenv("PATH");
+    if (!file || strchr(file, '/') || !path) {
+        Record(file);
+        return;
+    }
+    char candidate[4096];
+    const size_t length = strlen(file);
+    for (const char* folder = path;; ++folder) {
+        const char* end = strchr(folder, ':');
+        const size_t size = end ? (size_t)(end - folder) : strlen(folder);
+        if (size > 0 && size + 1 + length < sizeof candidate) {
+            memcpy(candidate, folder, size);
+            candidate[size] = '/';
+            memcpy(candidate + size + 1, file, length + 1);
+            if (access(candidate, X_OK) == 0) {
+                Record(candidate);
+                return;
+            }
+        }
+        if (!end) break;
+        folder = end;
+    }
+    Record(file);
+}
+
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 int execve(const char* path, char* const argv[], char* const envp[])
@@ -53,13 +82,13 @@ int execv(const char* path, char* const argv[])
 
 int execvp(const char* file, char* const argv[])
 {
-    Record(file);
+    RecordSearched(file);
     return REAL(execvp)(file, argv);
 }
 
 int execvpe(const char* file, char* const argv[], char* const envp[])
 {
-    Record(file);
+    RecordSearched(file);
     return REAL(execvpe)(file, argv, envp);
 }
 
@@ -113,7 +142,7 @@ int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* 
 int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
 {
-    Record(file);
+    RecordSearched(file);
     return REAL(posix_spawnp)(pid, file, actions, attributes, argv, envp);
 }
 
