@@ -71,7 +71,8 @@ qm_wine_start "$build"
 work="$QM_OUT/levelgen"
 mkdir -p "$work"
 (cd "$work" && timeout 120 wine "$dir/levelgen.exe" --version) >"$QM_OUT/levelgen-version.out" 2>&1
-qm_expect "levelgen.exe --version says $version" grep -qx "levelgen $version"$'\r\?' "$QM_OUT/levelgen-version.out"
+qm_expect "levelgen.exe --version says $version" \
+    bash -c "tr -d '\r' <'$QM_OUT/levelgen-version.out' | grep -qx 'levelgen $version'"
 (cd "$work" && timeout 120 wine "$dir/levelgen.exe" --seed 1 new.dat) >"$QM_OUT/levelgen-new.out" 2>&1
 qm_expect "levelgen.exe --seed 1 makes the level the Linux levelgen makes" cmp "$work/new.dat" "$QM_OUT/seed1.dat"
 printf 'mine' >"$work/mine.dat"
