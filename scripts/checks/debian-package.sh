@@ -10,7 +10,8 @@
 #   StartupWMClass=quenmoor-editor, the editor's window class), icons from
 #   16 x 16 to 256 x 256 and a scalable one, the metadata, a manual page for
 #   each program, the copyright and the changelog; each program's --version
-#   is the package's version;
+#   is the package's version; it depends on the packages of
+#   scripts/packages-run.txt, no more and no fewer;
 # - dpkg installs it into this machine; the installed launcher, from a
 #   temporary home on the headless host, makes a level, draws frames and has
 #   saving on (a stroke, then Escape answered Yes, changes the level);
@@ -89,9 +90,10 @@ qm_expect "the entry names the editor's window class" grep -qx 'StartupWMClass=q
 qm_expect "the entry starts the launcher" grep -qx 'Exec=quenmoor-world-editor' "$entry"
 depends="$(dpkg-deb -f "$deb" Depends)"
 qm_say "Depends: $depends"
-for lib in libsdl2 libfreetype6 libpng16 fonts-liberation; do
-    qm_expect "it depends on $lib" grep -q "$lib" <<<"$depends"
-done
+# The names in Depends, alternatives too, against the run list.
+depends_names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | grep -v '^$' | sort -u)"
+run_names="$(sed 's/#.*//; s/[[:space:]]//g' "$root/scripts/packages-run.txt" | grep -v '^$' | sort -u)"
+qm_expect "it depends on exactly the packages of packages-run.txt" diff <(echo "$depends_names") <(echo "$run_names")
 
 # Into the machine, and out again. The folders it installs into are listed
 # before, so that what is left after the purge can be compared.
