@@ -99,7 +99,10 @@ qm_expect "it depends on exactly the packages of packages-run.txt" diff <(echo "
 # before, so that what is left after the purge can be compared.
 watched=(/usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/metainfo /usr/share/man/man1 /usr/share/doc)
 snapshot() { find "${watched[@]}" -path /usr/share/icons/hicolor/icon-theme.cache -prune -o -print 2>/dev/null | sort; }
-if dpkg-query -W "$name" >/dev/null 2>&1; then
+# "installed", "config-files" (removed, not purged), ...; nothing or
+# "not-installed" when none of it is on the machine.
+state() { dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null; }
+if [[ -n "$(state)" && "$(state)" != not-installed ]]; then
     qm_say "$name is installed from an earlier run: purging it first"
     "${sudo[@]}" dpkg --purge "$name" >"$out/dpkg-purge-earlier.log" 2>&1 || qm_die "cannot purge the earlier $name"
 fi
@@ -111,6 +114,8 @@ if ! "${sudo[@]}" dpkg -i "$deb" >"$out/dpkg-install.log" 2>&1; then
     exit 1
 fi
 qm_pass "dpkg installs the package"
+# Whatever ends this check from here on, the package does not stay.
+trap '"${sudo[@]}" dpkg --purge "$name" >/dev/null 2>&1' EXIT
 dpkg -L "$name" >"$out/installed-files.txt"
 
 for program in quenmoor-editor levelgen levelpng; do
@@ -134,7 +139,8 @@ qm_expect "the editor ended in order" grep -q "Log OK" "$level_dir/norvask.log"
 qm_expect "saving was on: the stroke was saved into the level" bash -c "! cmp -s '$out/fresh.dat' '$level_dir/level.dat'"
 
 "${sudo[@]}" dpkg --purge "$name" >"$out/dpkg-purge.log" 2>&1
-qm_expect "dpkg --purge removes it" bash -c "! dpkg-query -W '$name' >/dev/null 2>&1"
+trap - EXIT
+qm_expect "dpkg --purge removes it ($(state))" test -z "$(state)" -o "$(state)" == not-installed
 left=()
 while IFS= read -r path; do
     [[ -f "$path" || -L "$path" ]] && left+=("$path")
