@@ -2,7 +2,6 @@
 #include "shell/save_command.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "draw/display.h"
 #include "landscape/edit_history.h"
@@ -10,12 +9,18 @@
 #include "landscape/landscape.h"
 #include "landscape/level_write.h"
 #include "app/main_window.h"
+#include "shell/recovery.h"
+#include "shell/system_reason.h"
 
 uint8_t saveMode = 0;
 
 namespace {
 
-bool started = false; // StartSaveMode has run: the grid holds the level
+bool started = false;    // StartSaveMode has run: the grid holds the level
+bool asking = false;     // the unsaved-edits question, or the save it leads to, is under way
+bool fatalAsked = false; // the question was put on a fatal path: once is enough
+
+} // namespace
 
 // The title says whether there are unsaved edits; it is set only on a change.
 void UpdateCaption()
@@ -29,26 +34,26 @@ void UpdateCaption()
     SetWindowTextA(mainWindow, title);
 }
 
+namespace {
+
 void ShowSaveFailure(const LevelWriteResult& failure)
 {
-    char reason[256];
-    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, failure.error,
-                        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reason, sizeof(reason), nullptr))
-        snprintf(reason, sizeof(reason), "Error %lu.", static_cast<unsigned long>(failure.error));
-    // The system's text ends with a line break of its own.
-    for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n)
-        reason[n - 1] = '\0';
     char text[512];
-    snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step, reason);
+    snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step,
+             SystemReason(failure.error).c_str());
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);
 }
 
-// Undo and redo change the grid under the patch; the patch follows at once.
-void Reshape(bool changed)
+} // namespace
+
+// Undo, redo and recovery change the grid under the patch; the patch follows at once.
+void ShowGridChange(bool changed)
 {
     if (changed && D3DDevice) LANDSCAPE.REBUILD();
     UpdateCaption();
 }
+
+namespace {
 
 // Ctrl+S, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; false for every other key.
 bool Shortcut(WPARAM key)
@@ -57,8 +62,8 @@ bool Shortcut(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case 'S': SaveCommand(); return true;
-    case 'Z': Reshape(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
-    case 'Y': Reshape(LevelHistory().Redo()); return true;
+    case 'Z': ShowGridChange(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
+    case 'Y': ShowGridChange(LevelHistory().Redo()); return true;
     default: return false;
     }
 }
@@ -67,17 +72,24 @@ bool Shortcut(WPARAM key)
 // window is to stay.
 bool KeepWindowOpen(HWND window)
 {
-    static bool asking = false;
     if (asking) return true; // a second close while the question is up
     LevelHistory().Checkpoint();
     UpdateCaption();
-    if (!LevelHistory().Unsaved()) return false;
+    if (!LevelHistory().Unsaved()) {
+        RecoveryDiscarded();
+        return false;
+    }
     asking = true;
     const int answer = MessageBoxA(window, "Save changes to level.dat?", APP_TITLE, MB_YESNOCANCEL | MB_ICONQUESTION);
+    bool stay = true; // Cancel, or a box that could not be shown
+    if (answer == IDNO) {
+        RecoveryDiscarded();
+        stay = false;
+    } else if (answer == IDYES) {
+        stay = SaveCommand() < 0; // a failed save keeps the editor open
+    }
     asking = false;
-    if (answer == IDNO) return false;
-    if (answer == IDYES) return SaveCommand() < 0; // a failed save keeps the editor open
-    return true;
+    return stay;
 }
 
 } // namespace
@@ -85,6 +97,7 @@ bool KeepWindowOpen(HWND window)
 void StartSaveMode()
 {
     LevelHistory().Reset();
+    StartRecovery(mainWindow, LEVEL_FILE);
     started = true;
 }
 
@@ -98,14 +111,39 @@ int32_t SaveCommand()
         return -1;
     }
     LevelHistory().MarkSaved();
+    RecoverySaved();
     UpdateCaption();
     return 0;
 }
 
-bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+void AskBeforeFatalEnd(HWND window)
+{
+    if (!started) return;
+    if (asking || fatalAsked) {
+        RecoveryKeep(); // the question under way decides; the journal stays meanwhile
+        return;
+    }
+    fatalAsked = true;
+    LevelHistory().Checkpoint();
+    if (!LevelHistory().Unsaved()) {
+        RecoveryDiscarded();
+        return;
+    }
+    // The program cannot go on, so there is no Cancel; a save needs no device.
+    asking = true;
+    const int answer = MessageBoxA(window, "Save changes to level.dat?", APP_TITLE, MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDNO)
+        RecoveryDiscarded();
+    else if (answer != IDYES || SaveCommand() < 0)
+        RecoveryKeep(); // unsaved: the edits come back at the next start
+    asking = false;
+}
+
+bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
     if (!started) return false;
+    if (RecoveryMessage(window, message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

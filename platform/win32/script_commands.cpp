@@ -1,7 +1,8 @@
-// script_commands.cpp -- the session script's commands that the layer carries out: fail and lose
+// script_commands.cpp -- the session script's commands that the layer carries out: fail, lose and signal
 //
-// `fail OPERATION CODE [COUNT] [skip K]` arms a fault in the layer's table and
-// `lose` loses every DirectDraw surface. The host reads the script and hands
+// `fail OPERATION CODE [COUNT] [skip K]` arms a fault in the layer's table,
+// `lose` loses every DirectDraw surface and `signal TERM|HUP` sends the process
+// that signal, as a session manager would (session_end.cpp). The host reads the script and hands
 // these lines on; what they mean is decided here, beside the state they change.
 #include "win32/script_commands.h"
 
@@ -10,6 +11,7 @@
 #include "host/layer_commands.h"
 #include "host/session_script.h"
 
+#include <signal.h>
 #include <stdint.h>
 #include <strings.h>
 
@@ -76,6 +78,23 @@ void RunLose(const host::ScriptWords&)
     ddraw::LoseAllSurfacesNow();
 }
 
+int SignalNumber(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), "TERM") == 0) return SIGTERM;
+    if (strcasecmp(name.c_str(), "HUP") == 0) return SIGHUP;
+    return 0;
+}
+
+std::string CheckSignal(const host::ScriptWords& words)
+{
+    return words.size() == 2 && SignalNumber(words[1]) ? "" : "'" + words[0] + "' wants TERM or HUP";
+}
+
+void RunSignal(const host::ScriptWords& words)
+{
+    raise(SignalNumber(words[1]));
+}
+
 } // namespace
 
 void RegisterScriptCommands()
@@ -83,6 +102,7 @@ void RegisterScriptCommands()
     host::SetLayerCommands({
         {"fail", true, CheckFail, RunFail},
         {"lose", false, CheckLose, RunLose},
+        {"signal", false, CheckSignal, RunSignal},
     });
 }
 

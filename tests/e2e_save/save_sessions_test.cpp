@@ -22,79 +22,16 @@
 #include "controls/palette.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
+#include "tests/support/save_session.h"
 #include "tests/support/session.h"
 
 namespace {
 
-using qmtest::Image;
-using qmtest::Session;
-using qmtest::SessionOptions;
+using namespace qmtest;
 
-constexpr size_t GRID_BYTES = 32768;
-const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
-const char* const TITLE_UNSAVED = "w32: window title \"Quenmoor World Editor *\"";
-const char* const QUESTION = "\"Save changes to level.dat?\"";
-
-// Islands in the sea, then `tail` bytes that the editor must never change.
-std::string Level(size_t tail)
-{
-    std::string bytes(GRID_BYTES + tail, '\0');
-    for (int row = 0; row < 128; ++row)
-        for (int column = 0; column < 128; ++column) {
-            double h = 500 * sin(column * 2 * M_PI / 64) * sin(row * 2 * M_PI / 48) - 150;
-            int height = std::clamp((int)h, 0, 1280);
-            bytes[2 * (row * 128 + column)] = (char)(height & 0xFF);
-            bytes[2 * (row * 128 + column) + 1] = (char)(height >> 8);
-        }
-    for (size_t i = GRID_BYTES; i < bytes.size(); ++i) bytes[i] = (char)(i * 131 + (i >> 11));
-    return bytes;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Script pieces. Keys by virtual-key code: 17 Ctrl, 16 Shift.
-std::string Stroke(int x, int y, int frames, const char* button = "left")
-{
-    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nframes 2\npress " + button + "\nframes "
-           + std::to_string(frames) + "\nrelease " + button + "\nframes 2\n";
-}
-std::string Ctrl(char key, bool shift = false)
-{
-    std::string k = std::to_string((int)key);
-    return std::string("keydown 17\n") + (shift ? "keydown 16\n" : "") + "keydown " + k + "\nkeyup " + k + "\n"
-           + (shift ? "keyup 16\n" : "") + "keyup 17\nframes 2\n";
-}
-const std::string START = "move 320 240\nframes 3\n";
 const std::string A = Stroke(300, 300, 6);
 const std::string B = Stroke(350, 320, 4, "right");
 const std::string C = Stroke(280, 270, 8);
-
-Session RunEditor(const std::string& arguments, const std::string& script, const std::string& level,
-                  SessionOptions options = {})
-{
-    options.files.push_back({"level.dat", level});
-    Session s = qmtest::RunSession(arguments, script, options);
-    EXPECT_FALSE(s.timedOut);
-    return s;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// The last title the program set, or "" when it never set one.
-std::string LastTitle(const std::string& errors)
-{
-    size_t at = errors.rfind("w32: window title ");
-    return at == std::string::npos ? "" : errors.substr(at, errors.find('\n', at) - at);
-}
 
 // Pixels of a GDI colour, as stored in RGB565, in a rectangle of a screenshot.
 int CountGdiColour(const Image& image, RECT r, COLORREF colour)
