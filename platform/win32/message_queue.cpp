@@ -14,7 +14,10 @@
 //   WM_SYSCOMMAND SC_MINIMIZE, SC_RESTORE and SC_CLOSE do what the system does;
 //   WM_ACTIVATE gives the focus to a window activated while not minimised;
 //   WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE; WM_PAINT validates;
-//   WM_SETCURSOR sets the class cursor; WM_MOUSEACTIVATE activates.
+//   WM_SETCURSOR sets the class cursor; WM_MOUSEACTIVATE activates;
+//   WM_QUERYENDSESSION lets the session end.
+// - A SIGTERM or SIGHUP is heard whenever the program looks for or waits for
+//   messages (session_end.cpp).
 //
 // WaitMessage returns at once while anything is queued, also a message that an
 // earlier PeekMessageA has already seen: a Peek(PM_NOREMOVE) / WaitMessage
