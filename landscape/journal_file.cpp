@@ -111,6 +111,9 @@ bool JournalWriter::Create(bool replace)
         DeleteFileA(fresh.c_str());
         // FILE_SHARE_DELETE: the file is renamed to the journal's own name
         // while this handle stays open for the appends.
+        // FIXME: the journal gets a new file's default permissions; it should
+        // get the level's, as a save gives the new level the old one's, so
+        // that the edits of a private level stay private.
         file = CreateFileA(fresh.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
                            nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
