@@ -9,7 +9,8 @@
 // hear WM_ENDSESSION with FALSE). Once WM_ENDSESSION has been sent, the process
 // ends as Windows ends it, unless the program has destroyed its windows by
 // then and so ends in order by itself: it dies of the signal's default
-// action, so that whoever sent it sees the process end by it.
+// action, so that whoever sent it sees the process end by it. A process
+// without a window ends so at once.
 //
 // The signal handler only records the signal (async-signal-safe); the
 // messages go out the next time the program looks for or waits for messages.
@@ -69,7 +70,9 @@ void DeliverSessionEnd()
         if (LiveWindow(hwnd) && !SendTo(hwnd, WM_QUERYENDSESSION, 0, why)) agreed = false;
     for (HWND hwnd : windows)
         if (LiveWindow(hwnd)) SendTo(hwnd, WM_ENDSESSION, agreed ? TRUE : FALSE, why);
-    bool left = false;
+    // A process with no window to hear it, or one that kept its window,
+    // ends as the session does.
+    bool left = windows.empty();
     for (HWND hwnd : windows) left = left || LiveWindow(hwnd);
     if (agreed && left) {
         signal(signalNumber, SIG_DFL);

@@ -243,8 +243,12 @@ same_as_surface windowed-texture windowed-still Win
 # manager's close, Alt+F4 in openbox), are Cancel: the editor stays. The end
 # of the session (SIGTERM) asks nothing, ends in order and keeps the edit in
 # the recovery journal. The level itself is never written.
+# The box is the window named exactly as the program (its own title has a
+# '*' by now); xdotool's search does not always see SDL's box, the tree does.
 question_box() {
-    xdotool search --onlyvisible --name "^$QM_TITLE\$" 2>/dev/null | grep -vx "$win" | head -1
+    local main
+    main="$(printf '0x%x' "$win")"
+    xwininfo -root -tree 2>/dev/null | grep -F "\"$QM_TITLE\": " | awk '{ print $1 }' | grep -vx "$main" | head -1
 }
 check_question() {
     local how="$1" box="" i
@@ -259,7 +263,7 @@ check_question() {
         qm_fail "save: Escape with an unsaved edit shows no question"
         return
     fi
-    xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool windowactivate --sync "$((box))" 2>/dev/null
     sleep 0.5
     if [[ "$how" == escape ]]; then xdotool key Escape; else xdotool key alt+F4; fi
     for i in $(seq 1 50); do

@@ -161,6 +161,7 @@ TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
         {"jump 3\n", "session.txt:1: unknown command 'jump'"},
         {"press thumb\n", "session.txt:1: 'press' wants left, right or middle"},
         {"keydown F13\n", "session.txt:1: 'keydown' wants"},
+        {"answer yes maybe\n", "session.txt:1: 'answer' wants one or more of yes, no, ok, cancel"},
         {"frames 1\nLose now\n", "session.txt:2: 'Lose' takes no arguments"}, // the layer's own command
         {"frames 1\nscreenshot /no/such/dir/x.png\n", "session.txt:2: cannot write the screenshot"},
     };
