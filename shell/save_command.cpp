@@ -2,6 +2,7 @@
 #include "shell/save_command.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "draw/display.h"
 #include "landscape/edit_history.h"
@@ -10,7 +11,6 @@
 #include "landscape/level_write.h"
 #include "app/main_window.h"
 #include "shell/recovery.h"
-#include "shell/system_reason.h"
 
 uint8_t saveMode = 0;
 
@@ -19,8 +19,6 @@ namespace {
 bool started = false;    // StartSaveMode has run: the grid holds the level
 bool asking = false;     // the unsaved-edits question, or the save it leads to, is under way
 bool fatalAsked = false; // the question was put on a fatal path: once is enough
-
-} // namespace
 
 // The title says whether there are unsaved edits; it is set only on a change.
 void UpdateCaption()
@@ -34,19 +32,22 @@ void UpdateCaption()
     SetWindowTextA(mainWindow, title);
 }
 
-namespace {
-
 void ShowSaveFailure(const LevelWriteResult& failure)
 {
+    char reason[256];
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, failure.error,
+                        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reason, sizeof(reason), nullptr))
+        snprintf(reason, sizeof(reason), "Error %lu.", static_cast<unsigned long>(failure.error));
+    // The system's text ends with a line break of its own.
+    for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n)
+        reason[n - 1] = '\0';
     char text[512];
-    snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step,
-             SystemReason(failure.error).c_str());
+    snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step, reason);
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);
 }
 
 } // namespace
 
-// Undo, redo and recovery change the grid under the patch; the patch follows at once.
 void ShowGridChange(bool changed)
 {
     if (changed && D3DDevice) LANDSCAPE.REBUILD();

@@ -21,10 +21,9 @@ void StartSaveMode();
 // success, -1 on failure.
 int32_t SaveCommand();
 
-// The title says whether there are unsaved edits ('*' after it); set only on a change.
-void UpdateCaption();
 // The grid changed other than by the brush (undo, redo, recovery): when
-// `changed`, the patch is built again at once; the title follows.
+// `changed`, the patch is built again at once; the title (a '*' for unsaved
+// edits) follows.
 void ShowGridChange(bool changed);
 
 // On a fatal path (a failed frame, a display that cannot be made again),
