@@ -155,13 +155,19 @@ TEST(Journal, ReplayGivesTheExactGridAndAHistoryThatUndoesAsTheLiveOneDid)
     }
 }
 
+// The journal of `steps` random edits, made from the start by `live`.
+Bytes RandomJournal(Editing* live, unsigned seed, int steps)
+{
+    std::mt19937 random(seed);
+    live->StartJournal();
+    live->Random(random, steps);
+    return live->Journal();
+}
+
 TEST(Journal, ACutOffJournalGivesTheStateOfItsLastWholeRecordNeverAMix)
 {
-    std::mt19937 random(7);
     Editing live;
-    live.StartJournal();
-    live.Random(random, 8);
-    const Bytes bytes = live.Journal();
+    const Bytes bytes = RandomJournal(&live, 7, 8);
     for (size_t length = 0; length <= bytes.size(); ++length) {
         SCOPED_TRACE(length);
         const ParsedJournal parsed = ParseJournal(bytes.data(), length);
@@ -188,11 +194,9 @@ TEST(Journal, DamageAnywhereIsRefusedOrCutsTheJournalToAWholePrefix)
     // inserted or removed, and plain noise. None may crash the reader (this
     // runs under the sanitizers too); one that is taken must be a prefix of
     // the records, replaying to one of the live states.
-    std::mt19937 random(2024);
     Editing live;
-    live.StartJournal();
-    live.Random(random, 10);
-    const Bytes good = live.Journal();
+    const Bytes good = RandomJournal(&live, 2024, 10);
+    std::mt19937 random(2025);
     int refused = 0, taken = 0;
     for (int n = 0; n < 3000; ++n) {
         Bytes bytes = good;
