@@ -8,13 +8,6 @@ constexpr int kCreateTries = 3;
 // Names tried when a journal is kept aside.
 constexpr int kAsideNames = 1000;
 
-// The name after the last folder separator.
-std::string BaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes)
 {
     DWORD written = 0;
@@ -24,11 +17,17 @@ bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes)
 
 } // namespace
 
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string JournalPathFor(const std::string& levelPath)
 {
     const size_t slash = levelPath.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "" : levelPath.substr(0, slash + 1);
-    return folder + "." + BaseName(levelPath) + ".journal";
+    return folder + "." + FileNameOf(levelPath) + ".journal";
 }
 
 std::string JournalNewPath(const std::string& journalPath)
@@ -102,7 +101,7 @@ bool JournalWriter::Fail(const std::string& step)
 bool JournalWriter::Create(bool replace)
 {
     const std::string fresh = JournalNewPath(path_);
-    const std::string freshName = BaseName(fresh);
+    const std::string freshName = FileNameOf(fresh);
     // A ".new" file left by a crash, or put there by someone else, is
     // removed (a link itself, never its target), and the file is then made
     // with CREATE_NEW, which fails rather than open anything already there.
@@ -134,7 +133,7 @@ bool JournalWriter::Create(bool replace)
     // editor's, or one this editor has not dealt with.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExA(fresh.c_str(), path_.c_str(), flags)) {
-        Fail("naming " + BaseName(path_));
+        Fail("naming " + FileNameOf(path_));
         DeleteFileA(fresh.c_str());
         return false;
     }
@@ -165,7 +164,7 @@ bool JournalWriter::Append(JournalKind kind, const std::vector<EditHistory::Cell
     }
     buffer_.clear();
     EncodeJournalRecord(&buffer_, ++written_, JournalRecord{kind, cells});
-    if (!WriteAll(file_, buffer_)) return Fail("writing " + BaseName(path_));
+    if (!WriteAll(file_, buffer_)) return Fail("writing " + FileNameOf(path_));
     unflushed_ = true;
     return true;
 }
@@ -173,7 +172,7 @@ bool JournalWriter::Append(JournalKind kind, const std::vector<EditHistory::Cell
 bool JournalWriter::Flush()
 {
     if (!unflushed_ || file_ == INVALID_HANDLE_VALUE) return true;
-    if (!FlushFileBuffers(file_)) return Fail("writing " + BaseName(path_));
+    if (!FlushFileBuffers(file_)) return Fail("writing " + FileNameOf(path_));
     unflushed_ = false;
     return true;
 }

@@ -17,7 +17,10 @@
 
 #include "landscape/journal_format.h"
 
-// ".name.dat.journal" beside the level at `levelPath` ('/' or '\' between folders).
+// The name after the last folder separator ('/' or '\').
+std::string FileNameOf(const std::string& path);
+
+// ".name.dat.journal" beside the level at `levelPath`.
 std::string JournalPathFor(const std::string& levelPath);
 
 // The name a journal is made under before it takes its own.

@@ -70,6 +70,15 @@ bool Fits(const std::vector<EditHistory::CellChange>& cells, const uint16_t* gri
 
 } // namespace
 
+JournalKind KindOf(EditHistory::Change change)
+{
+    switch (change) {
+    case EditHistory::Change::Undo: return JournalKind::Undo;
+    case EditHistory::Change::Redo: return JournalKind::Redo;
+    default: return JournalKind::Stroke;
+    }
+}
+
 uint64_t GridHash(const uint16_t* grid)
 {
     uint64_t hash = 0xcbf29ce484222325ull;

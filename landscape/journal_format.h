@@ -33,6 +33,9 @@ constexpr uint16_t JOURNAL_VERSION = 1;
 
 enum class JournalKind : uint8_t { Stroke = 1, Undo = 2, Redo = 3 };
 
+// The record kind of a change of the history.
+JournalKind KindOf(EditHistory::Change change);
+
 struct JournalRecord {
     JournalKind kind;
     std::vector<EditHistory::CellChange> cells;

@@ -27,12 +27,6 @@ bool timerSet = false;
 bool replaying = false; // the history's changes come from the journal itself
 bool failureShown = false;
 
-std::string NameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void Tell(const std::string& text)
 {
     MessageBoxA(journalWindow, text.c_str(), APP_TITLE, MB_OK | MB_ICONWARNING);
@@ -58,10 +52,7 @@ void Flush()
 void Record(EditHistory::Change change, const std::vector<EditHistory::CellChange>& cells)
 {
     if (replaying) return;
-    const JournalKind kind = change == EditHistory::Change::Undo   ? JournalKind::Undo
-                             : change == EditHistory::Change::Redo ? JournalKind::Redo
-                                                                   : JournalKind::Stroke;
-    if (!journal.Append(kind, cells)) {
+    if (!journal.Append(KindOf(change), cells)) {
         if (!journal.FailedStep().empty()) ShowJournalFailure();
         return;
     }
@@ -74,7 +65,7 @@ void Refuse(const std::string& why)
     const std::string aside = KeepJournalAside(journal.Path());
     Tell(why + "\n"
          + (aside.empty() ? "The file could not be renamed and is left as it is."
-                          : "The file is kept as " + NameOf(aside) + "."));
+                          : "The file is kept as " + FileNameOf(aside) + "."));
 }
 
 std::string OfferText(size_t edits, size_t cutOff)
@@ -159,9 +150,9 @@ void OfferRecovery()
 void StartRecovery(HWND window, const std::string& levelPath)
 {
     journalWindow = window;
-    levelName = NameOf(levelPath);
+    levelName = FileNameOf(levelPath);
     const std::string path = JournalPathFor(levelPath);
-    journalName = NameOf(path);
+    journalName = FileNameOf(path);
     journal.Start(path, GridHash(HeightMap));
     // Until the old journal is dealt with, nothing may take its name.
     journal.Hold();

@@ -51,10 +51,7 @@ struct Editing {
     static void Listen(EditHistory::Change change, const Cells& cells)
     {
         Editing* e = Current();
-        const JournalKind kind = change == EditHistory::Change::Undo   ? JournalKind::Undo
-                                 : change == EditHistory::Change::Redo ? JournalKind::Redo
-                                                                       : JournalKind::Stroke;
-        e->records.push_back(JournalRecord{kind, cells});
+        e->records.push_back(JournalRecord{KindOf(change), cells});
         e->states.push_back(e->grid);
     }
     // The journal starts here: what the history did so far is saved.
