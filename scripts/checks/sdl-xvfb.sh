@@ -91,6 +91,21 @@ check_pointer_outside() {
         test "$changed" -lt 50
 }
 
+# check_band_inside: the positive control of the four above: the pointer in
+# the left edge band inside the window moves the view, so the shots saw a live
+# window that could have moved.
+check_band_inside() {
+    local changed
+    xdotool mousemove --sync $((x + 3)) $((y + 240))
+    sleep 0.5
+    shot inside-band-a
+    sleep 1
+    shot inside-band-b
+    changed=$(qm_diff "$QM_OUT/inside-band-a.png" "$QM_OUT/inside-band-b.png" 0 24 "$w" $((h - 44)))
+    qm_expect "windowed: with the pointer in the left band inside the window the view moves ($changed pixels changed)" \
+        test "$changed" -gt 5000
+}
+
 # check_activating_click: another application takes the focus; a click on
 # "View" brings the editor back and opens the menu, as on Windows.
 check_activating_click() {
@@ -187,6 +202,7 @@ shot windowed-still
 
 qm_check_input windowed "$QM_OUT/windowed-first.png"
 for side in right left top bottom; do check_pointer_outside "$side"; done
+check_band_inside
 check_activating_click
 
 if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
