@@ -67,10 +67,13 @@ protected:
         SDL_GetRGB(v, s->format, &r, &g, &b);
         return (uint32_t)r << 16 | g << 8 | b;
     }
-    void Scribble(int y)
+    // Row y of the window surface (columns from ... end - 1, all by default)
+    // overwritten behind the presenter's back.
+    void Scribble(int y, int from = 0, int end = -1)
     {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
-        for (int x = 0; x < s->w; ++x) *(uint32_t*)((uint8_t*)s->pixels + (ptrdiff_t)y * s->pitch + x * 4) = 0x123456;
+        if (end < 0) end = s->w;
+        for (int x = from; x < end; ++x) *(uint32_t*)((uint8_t*)s->pixels + (ptrdiff_t)y * s->pitch + x * 4) = 0x123456;
     }
     // The window shows the picture 1:1.
     void ExpectShowsPicture(const char* when)
@@ -212,12 +215,20 @@ TEST_F(SdlPresentTest, SurfaceBlendsAWindowOfAnotherSizeSmoothlyBetweenBars)
 
     // Picture row 0 is read by window rows 0 (alone) and 1 (with row 1) only:
     // a change there leaves window row 3 as it is.
-    Scribble(3);
+    Scribble(3, 1, 7); // the picture's part of the row: the bars are never written again
     At(2, 0) ^= 0xFFFF;
     Take();
     present_->Draw(picture_, Filter::SmoothUnlessWhole);
     expectBlended("row 0 changed", 3);
     EXPECT_EQ(Shown(4, 3), 0x123456u) << "a row that does not read the change was written again";
+    // Picture row 2 is read by window rows 2 and 3 (with row 1 above it) and 4
+    // (with row 3 below), not by row 5.
+    Scribble(5, 1, 7);
+    At(1, 2) ^= 0xFFFF;
+    Take();
+    present_->Draw(picture_, Filter::SmoothUnlessWhole);
+    expectBlended("row 2 changed", 5);
+    EXPECT_EQ(Shown(4, 5), 0x123456u) << "a row that does not read the change was written again";
     // The same picture at full screen's nearest filter: squares of the nearest pixels.
     present_->Draw(picture_, Filter::Nearest);
     for (int y = 0; y < 6; ++y)
