@@ -14,7 +14,8 @@
 # Without a GPU the window surface is the way to the screen; the texture way
 # (W32_PRESENT=texture) shows the same pixels, windowed and scaled to full
 # screen, and the window shows exactly what the program presented (the
-# headless host's screenshot of the same session).
+# headless host's screenshot of the same session). Then sdl-scale.bash on
+# 1920 x 1080 and 3840 x 2160 screens: the window at scales 2 and 4.
 # Environment: QM_LINUX_BUILD (build folder, default build); QM_SCREENSHOT_DIR
 # (e.g. docs/screenshots) copies the screenshots there for the documentation.
 set -uo pipefail
@@ -279,6 +280,13 @@ else
     qm_fail "fullscreen: no window \"$QM_TITLE\" appeared"
     cat "$QM_OUT/fullscreen.out" >&2
 fi
+
+# --- At a scale, on large screens --------------------------------------------------
+# Each on its own Xvfb: auto's scale 2 with the texture way, W32_SCALE=1, a
+# resized, maximised and restored window; auto's scale 4.
+for screen in "1920x1080 2 extra" "3840x2160 4"; do
+    bash "$QM_ROOT/scripts/checks/sdl-scale.bash" $screen || qm_fail "at a scale on ${screen%% *} (see above)"
+done
 
 if ((QM_FAILURES > 0)); then
     qm_say "$QM_FAILURES check(s) failed; screenshots and logs in $QM_OUT"
