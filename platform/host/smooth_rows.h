@@ -31,7 +31,9 @@ uint32_t BlendPixel(uint32_t a, uint32_t b, int weight);
 // One picture row across: dst[d] = src[first] blended with src[first + 1].
 void BlendAcross(const uint32_t* src, const SmoothTap* taps, uint32_t* dst, int count);
 
-// Two rows down: dst = top blended with bottom (weight as in BlendPixel).
+// Two rows down: dst = top blended with bottom, each pixel exactly as
+// BlendPixel blends it (weight 0 ... 256), several at a time where the
+// processor can.
 void BlendDown(const uint32_t* top, const uint32_t* bottom, int weight, uint32_t* dst, int count);
 
 } // namespace w32::host

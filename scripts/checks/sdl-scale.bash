@@ -46,8 +46,12 @@ qm_make_level "$level"
 # of the comparisons: program rows 460 and below.
 above_status=460
 
+# grab FILE X Y W H: that rectangle of the program's window (its client
+# area: the X window of SDL, inside the window manager's frame) as a PNG;
+# cheaper than cutting it out of a whole 3840 x 2160 screen.
+grab() { import -silent -window "$win" -crop "${4}x${5}+${2}+${3}" +repage "$1" 2>/dev/null; }
 # shot NAME: the client area now, as $QM_OUT/NAME.png.
-shot() { qm_shot "$QM_OUT/$1.png" "$x" "$y" "$w" "$h"; }
+shot() { grab "$QM_OUT/$1.png" 0 0 "$w" "$h"; }
 
 # place: where the 640 x 480 picture lies in the client area $w x $h, with its
 # aspect kept and centred: $px0 $py0 $pw $ph.
@@ -96,7 +100,7 @@ headless() {
 # nearest, to the pixel above the status line.
 same_scaled() {
     local what="$1" scale="${4:-$S}" n
-    qm_shot "$QM_OUT/$2.png" "$x" "$y" $((640 * scale)) $((above_status * scale))
+    grab "$QM_OUT/$2.png" 0 0 $((640 * scale)) $((above_status * scale))
     convert "$QM_OUT/$3.png" -crop "640x$above_status+0+0" +repage -sample "$((100 * scale))%" "$QM_OUT/$3-x$scale.png"
     n="$(differing "$QM_OUT/$2.png" "$QM_OUT/$3-x$scale.png")"
     qm_expect "$what: the window shows the program's picture scaled by $scale exactly ($n pixels differ)" test "$n" = 0
@@ -136,7 +140,7 @@ start() {
     mkdir -p "$QM_OUT/$name-run"
     cp "$level" "$QM_OUT/$name-run/level.dat"
     xdotool mousemove 5 5
-    qm_start "$name" "$QM_OUT/$name-run" env "$@" timeout 180 "$exe" Win Save
+    qm_start "$name" "$QM_OUT/$name-run" env "$@" timeout 300 "$exe" Win Save
     pid=$QM_PID
     win="$(qm_find_window "$pid" 60)" || { cat "$QM_OUT/$name.out" >&2; qm_die "$name: no window appeared"; }
     sleep 1
@@ -287,9 +291,9 @@ qm_expect "auto: the press changed the same cells of level.dat as at 1:1" \
 edge() {
     xdotool mousemove --sync $((x + $2)) $((y + $3))
     sleep 0.5
-    qm_shot "$QM_OUT/edge-$1-a.png" "$x" $((y + 100 * S)) "$w" $((200 * S))
+    grab "$QM_OUT/edge-$1-a.png" 0 $((100 * S)) "$w" $((200 * S))
     sleep 1
-    qm_shot "$QM_OUT/edge-$1-b.png" "$x" $((y + 100 * S)) "$w" $((200 * S))
+    grab "$QM_OUT/edge-$1-b.png" 0 $((100 * S)) "$w" $((200 * S))
     moved=$(differing "$QM_OUT/edge-$1-a.png" "$QM_OUT/edge-$1-b.png")
 }
 mid=$((240 * S))

@@ -75,6 +75,47 @@ TEST(SmoothRows, EachChannelBlendsRoundedAndAlone)
     EXPECT_EQ(BlendPixel(0x12345678, 0x9ABCDEF0, 256), 0x9ABCDEF0u);
 }
 
+TEST(SmoothRows, RowsBlendDownAsThePixelRuleDoesAtEveryLengthAndWeight)
+{
+    std::vector<uint32_t> top(37), bottom(37);
+    for (size_t i = 0; i < top.size(); ++i) {
+        top[i] = (uint32_t)(i * 2654435761u);
+        bottom[i] = (uint32_t)((i + 11) * 40503u * 2654435761u);
+    }
+    for (int weight : {0, 1, 2, 127, 128, 129, 200, 255, 256})
+        for (int start = 0; start < 4; ++start)
+            for (int count = 0; count <= 33; ++count) {
+                std::vector<uint32_t> row(count + 1, 0xDEADBEEF);
+                BlendDown(top.data() + start, bottom.data() + start, weight, row.data(), count);
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(row[i], BlendPixel(top[start + i], bottom[start + i], weight))
+                        << "weight " << weight << " start " << start << " pixel " << i;
+                ASSERT_EQ(row[count], 0xDEADBEEF) << "written past the row";
+            }
+}
+
+TEST(SmoothRows, RowsBlendAcrossAsThePixelRuleDoesAtEveryLength)
+{
+    // The taps of several scales, read at every offset and length: each
+    // window pixel as BlendPixel makes it from its two picture pixels.
+    std::vector<uint32_t> src(41);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = (uint32_t)((i + 3) * 2654435761u);
+    for (int placed : {7, 41, 60, 97}) {
+        const std::vector<SmoothTap> taps = Taps((int)src.size(), placed);
+        for (int start = 0; start < 4; ++start)
+            for (int count = 0; start + count <= placed && count <= 37; ++count) {
+                std::vector<uint32_t> row(count + 1, 0xDEADBEEF);
+                BlendAcross(src.data(), taps.data() + start, row.data(), count);
+                for (int i = 0; i < count; ++i) {
+                    const SmoothTap t = taps[start + i];
+                    ASSERT_EQ(row[i], BlendPixel(src[t.first], src[t.Last()], t.weight))
+                        << placed << " start " << start << " pixel " << i;
+                }
+                ASSERT_EQ(row[count], 0xDEADBEEF) << "written past the row";
+            }
+    }
+}
+
 TEST(SmoothRows, ACheckerOfTwoByTwoOverThreeByThreeGreysItsMiddle)
 {
     // Black and white, crossed: the window's middle row and column fall
