@@ -455,14 +455,15 @@ private:
 
     // The client area centred where the layer centred it; a scaled window
     // that would stick out of the display's usable area is moved inside it
-    // where it fits (at 1:1 the layer's own place stands, as it did).
+    // where it fits (at the layer's own size the layer's place stands, as it did).
     void PlaceWindow()
     {
         int x = frame_.clientX, y = frame_.clientY;
-        if (frame_.clientWidth > 0 && frame_.clientHeight > 0 && scale_ > 1) {
-            const double density = Density();
-            const int w = ScaledUnits(frame_.clientWidth, scale_, density);
-            const int h = ScaledUnits(frame_.clientHeight, scale_, density);
+        const double density = Density();
+        const int w = ScaledUnits(frame_.clientWidth, scale_, density);
+        const int h = ScaledUnits(frame_.clientHeight, scale_, density);
+        if (frame_.clientWidth > 0 && frame_.clientHeight > 0
+            && (w != frame_.clientWidth || h != frame_.clientHeight)) {
             x -= (w - frame_.clientWidth) / 2;
             y -= (h - frame_.clientHeight) / 2;
             SDL_Rect usable;

@@ -49,9 +49,8 @@ public:
 
     int BytesPerPixel() const { return bytes_; }
 
-    // Smooth scaling blends 32-bit pixels: the format's own when it has them,
-    // else XRGB8888, converted by Write32.
-    const Rgb32Layout& Layout32() const { return layout_; }
+    // Smooth scaling blends 32-bit pixels (Widen): the format's own when it
+    // has them, else XRGB8888, converted by Write32.
     bool Writes32Directly() const { return kind_ == Kind::Widen; }
     void Widen(const uint16_t* src, uint32_t* dst, int count) const { WidenRow(src, dst, count, layout_); }
     void Write32(const uint32_t* src, void* dst, int count) const
