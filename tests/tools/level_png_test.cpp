@@ -76,6 +76,17 @@ std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* t
     return png;
 }
 
+// `png` with byte `index` of its IHDR chunk after the length (0..3 the type,
+// 4.. the data) set to `value`, its checksum made to match.
+std::vector<std::uint8_t> WithHeaderByte(std::vector<std::uint8_t> png, std::size_t index, std::uint8_t value)
+{
+    const std::size_t type = ChunkData(png, "IHDR") - 4;
+    png[type + index] = value;
+    const auto crc = static_cast<std::uint32_t>(crc32(0L, png.data() + type, 4 + 13));
+    for (int i = 0; i < 4; ++i) png[type + 4 + 13 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
 std::vector<std::uint8_t> LevelPng(const Heights& heights, SampleScale scale)
 {
     std::vector<std::uint8_t> png;
@@ -271,6 +282,13 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas)
          "damaged: the tEXt chunk claims 2147483632 bytes, but only 3 follow in the file"},
         {"a length past 2^31", damaged([&](auto& p) { p[ChunkData(p, "IDAT") - 8] = 0x80; }),
          "bytes, more than a PNG chunk can hold"},
+        // What no decoder can read is refused before the image data is decoded.
+        {"unknown critical chunk", WithChunk(good, "QMAP", "xyz"),
+         "damaged: the QMAP chunk is critical to the image but not one that PNG defines"},
+        {"3-bit greyscale header", WithHeaderByte(good, 4 + 8, 3),
+         "damaged: the IHDR chunk gives colour type 0 with 3-bit"},
+        {"interlace method 2", WithHeaderByte(good, 4 + 12, 2), "damaged: the IHDR chunk gives an unknown"},
+        {"header renamed", WithHeaderByte(good, 0, 'i'), "does not begin with an IHDR chunk"},
     };
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(77);
