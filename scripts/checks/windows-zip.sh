@@ -154,7 +154,9 @@ qm_expect "export without --scale writes the heights themselves as samples" \
 
 # PNGs from other programs and damaged ones. png_edit IN OUT OP changes the
 # chunks: chunk:TYPE:HEX adds a chunk before the image data (checksum right),
-# split:N cuts the image data into chunks of N bytes, flip changes a byte of
+# split:N cuts the image data into chunks of N bytes, gap puts a text chunk
+# between two parts of it (which a stream of the image's chunks alone would
+# join again), flip changes a byte of
 # the image data (checksum left wrong), garble damages the compressed data and
 # short drops its last rows (checksums right).
 png_edit_script='
@@ -171,6 +173,7 @@ my $flip = 0;
 if ($kind eq "chunk") { splice @chunks, $first, 0, [$arg, pack("H*", $more)]; }
 else {
     if ($kind eq "split") { my @parts; push @parts, ["IDAT", substr($data, 0, $arg, "")] while length $data; $data = \@parts; }
+    elsif ($kind eq "gap") { $data = [["IDAT", substr($data, 0, 1000)], ["tEXt", "Comment\0gap"], ["IDAT", substr($data, 1000)]]; }
     elsif ($kind eq "flip") { $flip = 1; }
     elsif ($kind eq "garble") { substr($data, 40, 8) = "\xff" x 8; }
     elsif ($kind eq "short") { my $raw = uncompress($data); $data = compress(substr($raw, 0, length($raw) - 2 * 257)); }
@@ -198,6 +201,7 @@ png_edit "$raw" "$m/gamma-transparency.png" chunk:gAMA:0000b18f \
     && png_edit "$m/gamma-transparency.png" "$m/gamma-transparency.png" chunk:tRNS:0000 \
     && png_edit "$raw" "$m/split.png" split:1000 && png_edit "$raw" "$m/flipped.png" flip \
     && png_edit "$raw" "$m/unknown-critical.png" chunk:QMAP:6865696768747300 \
+    && png_edit "$raw" "$m/chunk-type-digit.png" chunk:tE5t:78 && png_edit "$raw" "$m/image-data-gap.png" gap \
     && png_edit "$raw" "$m/garbled.png" garble && png_edit "$raw" "$m/short.png" short || qm_die "png_edit failed"
 : >"$m/empty.png"
 printf 'heights 12\n' >"$m/text.png"
@@ -212,6 +216,7 @@ cases=(
     "rgb|import|refuse" "rgb-alpha|import|refuse" "grey-alpha|import|refuse" "palette|import|refuse"
     "64x64|import|refuse" "grey4|import|refuse" "empty|import|refuse" "text|import|refuse"
     "cut-short|import|refuse" "flipped|import|refuse" "unknown-critical|import|refuse"
+    "chunk-type-digit|import|refuse" "image-data-gap|import|refuse"
     "garbled|import|damaged" "short|import|damaged"
 )
 for c in "${cases[@]}"; do

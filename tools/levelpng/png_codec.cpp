@@ -120,6 +120,7 @@ bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length
 bool CheckPngChunks(const PngSource& png, std::string& error)
 {
     std::vector<std::uint8_t> buffer(1 << 16);
+    bool imageData = false, afterImageData = false;
     for (std::uint64_t at = 8;;) {
         std::uint8_t head[8];
         if (at == png.Size()) {
@@ -154,8 +155,24 @@ bool CheckPngChunks(const PngSource& png, std::string& error)
             error = "the " + name + " chunk fails its checksum";
             return false;
         }
+        if (name.find('?') != std::string::npos) {
+            error = "a chunk's type (" + name + ") is not four letters";
+            return false;
+        }
         if (IsUnknownCritical(name)) {
             error = "the " + name + " chunk is critical to the image but not one that PNG defines";
+            return false;
+        }
+        // The image data is one run of IDAT chunks: a decoder stops at the
+        // first other chunk (a stream that leaves the others out would not).
+        if (name == "IDAT" && afterImageData) {
+            error = "the image data is broken up by other chunks";
+            return false;
+        }
+        afterImageData = afterImageData || (imageData && name != "IDAT");
+        imageData = imageData || name == "IDAT";
+        if (name == "IEND" && !imageData) {
+            error = "the file holds no image data (no IDAT chunk)";
             return false;
         }
         at += 12 + std::uint64_t{length};

@@ -58,11 +58,12 @@ private:
 };
 
 // Walks the chunks of a PNG (after its signature) up to IEND and checks that
-// each one's length fits in what the file holds, that its checksum matches and
-// that no critical chunk is one PNG does not define, before anything the
-// chunks claim is allocated. libpng itself would allocate an ancillary chunk's
-// claimed length before reading it, and only warns when an ancillary chunk's
-// checksum fails.
+// each one's length fits in what the file holds, that its checksum matches,
+// that its type is four letters and no critical one that PNG does not define,
+// and that the IDAT chunks are there and follow one another, before anything
+// the chunks claim is allocated. libpng itself would allocate an ancillary
+// chunk's claimed length before reading it, and only warns when an ancillary
+// chunk's checksum fails.
 bool CheckPngChunks(const PngSource& png, std::string& error);
 
 // Decodes a greyscale PNG of exactly width x height with 8 or 16 bits per
