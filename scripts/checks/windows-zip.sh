@@ -119,9 +119,9 @@ png_samples() {
 place() { cp "$1" "$pngs/linux/$2" && cp "$1" "$pngs/wine/$2"; }
 
 # A level with a tail, as the game's levels have, and another to import into.
-{ cat "$QM_OUT/seed1.dat"; printf 'the game keeps its own bytes after the heights %.0s' {1..20}; } >"$pngs/tailed.dat"
+{ cat "$QM_OUT/seed1.dat"; perl -e 'print "the game keeps its own bytes after the heights " x 20'; } >"$pngs/tailed.dat"
 "$linux_build/tools/levelgen/levelgen" --seed 2 "$pngs/seed2.dat" >/dev/null 2>&1 || qm_die "levelgen --seed 2 failed"
-{ cat "$pngs/seed2.dat"; printf 'another tail %.0s' {1..30}; } >"$pngs/target.dat"
+{ cat "$pngs/seed2.dat"; perl -e 'print "another tail " x 30'; } >"$pngs/target.dat"
 head -c 32768 "$pngs/tailed.dat" >"$pngs/tailed-heights.dat"
 { cat "$pngs/tailed-heights.dat"; tail -c +32769 "$pngs/target.dat"; } >"$pngs/expected.dat"
 
@@ -226,26 +226,23 @@ for c in "${cases[@]}"; do
     place "$m/$name.png" "$name.png"
     label="$name.png, ${args[*]}"
     levelpng_both "case-$name" "${args[@]}" "$name.png" level.dat
-    case "$expect" in
-    take)
+    if [[ "$expect" == take ]]; then
         qm_expect "$label: both take it (Linux $linux_rc, Wine $wine_rc) and write the same level" \
             bash -c "test $linux_rc = 0 -a $wine_rc = 0 && cmp '$pngs/linux/level.dat' '$pngs/wine/level.dat' \
                 && ! cmp -s '$pngs/wine/level.dat' '$pngs/target.dat'"
-        ;;
-    refuse | damaged)
-        qm_expect "$label: both refuse it (Linux $linux_rc, Wine $wine_rc) and leave the level as it was" \
-            bash -c "test $linux_rc = 1 -a $wine_rc = 1 && cmp '$pngs/linux/level.dat' '$pngs/target.dat' \
-                && cmp '$pngs/wine/level.dat' '$pngs/target.dat'"
-        if [[ "$expect" == refuse ]]; then
-            qm_expect "$label: with the same message: $(head -c 110 "$pngs/case-$name-linux.out")..." \
-                cmp "$pngs/case-$name-linux.out" "$pngs/case-$name-wine.out"
-        else
-            qm_expect "$label: both say the image is damaged: $(grep -o 'damaged: [^;]*' "$pngs/case-$name-wine.out")" \
-                bash -c "grep -q \"^levelpng: '$name.png' was refused: the PNG image is damaged: \" '$pngs/case-$name-linux.out' \
-                    && grep -q \"^levelpng: '$name.png' was refused: the PNG image is damaged: \" '$pngs/case-$name-wine.out'"
-        fi
-        ;;
-    esac
+        continue
+    fi
+    qm_expect "$label: both refuse it (Linux $linux_rc, Wine $wine_rc) and leave the level as it was" \
+        bash -c "test $linux_rc = 1 -a $wine_rc = 1 && cmp '$pngs/linux/level.dat' '$pngs/target.dat' \
+            && cmp '$pngs/wine/level.dat' '$pngs/target.dat'"
+    if [[ "$expect" == refuse ]]; then
+        qm_expect "$label: with the same message: $(head -c 110 "$pngs/case-$name-linux.out")..." \
+            cmp "$pngs/case-$name-linux.out" "$pngs/case-$name-wine.out"
+    else
+        damaged="^levelpng: '$name.png' was refused: the PNG image is damaged: "
+        qm_expect "$label: both say the image is damaged: $(grep -o 'damaged: [^;]*' "$pngs/case-$name-wine.out")" \
+            bash -c "grep -q \"$damaged\" '$pngs/case-$name-linux.out' && grep -q \"$damaged\" '$pngs/case-$name-wine.out'"
+    fi
 done
 qm_expect "no temporary file is left beside levelpng.exe's levels" \
     bash -c "test -z \"\$(ls -A '$pngs/wine' | grep -vE '\.(dat|png)$')\""
