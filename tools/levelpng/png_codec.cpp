@@ -192,7 +192,6 @@ bool ReadPngHeader(const PngSource& png, PngHeader& header, std::string& why)
     header.height = BigEndian32(data + 4);
     header.bitDepth = data[8];
     header.colorType = data[9];
-    header.interlaced = data[12] == 1;
     if (header.width == 0 || header.height == 0 || header.width > 0x7FFFFFFFu || header.height > 0x7FFFFFFFu) {
         why = "the IHDR chunk gives the size " + std::to_string(header.width) + " x " + std::to_string(header.height);
     } else if (!IsValidDepth(header.colorType, header.bitDepth)) {

@@ -2,8 +2,8 @@
 //
 // WIC keeps a 16-bit greyscale sample in memory as a number of the machine
 // (little-endian), not in the file's big-endian order: its PNG decoder swaps
-// the bytes. Wine's PNG encoder (8.0) takes the samples in the file's order
-// instead. So the encoder is given the machine's order first, and what it
+// the bytes (measured under Wine 8.0). Wine's PNG encoder takes the samples in
+// the file's order instead. So the encoder is given the machine's order first, and what it
 // wrote is decoded again and compared with the samples; when it reads back
 // byte-swapped, it is written again in the file's order. Either way no PNG
 // leaves here that does not read back as the samples given.
@@ -14,6 +14,7 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "levelpng/image_stream_wic.h"
 #include "levelpng/png_library.h"

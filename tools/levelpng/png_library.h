@@ -20,7 +20,6 @@ struct PngHeader {
     std::uint32_t height = 0;
     int bitDepth = 0;
     int colorType = 0;
-    bool interlaced = false;
 };
 
 // The header of a PNG whose signature and chunks have been checked
