@@ -114,7 +114,9 @@ bool ImportLevel(const std::string& pngPath, const std::string& levelPath, Sampl
     const std::vector<std::uint8_t> encoded = EncodeHeights(heights);
     auto fill = [&](int fd, std::string& error) {
         if (!WriteAllAt(fd, encoded, 0)) return false;
-        return tail == 0 || level.CopyTail(kHeightBytes, fd, kHeightBytes, error);
+        if (tail > 0 && !level.CopyTail(kHeightBytes, fd, kHeightBytes, error)) return false;
+        level.Close(); // read to the end; Windows would not replace it while open
+        return true;
     };
     if (WriteFileAtomically(levelPath, fill, Overwrite::kReplace, report.error) != WriteResult::kOk) return false;
     if (read == ReadResult::kMissing)
