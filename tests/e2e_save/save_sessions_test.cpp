@@ -241,6 +241,17 @@ TEST(SaveKeyword, AFailedSaveSaysWhatAndWhyAndKeepsTheEdits)
          "kept.\""},
         {"the disk fills up while the grid is written (injected)", "fail WriteFile 0x80070070\n", false,
          "level.dat was not saved: writing level.dat.*.tmp failed.\\nThe disk is full.\\nYour edits are kept.\""},
+        // After the grid (injected): the tail read, the tail written, the
+        // flush, the rename. The tail is two chunks long.
+        {"the tail cannot be read", "fail ReadFile 0x8007001e skip 1\n", false,
+         "level.dat was not saved: reading level.dat failed.\\nThe device could not read.\\nYour edits are kept.\""},
+        {"the disk fills up while the tail is written", "fail WriteFile 0x80070070 skip 1\n", false,
+         "level.dat was not saved: writing level.dat.*.tmp failed.\\nThe disk is full.\\nYour edits are kept.\""},
+        {"the flush to the disk fails", "fail FlushFileBuffers 0x8007001d\n", false,
+         "level.dat was not saved: writing level.dat.*.tmp failed.\\nThe device could not write.\\nYour edits are "
+         "kept.\""},
+        {"the rename is refused", "fail MoveFileExA 0x80070005\n", false,
+         "level.dat was not saved: replacing level.dat failed.\\nAccess is denied.\\nYour edits are kept.\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
