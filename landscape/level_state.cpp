@@ -25,7 +25,7 @@ LevelFileState Read(bool loaded)
         return LevelFileState{missing ? LevelFileState::MISSING : LevelFileState::UNKNOWN, 0, 0};
     }
     if (loaded) GridToBytes(grid);
-    LevelHash hash;
+    uint64_t gridFnv = FNV_START, tailFnv = FNV_START;
     uint64_t size = 0;
     bool holdsGrid = true;
     for (;;) {
@@ -35,22 +35,31 @@ LevelFileState Read(bool loaded)
             return LevelFileState{LevelFileState::UNKNOWN, 0, 0};
         }
         if (read == 0) break;
-        for (DWORD i = 0; loaded && i < read && size + i < LEVEL_BYTES; ++i) holdsGrid &= chunk[i] == grid[size + i];
-        hash.Add(chunk, read);
+        const DWORD head = size >= LEVEL_BYTES ? 0 : read < LEVEL_BYTES - size ? read : LEVEL_BYTES - size;
+        for (DWORD i = 0; loaded && i < head; ++i) holdsGrid &= chunk[i] == grid[size + i];
+        gridFnv = Fnv(gridFnv, chunk, head);
+        tailFnv = Fnv(tailFnv, chunk + head, read - head);
         size += read;
     }
     CloseHandle(file);
     // A short file loads as the grid's first bytes, the rest zero.
     for (uint64_t i = size; loaded && i < LEVEL_BYTES; ++i) holdsGrid &= grid[i] == 0;
     if (!holdsGrid) return LevelFileState{LevelFileState::UNKNOWN, 0, 0};
-    return LevelFileState{LevelFileState::PRESENT, size, hash.value};
+    return LevelFileState{LevelFileState::PRESENT, size, LevelHashOf(gridFnv, tailFnv)};
 }
 
 } // namespace
 
-void LevelHash::Add(const uint8_t* bytes, uint32_t count)
+uint64_t Fnv(uint64_t hash, const uint8_t* bytes, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    for (uint32_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+uint64_t LevelHashOf(uint64_t gridFnv, uint64_t tailFnv)
+{
+    // Not symmetric: a grid and a tail that swapped places hash otherwise.
+    return gridFnv ^ ((tailFnv << 29 | tailFnv >> 35) * 0x9E3779B97F4A7C15ull);
 }
 
 bool SameLevelFile(const LevelFileState& a, const LevelFileState& b)

@@ -12,7 +12,7 @@ struct LevelFileState {
         PRESENT, // a file of `size` bytes whose bytes hash to `hash`
     } kind;
     uint64_t size; // bytes
-    uint64_t hash; // 64-bit FNV-1a of all its bytes
+    uint64_t hash; // LevelHashOf its bytes
 };
 
 bool SameLevelFile(const LevelFileState& a, const LevelFileState& b);
@@ -25,8 +25,12 @@ LevelFileState ReadLevelFileState();
 // grid's, that is when it changed between the load and now.
 LevelFileState LevelFileAsLoaded();
 
-// A 64-bit FNV-1a hash of bytes given in pieces: the same whatever the pieces.
-struct LevelHash {
-    uint64_t value = 14695981039346656037ull;
-    void Add(const uint8_t* bytes, uint32_t count);
-};
+// 64-bit FNV-1a, begun with FNV_START and continued piece by piece: the same
+// whatever the pieces.
+constexpr uint64_t FNV_START = 14695981039346656037ull;
+uint64_t Fnv(uint64_t hash, const uint8_t* bytes, uint32_t count);
+
+// A level file's hash, from the FNV-1a of its first 32,768 bytes and that of
+// the rest, taken apart: a save, whose new file has the old one's tail, hashes
+// that tail once for both.
+uint64_t LevelHashOf(uint64_t gridFnv, uint64_t tailFnv);

@@ -86,29 +86,28 @@ struct Copied {
 // this finds it whole. Hashes both files on the way.
 LevelWriteResult Copy(HANDLE level, HANDLE temporary, Copied* copied)
 {
-    LevelHash oldHash, newHash;
+    uint64_t oldGridFnv = FNV_START, tailFnv = FNV_START;
     uint64_t oldSize = 0;
     if (level != INVALID_HANDLE_VALUE) {
         DWORD read = 0;
         if (!ReadFile(level, oldGrid, LEVEL_BYTES, &read, nullptr)) return Failed("reading", LevelFileName());
-        oldHash.Add(oldGrid, read);
+        oldGridFnv = Fnv(oldGridFnv, oldGrid, read);
         oldSize = read;
     }
-    newHash.Add(gridBytes, LEVEL_BYTES);
     if (!WriteAll(temporary, gridBytes, LEVEL_BYTES)) return Failed("writing", TemporaryName());
     // A file shorter than the grid has no tail.
     while (oldSize >= LEVEL_BYTES) {
         DWORD read = 0;
         if (!ReadFile(level, tailChunk, kTailChunk, &read, nullptr)) return Failed("reading", LevelFileName());
         if (read == 0) break;
-        oldHash.Add(tailChunk, read);
-        newHash.Add(tailChunk, read);
+        tailFnv = Fnv(tailFnv, tailChunk, read);
         oldSize += read;
         if (!WriteAll(temporary, tailChunk, read)) return Failed("writing", TemporaryName());
     }
     if (!FlushFileBuffers(temporary)) return Failed("writing", TemporaryName());
-    copied->old = LevelFileState{LevelFileState::PRESENT, oldSize, oldHash.value};
-    copied->now = LevelFileState{LevelFileState::PRESENT, oldSize > LEVEL_BYTES ? oldSize : LEVEL_BYTES, newHash.value};
+    copied->old = LevelFileState{LevelFileState::PRESENT, oldSize, LevelHashOf(oldGridFnv, tailFnv)};
+    copied->now = LevelFileState{LevelFileState::PRESENT, oldSize > LEVEL_BYTES ? oldSize : LEVEL_BYTES,
+                                 LevelHashOf(Fnv(FNV_START, gridBytes, LEVEL_BYTES), tailFnv)};
     return Outcome(LEVEL_SAVED);
 }
 
