@@ -8,12 +8,17 @@ uint16_t HeightMap[MAP_CELLS];
 
 const char* levelPath = "level.dat";
 
-const char* LevelFileName()
+const char* FileNameOf(const char* path)
 {
-    const char* name = levelPath;
-    for (const char* c = levelPath; *c; ++c)
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
         if (*c == '/' || *c == '\\') name = c + 1;
     return name;
+}
+
+const char* LevelFileName()
+{
+    return FileNameOf(levelPath);
 }
 
 // The file stores little-endian heights. Reading each element back from its

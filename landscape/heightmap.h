@@ -45,6 +45,8 @@ extern const char* levelPath;
 
 // The level file's own name, without its folders: for the title and messages.
 const char* LevelFileName();
+// The part of a path after its last '/' or '\'.
+const char* FileNameOf(const char* path);
 
 // Fills the grid from the first 32,768 bytes of the level file (little-endian);
 // a missing file leaves it all zero, a short one leaves the tail zero. Silent

@@ -39,17 +39,9 @@ LevelWriteResult FailedWith(const char* step, const char* file, DWORD error)
     return LevelWriteResult{LEVEL_FAILED, step, file, error, nullptr, {}};
 }
 
-const char* NameOf(const char* path)
-{
-    const char* name = path;
-    for (const char* c = path; *c; ++c)
-        if (*c == '/' || *c == '\\') name = c + 1;
-    return name;
-}
-
 const char* TemporaryName()
 {
-    return NameOf(temporaryPath);
+    return FileNameOf(temporaryPath);
 }
 
 bool WriteAll(HANDLE file, const void* bytes, DWORD count)
@@ -64,13 +56,11 @@ bool SeekTo(HANDLE file, DWORD offset)
            || GetLastError() == ERROR_SUCCESS;
 }
 
-// The temporary file is closed and removed; what failed before stays the result.
+// The temporary file, given up: closed and removed.
 void Discard(HANDLE temporary)
 {
-    const DWORD error = GetLastError();
     CloseHandle(temporary);
     DeleteFileA(temporaryPath);
-    SetLastError(error);
 }
 
 // ---- the copy ----

@@ -81,6 +81,28 @@ OpenFile* LookupFile(HANDLE h)
     return it == Files().end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The open file behind `h` for a call that changes it, or null with the last
+// error set: no such handle, no write access (Windows refuses it too), or a
+// fault injected into `operation`.
+OpenFile* WritableFile(HANDLE h, const char* operation)
+{
+    OpenFile* file = LookupFile(h);
+    int32_t fault;
+    if (!file)
+        SetLastError(ERROR_INVALID_HANDLE);
+    else if (!(file->access & GENERIC_WRITE))
+        SetLastError(ERROR_ACCESS_DENIED);
+    else if (FaultDue(operation, &fault))
+        SetLastError(Win32ErrorOf(fault));
+    else
+        return file;
+    return nullptr;
+}
+
+} // namespace
+
 DWORD ErrorFromErrno(int e)
 {
     switch (e) {
@@ -379,20 +401,8 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 
 BOOL WINAPI SetEndOfFile(HANDLE hFile)
 {
-    OpenFile* file = LookupFile(hFile);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    int32_t fault;
-    if (FaultDue("SetEndOfFile", &fault)) {
-        SetLastError(Win32ErrorOf(fault));
-        return FALSE;
-    }
+    OpenFile* file = WritableFile(hFile, "SetEndOfFile");
+    if (!file) return FALSE;
     // The file ends at the file pointer, longer or shorter than before.
     const off_t at = lseek(file->fd, 0, SEEK_CUR);
     if (at < 0 || ftruncate(file->fd, at) != 0) {
@@ -404,21 +414,8 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile)
 
 BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
-    OpenFile* file = LookupFile(hFile);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    // Windows refuses a handle without write access.
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    int32_t fault;
-    if (FaultDue("FlushFileBuffers", &fault)) {
-        SetLastError(Win32ErrorOf(fault));
-        return FALSE;
-    }
+    OpenFile* file = WritableFile(hFile, "FlushFileBuffers");
+    if (!file) return FALSE;
     if (fsync(file->fd) != 0) {
         SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
         return FALSE;
