@@ -3,18 +3,21 @@
 
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file_io.h"
 
 namespace qmtools {
 
+namespace fs = std::filesystem;
+
+// std::filesystem rather than stat(): the tools build for Windows too, where
+// the same file is told by its volume and file index.
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
-           && sa.st_ino == sb.st_ino;
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
 }
 
 bool IsPngFile(const std::string& path)
@@ -41,11 +44,11 @@ std::string CheckOutput(const std::string& output, const std::vector<std::string
     for (const std::string& input : inputs)
         if (SameFile(input, output))
             return "'" + output + "' is the file read as '" + input + "' and was left as it is" + advice;
-    struct stat st {};
-    if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return "cannot write '" + output + "': not a regular file";
+    std::error_code error;
+    const fs::file_status target = fs::status(output, error);
+    if (fs::exists(target) && !fs::is_regular_file(target)) return "cannot write '" + output + "': not a regular file";
     if (replaceable == Replaceable::kAnything) return "";
-    if (::lstat(output.c_str(), &st) != 0) return ""; // nothing there
+    if (!fs::exists(fs::symlink_status(output, error))) return ""; // nothing there, not even a dangling link
     if (replaceable == Replaceable::kPng && IsPngFile(output)) return "";
     return ExistsRefusal(output, replaceable == Replaceable::kPng ? "is not a PNG image" : "already exists");
 }
