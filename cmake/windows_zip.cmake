@@ -1,7 +1,8 @@
 # The Windows download: `cpack -G ZIP` in the Windows build writes
 # quenmoor-world-editor-VERSION-windows-x64.zip, one folder with the editor,
-# levelgen, a sample level, a launcher that starts the editor in a window with
-# saving, and a README for Windows users (res/windows/).
+# levelgen, levelpng, a sample level, a launcher that starts the editor in a
+# window with saving, and a README for Windows users (res/windows/). The tools
+# install themselves (tools/*/CMakeLists.txt) into the same folder.
 install(TARGETS quenmoor-editor RUNTIME DESTINATION .)
 # Texts with Windows line ends, whatever the checkout has.
 configure_file(res/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)

@@ -17,12 +17,6 @@ bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes)
 
 } // namespace
 
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string JournalPathFor(const std::string& levelPath)
 {
     const size_t slash = levelPath.find_last_of("/\\");
@@ -78,10 +72,11 @@ std::string KeepJournalAside(const std::string& path)
     return {};
 }
 
-void JournalWriter::Start(const std::string& path, uint64_t base)
+void JournalWriter::Start(const std::string& levelPath, uint64_t base)
 {
     Close();
-    path_ = path;
+    levelPath_ = levelPath;
+    path_ = levelPath.empty() ? std::string() : JournalPathFor(levelPath);
     base_ = base;
     owned_ = false;
     held_.clear();
@@ -98,6 +93,23 @@ bool JournalWriter::Fail(const std::string& step)
     return false;
 }
 
+bool JournalWriter::LevelSecurity(FileSecurity* security) const
+{
+    *security = FileSecurity{};
+    HANDLE level = CreateFileA(levelPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    if (level == INVALID_HANDLE_VALUE) {
+        // No level yet: the journal gets what a new file gets, as the level
+        // itself will at its first save.
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    const DWORD error = ReadFileSecurity(level, security);
+    CloseHandle(level);
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
+}
+
 bool JournalWriter::Create(bool replace)
 {
     const std::string fresh = JournalNewPath(path_);
@@ -105,18 +117,21 @@ bool JournalWriter::Create(bool replace)
     // A ".new" file left by a crash, or put there by someone else, is
     // removed (a link itself, never its target), and the file is then made
     // with CREATE_NEW, which fails rather than open anything already there.
+    FileSecurity security;
+    if (!LevelSecurity(&security)) return Fail("reading the permissions of " + FileNameOf(levelPath_));
+    SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security.permissions, FALSE};
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int i = 0; i < kCreateTries && file == INVALID_HANDLE_VALUE; ++i) {
         DeleteFileA(fresh.c_str());
         // FILE_SHARE_DELETE: the file is renamed to the journal's own name
         // while this handle stays open for the appends.
-        // FIXME: the journal gets a new file's default permissions; it should
-        // get the level's, as a save gives the new level the old one's, so
-        // that the edits of a private level stay private.
-        file = CreateFileA(fresh.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
-                           nullptr);
+        file = CreateFileA(fresh.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, &attributes, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
+    const DWORD createError = GetLastError();
+    FreeFileSecurity(&security);
+    SetLastError(createError);
     if (file == INVALID_HANDLE_VALUE) return Fail("creating " + freshName);
     file_ = file;
 

@@ -1,7 +1,8 @@
 // journal_file.h -- the recovery journal on the disk: its name beside the level, reading it, writing it safely
 //
 // The journal of "dir/name.dat" is "dir/.name.dat.journal": one per level,
-// hidden (a leading dot, and FILE_ATTRIBUTE_HIDDEN on Windows). It is never
+// hidden (a leading dot, and FILE_ATTRIBUTE_HIDDEN on Windows), made with the
+// level's permissions, so the edits of a private level stay private. It is never
 // opened for writing under its own name: each journal is made new under
 // ".name.dat.journal.new" (created exclusively, so never through a link
 // someone planted there), filled, flushed and renamed over the name in one
@@ -15,10 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "landscape/heightmap.h"
 #include "landscape/journal_format.h"
+#include "landscape/temporary_file.h"
 
-// The name after the last folder separator ('/' or '\').
-std::string FileNameOf(const std::string& path);
+// The name after the last folder separator ('/' or '\'), as FileNameOf in heightmap.h.
+inline std::string FileNameOf(const std::string& path)
+{
+    return FileNameOf(path.c_str());
+}
 
 // ".name.dat.journal" beside the level at `levelPath`.
 std::string JournalPathFor(const std::string& levelPath);
@@ -52,9 +58,10 @@ class JournalWriter {
 public:
     ~JournalWriter() { Close(); }
 
-    // The journal at `path`, for records that start from the grid with hash
-    // `base`; nothing is written yet.
-    void Start(const std::string& path, uint64_t base);
+    // The journal of the level at `levelPath` (JournalPathFor), for records
+    // that start from the grid with hash `base`; nothing is written yet. An
+    // empty path: no journal, every record is refused.
+    void Start(const std::string& levelPath, uint64_t base);
     // The records from now on start from the grid with hash `base` (after a
     // save, which removed the journal).
     void Rebase(uint64_t base) { base_ = base; }
@@ -88,9 +95,13 @@ public:
     DWORD Error() const { return error_; }
 
 private:
+    // The level's permissions for the journal: none (a new file's) when there
+    // is no level yet; false, with the error set, when they cannot be read.
+    bool LevelSecurity(FileSecurity* security) const;
     bool Create(bool replace);
     bool Fail(const std::string& step);
 
+    std::string levelPath_;
     std::string path_;
     uint64_t base_ = 0;
     HANDLE file_ = INVALID_HANDLE_VALUE;

@@ -151,9 +151,8 @@ void StartRecovery(HWND window, const std::string& levelPath)
 {
     journalWindow = window;
     levelName = FileNameOf(levelPath);
-    const std::string path = JournalPathFor(levelPath);
-    journalName = FileNameOf(path);
-    journal.Start(path, GridHash(HeightMap));
+    journal.Start(levelPath, GridHash(HeightMap));
+    journalName = FileNameOf(journal.Path());
     // Until the old journal is dealt with, nothing may take its name.
     journal.Hold();
     LevelHistory().SetListener(Record);

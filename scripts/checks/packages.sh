@@ -105,14 +105,17 @@ commands_of() {
             }
         }
         # True when a quote is still open at the end of the text.
+        # A backslash escapes inside double quotes too (\" does not end them),
+        # and "#" starts a comment only as a word, as in strip_comment.
         sub open_quote {
-            my ($quote, $escaped) = ("", 0);
+            my ($quote, $escaped, $prev) = ("", 0, " ");
             for my $c (split //, $_[0]) {
-                if ($escaped) { $escaped = 0; next; }
-                if ($quote) { $quote = "" if $c eq $quote; next; }
-                if ($c eq "\\") { $escaped = 1; next; }
-                if ($c eq "#" ) { last; }
-                $quote = $c if $c eq "\x27" || $c eq "\"";
+                if ($escaped) { $escaped = 0; }
+                elsif ($c eq "\\" && $quote ne "\x27") { $escaped = 1; }
+                elsif ($quote) { $quote = "" if $c eq $quote; }
+                elsif ($c eq "#" && $prev =~ /\s/) { last; }
+                elsif ($c eq "\x27" || $c eq "\"") { $quote = $c; }
+                $prev = $c;
             }
             return $quote ne "";
         }

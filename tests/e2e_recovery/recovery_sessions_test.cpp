@@ -11,11 +11,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/support/save_session.h"
+#include "tests/support/save_script.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -134,6 +135,40 @@ TEST(Recovery, YesBringsTheEditsBackUnsavedAndUndoableNoLetsThemGo)
     EXPECT_NE(again.errors.find("\"Recover 1 unsaved edit from the last session?\" -> Yes"), std::string::npos)
         << again.errors;
     EXPECT_EQ(ReadAll(again.Path("level.dat")), SavedAfter(level, A + B));
+}
+
+TEST(Recovery, ALevelOpenedByItsPathHasItsJournalBesideItWithItsPermissions)
+{
+    const std::string level = Level(100);
+    const std::string island = Level(2000, 3);
+    const std::string journalPath = "levels/.island.dat.journal";
+    // The island in levels/, private to its owner; `journal` beside it when given.
+    auto layout = [&](const std::string& journal) {
+        SessionOptions options;
+        options.prepare = [=](const std::string& dir) {
+            std::filesystem::create_directories(dir + "/levels");
+            std::ofstream(dir + "/levels/island.dat", std::ios::binary) << island;
+            chmod((dir + "/levels/island.dat").c_str(), 0600);
+            if (!journal.empty()) std::ofstream(dir + "/" + journalPath, std::ios::binary) << journal;
+        };
+        return options;
+    };
+    Session ended = RunEditor("Save levels/island.dat", START + A + TERM, level, layout(""));
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors;
+    const std::string journal = ReadAll(ended.Path(journalPath));
+    ASSERT_FALSE(journal.empty()) << ended.errors;
+    EXPECT_FALSE(std::filesystem::exists(ended.Path(JOURNAL))) << "./level.dat was not edited";
+    struct stat st;
+    ASSERT_EQ(stat(ended.Path(journalPath).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "no more open to others than the level";
+
+    Session again = RunEditor("Save levels/island.dat", "answer yes\nframes 3\n" + Ctrl('S'), level, layout(journal));
+    EXPECT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_NE(again.errors.find("\"Recover 1 unsaved edit from the last session?\" -> Yes"), std::string::npos)
+        << again.errors;
+    EXPECT_EQ(ReadAll(again.Path("levels/island.dat")), SavedAfter(island, A));
+    EXPECT_EQ(ReadAll(again.Path("level.dat")), level);
+    EXPECT_FALSE(std::filesystem::exists(again.Path(journalPath))) << "saved: the journal is gone";
 }
 
 TEST(Recovery, AJournalThatDoesNotFitIsRefusedKeptAsideAndTheEditorRunsOn)

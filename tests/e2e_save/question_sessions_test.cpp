@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/editor_session.h"
-#include "tests/support/save_session.h"
+#include "tests/support/save_script.h"
 #include "tests/support/session.h"
 
 namespace {

@@ -343,6 +343,7 @@ class JournalFile : public ::testing::Test {
 protected:
     std::filesystem::path oldDir, dir;
     std::error_code ignored;
+    const std::string LEVEL = "level.dat";
     const std::string path = ".level.dat.journal";
 
     void SetUp() override
@@ -374,7 +375,7 @@ protected:
 TEST_F(JournalFile, RecordsAreOnTheDiskAtOnceAndARemoveTakesTheFile)
 {
     JournalWriter writer;
-    writer.Start(path, 77);
+    writer.Start(LEVEL, 77);
     EXPECT_FALSE(std::filesystem::exists(path)) << "no edit, no journal";
     ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells()));
     ASSERT_TRUE(writer.Append(JournalKind::Undo, SomeCells()));
@@ -416,7 +417,7 @@ TEST_F(JournalFile, PlantedLinksAreNeverWrittenThrough)
     // A link where the journal is made: removed, never followed.
     std::filesystem::create_symlink("victim.txt", JournalNewPath(path));
     JournalWriter writer;
-    writer.Start(path, 1);
+    writer.Start(LEVEL, 1);
     ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells()));
     writer.Close();
     EXPECT_EQ(Read("victim.txt"), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
@@ -424,11 +425,11 @@ TEST_F(JournalFile, PlantedLinksAreNeverWrittenThrough)
     EXPECT_FALSE(std::filesystem::exists(JournalNewPath(path)));
     std::filesystem::remove(path);
 
-    // A link in the journal's own place: to a file, it stays and the writer
-    // says so; dangling, it is replaced and its target never made.
+    // A link in the journal's own place, to a file or dangling: it stays, its
+    // target is neither written nor made, and the writer says so.
     std::filesystem::create_symlink("victim.txt", path);
     JournalWriter blocked;
-    blocked.Start(path, 1);
+    blocked.Start(LEVEL, 1);
     EXPECT_FALSE(blocked.Append(JournalKind::Stroke, SomeCells()));
     EXPECT_EQ(blocked.FailedStep(), "naming .level.dat.journal");
     EXPECT_EQ(Read("victim.txt"), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
@@ -437,17 +438,48 @@ TEST_F(JournalFile, PlantedLinksAreNeverWrittenThrough)
 
     std::filesystem::create_symlink("nowhere.txt", path);
     JournalWriter dangling;
-    dangling.Start(path, 1);
-    ASSERT_TRUE(dangling.Append(JournalKind::Stroke, SomeCells()));
-    dangling.Close();
-    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    dangling.Start(LEVEL, 1);
+    EXPECT_FALSE(dangling.Append(JournalKind::Stroke, SomeCells()));
+    EXPECT_EQ(dangling.FailedStep(), "naming .level.dat.journal");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+}
+
+TEST_F(JournalFile, TheJournalIsNoMoreOpenToOthersThanItsLevel)
+{
+    const mode_t mask = umask(022);
+    const struct {
+        const char* what;
+        int levelMode; // -1: no level yet
+        mode_t journalMode;
+    } cases[] = {
+        {"a private level", 0600, 0600},
+        {"a level its group may read", 0640, 0640},
+        {"a level its group may write", 0664, 0664},
+        {"no level yet: as the level's first save makes it", -1, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(LEVEL, ignored);
+        if (c.levelMode >= 0) {
+            Write(LEVEL, "level");
+            chmod(LEVEL.c_str(), static_cast<mode_t>(c.levelMode));
+        }
+        JournalWriter writer;
+        writer.Start(LEVEL, 1);
+        ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells())) << writer.FailedStep();
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.journalMode);
+        writer.Remove();
+    }
+    umask(mask);
 }
 
 TEST_F(JournalFile, AFailedWriteStopsTheJournalUntilItIsRemoved)
 {
     JournalWriter writer;
-    writer.Start(path, 5);
+    writer.Start(LEVEL, 5);
     ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells()));
     w32::FailNext("WriteFile", static_cast<HRESULT>(0x80070070)); // the disk is full
     EXPECT_FALSE(writer.Append(JournalKind::Stroke, SomeCells()));
@@ -464,7 +496,7 @@ TEST_F(JournalFile, HeldRecordsReplaceTheJournalTheyCameFromInOneStep)
 {
     Write(path, "the old journal");
     JournalWriter writer;
-    writer.Start(path, 9);
+    writer.Start(LEVEL, 9);
     writer.Hold();
     ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells()));
     EXPECT_EQ(Read(path).size(), 15u) << "nothing written while holding";

@@ -9,6 +9,7 @@
 // F opens "probe.dat" for reading and logs the result. At the session's end it logs
 // WM_QUERYENDSESSION and WM_ENDSESSION; with "refuse" it refuses the end, with "leave" it
 // destroys its window on WM_ENDSESSION and so ends by itself.
+// It first prints its command line: "command line [...]".
 #include "host/host.h"
 
 #include <windows.h>
@@ -104,6 +105,7 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
+    printf("command line [%s]\n", commandLine);
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ProbeProc;

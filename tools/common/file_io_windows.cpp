@@ -77,13 +77,18 @@ bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
 
 InputFile::~InputFile()
 {
+    Close();
+}
+
+void InputFile::Close()
+{
     if (fd_ >= 0) _close(fd_);
+    fd_ = -1;
 }
 
 ReadResult InputFile::Open(const std::string& path, std::string& error)
 {
-    if (fd_ >= 0) _close(fd_);
-    fd_ = -1;
+    Close();
     size_ = 0;
     path_ = path;
     const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);

@@ -10,6 +10,7 @@
 
 #include "common/file_io.h"
 #include "common/level_format.h"
+#include "common/output_check.h"
 #include "levelgen/terrain.h"
 
 namespace {
@@ -93,18 +94,21 @@ int main(int argc, char** argv)
         options.seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     }
 
+    std::string error = qmtools::CheckOutput(path, {}, qmtools::Replaceable::kNothing,
+                                             force ? qmtools::Force::kOn : qmtools::Force::kOff);
+    if (!error.empty()) {
+        std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+        return 1;
+    }
     const std::vector<std::uint8_t> bytes = qmtools::EncodeHeights(qmtools::GenerateTerrain(options));
-    std::string error;
+    // Refused again at the moment the file is put in place, in case one appeared meanwhile.
     switch (qmtools::WriteFileAtomically(path, bytes,
                                          force ? qmtools::Overwrite::kReplace : qmtools::Overwrite::kRefuse, error)) {
     case qmtools::WriteResult::kOk:
         std::printf("levelgen: wrote %s (seed %llu)\n", path.c_str(), static_cast<unsigned long long>(options.seed));
         return 0;
     case qmtools::WriteResult::kExists:
-        std::fprintf(stderr,
-                     "levelgen: '%s' already exists and was left as it is; "
-                     "use --force to replace it\n",
-                     path.c_str());
+        std::fprintf(stderr, "levelgen: %s\n", qmtools::ExistsRefusal(path).c_str());
         return 1;
     case qmtools::WriteResult::kFailed: break;
     }
