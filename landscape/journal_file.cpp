@@ -93,21 +93,26 @@ bool JournalWriter::Fail(const std::string& step)
     return false;
 }
 
-bool JournalWriter::LevelSecurity(FileSecurity* security) const
+JournalWriter::Permissions JournalWriter::LevelSecurity(FileSecurity* security) const
 {
     *security = FileSecurity{};
-    HANDLE level = CreateFileA(levelPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE level =
+        CreateFileA(levelPath_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (level == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         // No level yet: the journal gets what a new file gets, as the level
         // itself will at its first save.
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Permissions::Read;
+        // A level the editor may not write cannot be saved either; a journal
+        // with its permissions could not be removed.
+        if (error == ERROR_ACCESS_DENIED) return Permissions::ReadOnly;
+        return Permissions::Failed;
     }
     const DWORD error = ReadFileSecurity(level, security);
     CloseHandle(level);
     SetLastError(error);
-    return error == ERROR_SUCCESS;
+    return error == ERROR_SUCCESS ? Permissions::Read : Permissions::Failed;
 }
 
 bool JournalWriter::Create(bool replace)
@@ -118,7 +123,11 @@ bool JournalWriter::Create(bool replace)
     // removed (a link itself, never its target), and the file is then made
     // with CREATE_NEW, which fails rather than open anything already there.
     FileSecurity security;
-    if (!LevelSecurity(&security)) return Fail("reading the permissions of " + FileNameOf(levelPath_));
+    switch (LevelSecurity(&security)) {
+    case Permissions::Read: break;
+    case Permissions::ReadOnly: held_.clear(); return true; // no journal for a level that cannot be saved
+    case Permissions::Failed: return Fail("reading the permissions of " + FileNameOf(levelPath_));
+    }
     SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security.permissions, FALSE};
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int i = 0; i < kCreateTries && file == INVALID_HANDLE_VALUE; ++i) {

@@ -96,8 +96,10 @@ public:
 
 private:
     // The level's permissions for the journal: none (a new file's) when there
-    // is no level yet; false, with the error set, when they cannot be read.
-    bool LevelSecurity(FileSecurity* security) const;
+    // is no level yet. ReadOnly: the editor may not write the level, so its
+    // edits cannot be saved and are not journalled. Failed: GetLastError says why.
+    enum class Permissions { Read, ReadOnly, Failed };
+    Permissions LevelSecurity(FileSecurity* security) const;
     bool Create(bool replace);
     bool Fail(const std::string& step);
 

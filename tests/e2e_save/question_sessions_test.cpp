@@ -92,16 +92,16 @@ TEST(SaveQuestion, TheFatalPathsAskAboutUnsavedEditsBeforeTheProgramEnds)
 TEST(SaveQuestion, AFrameThatFailsOnThePaintPathInsideAnotherBoxEndsTheProgramAndKeepsTheEdits)
 {
     // Inactive (another application has the focus), the editor draws only
-    // for WM_PAINT. Closing it asks; Yes fails to save (a read-only level);
+    // for WM_PAINT. Closing it asks; Yes fails to save (the rename is refused);
     // the failure's box deactivates the window and its loop paints it: that
     // frame fails, and "Fatal Error" comes from inside the failure's box.
     // The question is under way, so it is not asked again; the edits stay
     // in the journal for the next start.
     const std::string level = Level(2000);
-    SessionOptions options;
-    options.readOnly.push_back("level.dat");
-    Session s =
-        RunEditor("Save", START + A + "blur\nfail Blt 0x80004005\nanswer yes ok ok\nclose\nframes 3\n", level, options);
+    Session s = RunEditor(
+        "Save",
+        START + A + "blur\nfail Blt 0x80004005\nfail MoveFileExA 0x80070005\nanswer yes ok ok\nclose\nframes 3\n",
+        level);
     EXPECT_EQ(s.exitCode, 0) << s.errors;
     EXPECT_EQ(Count(s.errors, QUESTION), 1u) << s.errors;
     EXPECT_NE(s.errors.find("\"Fatal Error\" -> OK"), std::string::npos) << s.errors;

@@ -457,6 +457,7 @@ TEST_F(JournalFile, TheJournalIsNoMoreOpenToOthersThanItsLevel)
         {"a level its group may read", 0640, 0640},
         {"a level its group may write", 0664, 0664},
         {"no level yet: as the level's first save makes it", -1, 0644},
+        {"a level the editor may not write: its edits cannot be saved, no journal", 0444, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,6 +469,10 @@ TEST_F(JournalFile, TheJournalIsNoMoreOpenToOthersThanItsLevel)
         JournalWriter writer;
         writer.Start(LEVEL, 1);
         ASSERT_TRUE(writer.Append(JournalKind::Stroke, SomeCells())) << writer.FailedStep();
+        if (c.journalMode == 0) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.journalMode);
