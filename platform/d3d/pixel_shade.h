@@ -34,6 +34,12 @@ constexpr float kFogScale = 32767.0f;
 constexpr int kLevel5 = 15934; // 31·256/32640 in Q16: 8.7 colour to 5-bit level, 8 fraction bits
 constexpr int kLevel6 = 32382; // 63·256/32640 in Q16
 
+// The fixed-point value of an attribute's 1 (255 for colours).
+inline int AttributeOne(int k)
+{
+    return k >= kAlpha ? kQ15One : kColorOne;
+}
+
 // The scale from an attribute's float value to its fixed-point value.
 inline float AttributeScale(int k)
 {

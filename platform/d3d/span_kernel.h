@@ -49,7 +49,7 @@ struct StepLanes {
 template <int N>
 inline constexpr StepLanes<N> kStepLanes{};
 
-template <class L, int Func, bool Blend, bool Fog>
+template <class L, int Func, bool Blend, bool Fog, bool Probe>
 void SpanKernel(const PixelState& ps, const SpanBatch& batch)
 {
     using H = typename L::H;
@@ -61,8 +61,8 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
     const TrianglePlanes& p = *batch.planes;
     // Unfogged triangles (the near ground) skip the fog step: f = 1 leaves
     // the colour exactly as it is, so the pixels are the same.
-    if (Fog && p.minA[kFog] >= 1.0f) {
-        SpanKernel<L, Func, Blend, false>(ps, batch);
+    if (Fog && !Probe && p.minA[kFog] >= 1.0f) {
+        SpanKernel<L, Func, Blend, false, false>(ps, batch);
         return;
     }
     const RenderTarget& t = batch.target;
@@ -153,7 +153,13 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
             const H as = Blend ? attribute(kAlpha, sc.q15One) : L::HSet(0);
             const bool whole = row.x0 + i + N <= t.pitch;
             const H old = Blend || L::kStoreReadsOld ? L::Load(color + i, pass, n, whole) : L::HSet(0);
-            L::Store(color + i, pass, Shade<L, Blend, Fog>(sc, src, dst, cr, cg, cb, f, as, old, thr), old, n, whole);
+            if constexpr (Probe) {
+                const H probed[kAttributeCount] = {cr, cg, cb, as, f};
+                L::Store(color + i, pass, probed[ps.probe], old, n, whole);
+            } else {
+                L::Store(color + i, pass, Shade<L, Blend, Fog>(sc, src, dst, cr, cg, cb, f, as, old, thr), old, n,
+                         whole);
+            }
         }
     }
     if (Func != 0 && deferred) // rows do not overlap, so their order does not matter
@@ -169,6 +175,7 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
 template <class L>
 SpanFn SelectSpanKernel(const PixelState& ps)
 {
-    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
-                           []<int Func, bool Blend, bool Fog>() -> SpanFn { return SpanKernel<L, Func, Blend, Fog>; });
+    return ForPixelRoutine(ps, []<int Func, bool Blend, bool Fog, bool Probe>() -> SpanFn {
+        return SpanKernel<L, Func, Blend, Fog, Probe>;
+    });
 }

@@ -5,7 +5,7 @@
 namespace w32::d3d {
 namespace {
 
-template <int Func, bool Blend, bool Fog>
+template <int Func, bool Blend, bool Fog, bool Probe>
 void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
 {
     const TrianglePlanes& p = *batch.planes;
@@ -28,7 +28,10 @@ void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
             }
             int c[kAttributeCount];
             for (int k = 0; k < kAttributeCount; ++k) c[k] = st.At(k, i);
-            WriteColor<Blend, Fog>(ps, color + x, c, thresholds[x & 3]);
+            if (Probe)
+                color[x] = (uint16_t)std::clamp(c[ps.probe], 0, AttributeOne(ps.probe));
+            else
+                WriteColor<Blend, Fog>(ps, color + x, c, thresholds[x & 3]);
         }
     }
 }
@@ -37,8 +40,8 @@ void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
 
 SpanFn SelectScalarSpan(const PixelState& ps)
 {
-    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
-                           []<int Func, bool Blend, bool Fog>() -> SpanFn { return ScalarSpan<Func, Blend, Fog>; });
+    return ForPixelRoutine(
+        ps, []<int Func, bool Blend, bool Fog, bool Probe>() -> SpanFn { return ScalarSpan<Func, Blend, Fog, Probe>; });
 }
 
 } // namespace w32::d3d

@@ -25,6 +25,7 @@
 
 #include "d3d/memory_device.h"
 #include "random_scene.h"
+#include "seeded_rng.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ constexpr uint64_t kDefaultScenes = 3000;
 #endif
 constexpr int kMaxPixels = 24000; // per target: many small scenes find more than a few big ones
 constexpr int kMaxReports = 5;
-
-uint64_t Setting(const char* name, uint64_t fallback)
-{
-    const char* v = getenv(name);
-    return v && *v ? strtoull(v, nullptr, 10) : fallback;
-}
 
 const char* FamilyName(SpanPath p)
 {
