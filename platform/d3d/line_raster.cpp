@@ -73,18 +73,16 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
         // the triangle's planes at each pixel centre, each kept within the
         // triangle's vertex values, so that they meet the solid fill.
         const TrianglePlanes& p = *planes;
-        int lo[kAttributeCount], hi[kAttributeCount];
-        for (int k = 0; k < kUsed; ++k) {
-            lo[k] = RoundToInt(p.minA[k] * AttributeScale(k));
-            hi[k] = RoundToInt(p.maxA[k] * AttributeScale(k));
-        }
+        int16_t lo[kAttributeCount], hi[kAttributeCount];
+        for (int k = 0; k < kUsed; ++k) AttributeRange(p, k, &lo[k], &hi[k]);
         int c[kAttributeCount] = {0, 0, 0, kQ15One, kQ15One};
         for (int m = m0; m <= m1; ++m) {
             if (minor >= nlo && minor <= nhi) {
                 int px = xMajor ? m : (int)minor, py = xMajor ? (int)minor : m;
                 float a[kAttributeCount];
                 RowStart(p, px, py, a);
-                for (int k = 0; k < kUsed; ++k) c[k] = std::clamp(RoundToInt(a[k] * AttributeScale(k)), lo[k], hi[k]);
+                for (int k = 0; k < kUsed; ++k)
+                    c[k] = std::clamp(RoundToInt(a[k] * AttributeScale(k)), (int)lo[k], (int)hi[k]);
                 PlotFixed<Func, Blend, Fog, Probe>(ctx, px, py, std::clamp(p.DepthAt(px, py), p.minZ, p.maxZ), c);
             }
             minor += stepMinor;

@@ -56,6 +56,21 @@ inline int RoundToInt(float v)
 #endif
 }
 
+// What a 16-bit saturating operation keeps of v.
+inline int Saturate16(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+
+// Attribute k's vertex values in the triangle with planes `p`, fixed point,
+// within 0..one: the range that none of its interpolated values may leave.
+inline void AttributeRange(const TrianglePlanes& p, int k, int16_t* lo, int16_t* hi)
+{
+    const float scale = AttributeScale(k);
+    *lo = (int16_t)std::clamp(RoundToInt(p.minA[k] * scale), 0, AttributeOne(k));
+    *hi = (int16_t)std::clamp(RoundToInt(p.maxA[k] * scale), 0, AttributeOne(k));
+}
+
 template <int Func>
 inline bool DepthPasses(int incoming, int stored)
 {

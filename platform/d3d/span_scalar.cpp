@@ -8,6 +8,8 @@ namespace {
 template <int Func, bool Blend, bool Fog, bool Probe>
 void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
 {
+    // Alpha matters only to blending, the fog factor only to fog.
+    constexpr auto Uses = [](int k) { return (k != kAlpha || Blend) && (k != kFog || Fog); };
     const TrianglePlanes& p = *batch.planes;
     const RenderTarget& t = batch.target;
     RowStepper st;
@@ -19,17 +21,22 @@ void ScalarSpan(const PixelState& ps, const SpanBatch& batch)
         const int* thresholds = ps.threshold[row.y & 3];
         st.Row(p, row.x0, row.y);
         int64_t z0 = p.DepthAt(row.x0, row.y);
+        int base[kAttributeCount] = {};
         for (int x = row.x0; x < row.x1; ++x) {
             int i = x - row.x0;
+            if ((i & 15) == 0)
+                for (int k = 0; k < kAttributeCount; ++k)
+                    if (Uses(k)) base[k] = st.Base(k, i);
             if (Func != 0) {
                 int z = QuantizeDepth(z0 + p.zx * i);
                 if (!DepthPasses<Func>(z, depth[x])) continue;
                 if (ps.depthWrite) depth[x] = (uint16_t)z;
             }
-            int c[kAttributeCount];
-            for (int k = 0; k < kAttributeCount; ++k) c[k] = st.At(k, i);
+            int c[kAttributeCount] = {};
+            for (int k = 0; k < kAttributeCount; ++k)
+                if (Uses(k)) c[k] = st.Value(k, base[k], i & 15);
             if (Probe)
-                color[x] = (uint16_t)std::clamp(c[ps.probe], 0, AttributeOne(ps.probe));
+                color[x] = (uint16_t)c[ps.probe];
             else
                 WriteColor<Blend, Fog>(ps, color + x, c, thresholds[x & 3]);
         }

@@ -87,13 +87,14 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
 
     constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
     // The clamp to the triangle's values and the one to the pixel's range in
-    // one: clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)).
+    // one (AttributeRange keeps lo and hi within 0..one):
+    // clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)).
     H loA[kAttributeCount], hiA[kAttributeCount];
     for (int k = 0; k < kUsed; ++k) {
-        const float scale = AttributeScale(k);
-        const int one = k >= kAlpha ? kQ15One : kColorOne;
-        loA[k] = L::HSet((short)std::clamp(RoundToInt(p.minA[k] * scale), 0, one));
-        hiA[k] = L::HSet((short)std::clamp(RoundToInt(p.maxA[k] * scale), 0, one));
+        int16_t lo, hi;
+        AttributeRange(p, k, &lo, &hi);
+        loA[k] = L::HSet(lo);
+        hiA[k] = L::HSet(hi);
     }
 
     const PixelState& ps = *ctx.pixel;
