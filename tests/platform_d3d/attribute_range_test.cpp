@@ -183,7 +183,14 @@ Bound DepthBound(const RangeCase& c)
     return {(int)std::floor(lo * 65535.0) - 1, (int)std::ceil(hi * 65535.0) + 1};
 }
 
-class AttributeRange : public EveryFamily {};
+class AttributeRange : public EveryFamily {
+protected:
+    void TearDown() override
+    {
+        w32::d3d::ProbeAttribute(-1); // also when a test stopped short
+        EveryFamily::TearDown();
+    }
+};
 
 TEST_P(AttributeRange, EveryPixelIsShadedWithinItsTrianglesVertexValues)
 {

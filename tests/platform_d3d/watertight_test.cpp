@@ -6,10 +6,13 @@
 // triangle in either winding; drawn with additive blending (source times
 // its alpha, which is nearly 1, plus the target), without depth test or
 // culling. A pixel covered once shows one level of blue, twice two, not at
-// all none. Each pixel's ray is traced to the plane: where the rays
-// through the pixel and the eight points one pixel around it all hit the
-// mesh in front of the near plane, it must be covered exactly once; where
-// none does, not at all (the band between is left alone).
+// all none. The part of the grid in front of the near plane, a convex
+// polygon, is projected to the screen: a pixel whose centre lies half a
+// pixel or more inside it must be covered exactly once, one half a pixel or
+// more outside it not at all; the band between, and the pixels around
+// triangles so thin that snapping may turn them over, are left alone. The
+// 40 grids of the ordinary run have some 33,000 triangles, 1,300 of them cut
+// by the near plane and 3,400 reaching past the guard band.
 //
 // Settings (environment): QM_PROPERTY_CASES=N meshes (default 40, fewer under
 // the sanitizers), QM_PROPERTY_SEED=S the first one's seed (default 1).
@@ -117,8 +120,8 @@ struct Mesh {
     std::vector<uint8_t> uncertain; // per pixel: near a triangle that snapping may turn over
 
     // Every triangle's corners snap to 1/16 pixel: one thinner than a quarter
-    // pixel on the screen (a corner that near the line through the two next
-    // to it) may turn over and overlap its neighbour, as it would on any
+    // pixel on the screen (a corner within that of the line through the two
+    // next to it) may turn over and overlap its neighbour, as it would on any
     // rasterizer, so the pixels around it are left alone.
     void Project()
     {
