@@ -57,8 +57,13 @@ bool Shortcut(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case 'S': SaveCommand(); return true;
-    case 'Z': Reshape(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
-    case 'Y': Reshape(LevelHistory().Redo()); return true;
+    case 'Z':
+        if (shift)
+            RedoCommand();
+        else
+            UndoCommand();
+        return true;
+    case 'Y': RedoCommand(); return true;
     default: return false;
     }
 }
@@ -86,6 +91,16 @@ void StartSaveMode()
 {
     LevelHistory().Reset();
     started = true;
+}
+
+void UndoCommand()
+{
+    Reshape(LevelHistory().Undo());
+}
+
+void RedoCommand()
+{
+    Reshape(LevelHistory().Redo());
 }
 
 int32_t SaveCommand()

@@ -21,6 +21,11 @@ void StartSaveMode();
 // success, -1 on failure.
 int32_t SaveCommand();
 
+// Undo the last stroke, redo the stroke undone last (Ctrl+Z, Ctrl+Y; Edit >
+// Undo and Redo with Tools); the patch follows at once.
+void UndoCommand();
+void RedoCommand();
+
 // The window procedure's share of the keyword, run first for every message
 // while saveMode is set: stroke boundaries, the shortcuts, the question before
 // closing. True when it handled the message completely (*result is then the
