@@ -34,6 +34,19 @@ void SetExact(int32_t row, int32_t column, float exact)
     SetHeight(row, column, Stored(exact));
 }
 
+// Calls edit(row, column, weight) for the cells of the shape, rows outer,
+// columns inner, with their height-map row and column before wrapping.
+template <typename Edit>
+void EachCell(const FOOTPRINT& footprint, Edit edit)
+{
+    for (int32_t i = 0; i <= footprint.size; ++i) {
+        for (int32_t j = 0; j <= footprint.size; ++j) {
+            const float w = footprint.weight[i][j];
+            if (w > 0.0f) edit(footprint.row0 + i, footprint.column0 + j, w);
+        }
+    }
+}
+
 } // namespace
 
 void ShapeFootprint(FOOTPRINT* footprint, int32_t size, uint8_t shape, uint8_t falloff)
@@ -71,52 +84,38 @@ void ShapeFootprint(FOOTPRINT* footprint, int32_t size, uint8_t shape, uint8_t f
 // it is no change, so leading water does not make a raise uneven.
 void LevelStep(const FOOTPRINT& footprint, int32_t strength, bool raise)
 {
-    const int32_t s = footprint.size;
     const int32_t start = raise ? 0 : 65535;
     int32_t extreme = start;
     bool uneven = false;
-    for (int32_t i = 0; i <= s; ++i) {
-        for (int32_t j = 0; j <= s; ++j) {
-            if (footprint.weight[i][j] <= 0.0f) continue;
-            const int32_t h = GetHeight(footprint.row0 + i, footprint.column0 + j);
-            if (raise ? h < extreme : h > extreme) {
-                uneven = true;
-            } else if (extreme != start && h != extreme) {
-                uneven = true;
-                extreme = h;
-            } else {
-                extreme = h;
-            }
+    EachCell(footprint, [&](int32_t row, int32_t column, float) {
+        const int32_t h = GetHeight(row, column);
+        if (raise ? h < extreme : h > extreme) {
+            uneven = true;
+        } else if (extreme != start && h != extreme) {
+            uneven = true;
+            extreme = h;
+        } else {
+            extreme = h;
         }
-    }
-    for (int32_t i = 0; i <= s; ++i) {
-        for (int32_t j = 0; j <= s; ++j) {
-            if (footprint.weight[i][j] <= 0.0f) continue;
-            const int32_t h = GetHeight(footprint.row0 + i, footprint.column0 + j);
-            if (uneven && h == extreme) continue;
-            int32_t changed;
-            if (raise) {
-                changed = h >= HEIGHT_CEILING - strength ? HEIGHT_CEILING : h + strength;
-            } else {
-                changed = h <= strength ? 0 : h - strength;
-            }
-            SetHeight(footprint.row0 + i, footprint.column0 + j, static_cast<uint16_t>(changed));
+    });
+    EachCell(footprint, [&](int32_t row, int32_t column, float) {
+        const int32_t h = GetHeight(row, column);
+        if (uneven && h == extreme) return;
+        int32_t changed;
+        if (raise) {
+            changed = h >= HEIGHT_CEILING - strength ? HEIGHT_CEILING : h + strength;
+        } else {
+            changed = h <= strength ? 0 : h - strength;
         }
-    }
+        SetHeight(row, column, static_cast<uint16_t>(changed));
+    });
 }
 
 void ShiftStep(const FOOTPRINT& footprint, int32_t strength, bool raise)
 {
     const float amount = raise ? static_cast<float>(strength) : -static_cast<float>(strength);
-    for (int32_t i = 0; i <= footprint.size; ++i) {
-        for (int32_t j = 0; j <= footprint.size; ++j) {
-            const float w = footprint.weight[i][j];
-            if (w <= 0.0f) continue;
-            const int32_t row = footprint.row0 + i;
-            const int32_t column = footprint.column0 + j;
-            SetExact(row, column, Exact(row, column) + amount * w);
-        }
-    }
+    EachCell(footprint,
+             [&](int32_t row, int32_t column, float w) { SetExact(row, column, Exact(row, column) + amount * w); });
 }
 
 void SmoothStep(const FOOTPRINT& footprint, int32_t strength)
@@ -152,23 +151,15 @@ void SmoothStep(const FOOTPRINT& footprint, int32_t strength)
 void FlattenStep(const FOOTPRINT& footprint, int32_t strength, uint16_t target)
 {
     const float goal = target;
-    for (int32_t i = 0; i <= footprint.size; ++i) {
-        for (int32_t j = 0; j <= footprint.size; ++j) {
-            const float w = footprint.weight[i][j];
-            if (w <= 0.0f) continue;
-            const int32_t row = footprint.row0 + i;
-            const int32_t column = footprint.column0 + j;
-            const float h = Exact(row, column);
-            const float amount = static_cast<float>(strength) * w;
-            float moved;
-            if (fabsf(goal - h) <= amount) {
-                moved = goal;
-            } else {
-                moved = goal > h ? h + amount : h - amount;
-            }
-            SetExact(row, column, moved);
+    EachCell(footprint, [&](int32_t row, int32_t column, float w) {
+        const float h = Exact(row, column);
+        const float amount = static_cast<float>(strength) * w;
+        if (fabsf(goal - h) <= amount) {
+            SetExact(row, column, goal);
+        } else {
+            SetExact(row, column, goal > h ? h + amount : h - amount);
         }
-    }
+    });
 }
 
 void SyncFineHeights()
