@@ -50,5 +50,5 @@ void SETTEXT(LABEL* label, const char* text)
 
 int32_t DRAW(LABEL* label)
 {
-    return DrawControl(label, "LABEL::DRAW GetDC", 45, LabelPicture);
+    return DrawControl(label, "LABEL::DRAW GetDC", 53, LabelPicture);
 }

@@ -67,32 +67,40 @@ int32_t OverviewHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
     return 0;
 }
 
-// A map cell's square, wrapped onto the map.
-void PutCell(HDC dc, const RECT& r, int32_t scale, int32_t row, int32_t column, COLORREF colour)
+// The picture, one 0x00RRGGBB pixel a cell, rows from the top down: built
+// anew every frame and handed to GDI in one call.
+uint32_t picture[MAP_CELLS];
+
+// A cell of the picture, wrapped onto the map.
+void PutCell(int32_t row, int32_t column, uint32_t colour)
 {
-    const int32_t x = r.left + WrapCell(column) * scale;
-    const int32_t y = r.top + WrapCell(row) * scale;
-    for (int32_t dy = 0; dy < scale; ++dy)
-        for (int32_t dx = 0; dx < scale; ++dx) SetPixel(dc, x + dx, y + dy, colour);
+    picture[CellIndex(row, column)] = colour;
+}
+
+uint32_t Pixel(COLORREF colour)
+{
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
 
 // The patch's 36 x 36 vertices, outlined on the cells they show.
-void DrawPatch(HDC dc, const RECT& r, int32_t scale, const struct LANDSCAPE& land)
+void DrawPatch(const struct LANDSCAPE& land)
 {
     const int32_t row0 = static_cast<int32_t>(land.camZ);
     const int32_t column0 = static_cast<int32_t>(land.camX);
+    const uint32_t colour = Pixel(OVERVIEW_PATCH_COLOUR);
     for (int32_t k = 0; k < PATCH_SIZE; ++k) {
-        PutCell(dc, r, scale, row0, column0 + k, OVERVIEW_PATCH_COLOUR);
-        PutCell(dc, r, scale, row0 + PATCH_SIZE - 1, column0 + k, OVERVIEW_PATCH_COLOUR);
-        PutCell(dc, r, scale, row0 + k, column0, OVERVIEW_PATCH_COLOUR);
-        PutCell(dc, r, scale, row0 + k, column0 + PATCH_SIZE - 1, OVERVIEW_PATCH_COLOUR);
+        PutCell(row0, column0 + k, colour);
+        PutCell(row0 + PATCH_SIZE - 1, column0 + k, colour);
+        PutCell(row0 + k, column0, colour);
+        PutCell(row0 + k, column0 + PATCH_SIZE - 1, colour);
     }
 }
 
 // The eye as a dot of three by three cells and the line of sight from it to
 // the centre of the view; forward is (-sin a, cos a) along (x, z).
-void DrawCamera(HDC dc, const RECT& r, int32_t scale, const struct LANDSCAPE& land)
+void DrawCamera(const struct LANDSCAPE& land)
 {
+    const uint32_t colour = Pixel(OVERVIEW_CAMERA_COLOUR);
     const float a = land.yaw * DEGREES_TO_RADIANS;
     const float forwardColumn = -sinf(a);
     const float forwardRow = cosf(a);
@@ -103,14 +111,13 @@ void DrawCamera(HDC dc, const RECT& r, int32_t scale, const struct LANDSCAPE& la
     const int32_t steps = static_cast<int32_t>(EYE_BACK) * 2;
     for (int32_t k = 0; k <= steps; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(steps);
-        PutCell(dc, r, scale, static_cast<int32_t>(floorf(eyeRow + t * (centreRow - eyeRow))),
-                static_cast<int32_t>(floorf(eyeColumn + t * (centreColumn - eyeColumn))), OVERVIEW_CAMERA_COLOUR);
+        PutCell(static_cast<int32_t>(floorf(eyeRow + t * (centreRow - eyeRow))),
+                static_cast<int32_t>(floorf(eyeColumn + t * (centreColumn - eyeColumn))), colour);
     }
     const int32_t row = static_cast<int32_t>(floorf(eyeRow));
     const int32_t column = static_cast<int32_t>(floorf(eyeColumn));
     for (int32_t up = -1; up <= 1; ++up)
-        for (int32_t across = -1; across <= 1; ++across)
-            PutCell(dc, r, scale, row + up, column + across, OVERVIEW_CAMERA_COLOUR);
+        for (int32_t across = -1; across <= 1; ++across) PutCell(row + up, column + across, colour);
 }
 
 void OverviewPicture(CONTROL* control, HDC dc)
@@ -125,12 +132,20 @@ void OverviewPicture(CONTROL* control, HDC dc)
     const RECT frame = {r.left - 1, r.top - 1, r.left + MAP_SIZE * scale, r.top + MAP_SIZE * scale};
     BevelBox(dc, DARK_EDGE, LIGHT_EDGE, frame);
     for (int32_t row = 0; row < MAP_SIZE; ++row)
-        for (int32_t column = 0; column < MAP_SIZE; ++column)
-            PutCell(dc, r, scale, row, column, OverviewColour(row, column));
+        for (int32_t column = 0; column < MAP_SIZE; ++column) PutCell(row, column, Pixel(OverviewColour(row, column)));
     if (overview->landscape) {
-        DrawPatch(dc, r, scale, *overview->landscape);
-        DrawCamera(dc, r, scale, *overview->landscape);
+        DrawPatch(*overview->landscape);
+        DrawCamera(*overview->landscape);
     }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = MAP_SIZE;
+    info.bmiHeader.biHeight = -MAP_SIZE; // rows from the top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, r.left, r.top, MAP_SIZE * scale, MAP_SIZE * scale, 0, 0, MAP_SIZE, MAP_SIZE, picture, &info,
+                  DIB_RGB_COLORS, SRCCOPY);
 }
 
 } // namespace
@@ -152,5 +167,5 @@ COLORREF OverviewColour(int32_t row, int32_t column)
 
 int32_t DRAW(OVERVIEW* overview)
 {
-    return DrawControl(overview, "OVERVIEW::DRAW GetDC", 153, OverviewPicture);
+    return DrawControl(overview, "OVERVIEW::DRAW GetDC", 170, OverviewPicture);
 }

@@ -30,16 +30,14 @@ namespace {
 
 using namespace toolstest;
 
-// The editor composed once per process with the keyword, as the program
+// The editor composed once for the suite with the keyword, as the program
 // does; every test starts from the level and the camera of the start.
 class ToolsFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static bool composed = false;
-        if (composed) return;
-        composed = true;
-        const std::string dir = qmtest::MakeTempDir("qmtools");
+        previousDir = std::filesystem::current_path();
+        dir = qmtest::MakeTempDir("qmtools");
         std::filesystem::current_path(dir);
         std::ofstream("level.dat", std::ios::binary) << LevelBytes(IslandHeights());
         ASSERT_EQ(qmtest::OpenTestDisplay(640, 480), 0);
@@ -48,6 +46,16 @@ protected:
         NotifyDeviceReady();
         active = 1;
     }
+    static void TearDownTestSuite()
+    {
+        active = 0;
+        qmtest::CloseTestDisplay();
+        std::filesystem::current_path(previousDir);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    static inline std::string previousDir;
+    static inline std::string dir;
 
     void SetUp() override
     {
