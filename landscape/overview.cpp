@@ -2,6 +2,8 @@
 #include "landscape/overview.h"
 
 #include <math.h>
+#include <windows.h>
+#include <wingdi.h>
 
 #include "app/main_window.h"
 #include "controls/draw_control.h"

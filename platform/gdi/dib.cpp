@@ -6,6 +6,7 @@
 // Not implemented (the call fails with 0 and says so once): other depths,
 // compressions or raster operations, rows from the bottom up, mirroring.
 #include <stdint.h>
+#include <wingdi.h>
 
 #include "common/rgb565.h"
 #include "common/say_once.h"

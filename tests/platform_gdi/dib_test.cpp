@@ -1,6 +1,8 @@
 // dib_test.cpp -- StretchDIBits: a 32-bit top-down bitmap copied and scaled to the nearest pixel, cut to the surface
 #include "gdi_fixture.h"
 
+#include <wingdi.h>
+
 #include <vector>
 
 namespace {
