@@ -1,5 +1,5 @@
 // tools_sessions_test.cpp -- the Tools keyword in sessions of the real editor: the Overview moves the camera,
-// Edit > Undo and Redo, a stroke at three frame rates, and the pictures of docs/tools.md
+// Edit > Undo and Redo, a stroke at three frame rates, the pictures of docs/tools.md, strokes recovered after a kill
 //
 // Every session runs at 640 x 480 in a window on the headless host. Heights are
 // read back from level.dat after a Ctrl+S (the Save keyword).
@@ -16,6 +16,7 @@
 #include "controls/palette.h"
 #include "tests/support/doc_screenshots.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/save_script.h"
 #include "tests/support/session.h"
 #include "tools_layout.h"
 
@@ -283,6 +284,65 @@ TEST(ToolsSessions, PicturesOfEachBrushForTheDocs)
     EXPECT_GT(qmtest::CountDifferent(Shot(w, "low.png"), Shot(w, "high.png"), RECT{0, 30, 640, 460}), 50000);
     qmtest::KeepForDocs(w.Path("window.png"), "tools-brush-window.png");
     qmtest::KeepForDocs(w.Path("high.png"), "tools-eye-raised.png");
+}
+
+// A Smooth stroke and a Flatten stroke, each one edit of the journal: killed
+// once both are in it, the editor started again gives them back, exactly,
+// and as two steps of undo.
+TEST(ToolsSessions, SmoothAndFlattenStrokesAreJournalledAndComeBackAfterAKill)
+{
+    const std::string level = LevelBytes(IslandHeights());
+    const std::string journal = ".level.dat.journal";
+    EditorScript smooth = EditorScript::Start();
+    ChooseBrush(smooth, 1, 1, 12, 15, 3); // Smooth, Round, 13 cells, full strength, falloff 30 %
+    Stroke(smooth, {300, 320}, 40);
+    EditorScript both = smooth;
+    ChooseBrush(both, 2, 0, 8, 12, 0); // Flatten, Square, 9 cells
+    Stroke(both, {340, 280}, 40);
+
+    // What saves right after the strokes write.
+    std::string saved[2];
+    for (int k = 0; k < 2; ++k) {
+        EditorScript script = k == 0 ? smooth : both;
+        saved[k] = ReadAll(RunEditor("win save tools", Save(script), level).Path("level.dat"));
+    }
+    ASSERT_NE(saved[0], level);
+    ASSERT_NE(saved[1], saved[0]);
+
+    // Killed (SIGKILL) long after both strokes are in the journal, and never saved.
+    qmtest::SessionOptions options;
+    options.files.push_back({"level.dat", level});
+    options.killWhen = [&](const std::string& dir) {
+        return qmtest::JournalRecords(ReadAll(dir + "/" + journal)) >= 2;
+    };
+    EditorScript killed = both;
+    killed.Frames(100000);
+    Session s = qmtest::RunSession("win save tools", killed.Text(), options);
+    ASSERT_TRUE(s.killed) << qmtest::Summary(s);
+    ASSERT_EQ(ReadAll(s.Path("level.dat")), level);
+    const std::string records = ReadAll(s.Path(journal));
+    EXPECT_EQ(qmtest::JournalRecords(records), 2u) << "one record a stroke";
+
+    // Started again: Yes to the offer, then a save; or one undo first.
+    const struct {
+        const char* what;
+        bool undo;
+        const std::string& expected;
+    } cases[] = {{"recovered", false, saved[1]}, {"recovered, one undo", true, saved[0]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorScript again = EditorScript().Line("answer yes").Frames(3);
+        if (c.undo) again.Line("keydown 17").Line("keydown 90").Line("keyup 90").Line("keyup 17").Frames(2);
+        Save(again);
+        qmtest::SessionOptions restart;
+        restart.files.push_back({"level.dat", level});
+        restart.files.push_back({journal, records});
+        Session r = qmtest::RunSession("win save tools", again.Text(), restart);
+        EXPECT_EQ(r.exitCode, 0) << qmtest::Summary(r);
+        EXPECT_NE(r.errors.find("\"Recover 2 unsaved edits from the last session?\" -> Yes"), std::string::npos)
+            << r.errors;
+        EXPECT_TRUE(ReadAll(r.Path("level.dat")) == c.expected) << "the same heights as the session that saved";
+    }
 }
 
 } // namespace
