@@ -159,8 +159,15 @@ if [[ -n "$box" ]]; then
     xdotool key Return
 fi
 rc="$(qm_wait_exit no-mode-change 30)"
-qm_expect "no-mode-change: the exit code is the failing result (got $rc)" test "$rc" != 0 -a "$rc" != timeout
 cp "$run/norvask.log" "$QM_OUT/no-mode-change.log" 2>/dev/null || true
+# The exit code is the result of the last failed call, as the log reports it;
+# the shell sees its low byte (0x80004001 gives 1). A crash or a timeout gives
+# another code.
+result="$(tr -d '\r' <"$QM_OUT/no-mode-change.log" 2>/dev/null \
+    | sed -n 's/^SetDisplayMode FAILED: \(0x[0-9a-f]\{1,8\}\) - .*/\1/p' | tail -1)"
+want="${result:+$((result & 0xFF))}"
+qm_expect "no-mode-change: the exit code is the low byte of the failing result ${result:-(none logged)} (want ${want:-?}, got $rc)" \
+    test -n "$want" -a "$rc" = "$want"
 qm_expect "no-mode-change: the log reports SetDisplayMode for HAL and then RGB" \
     bash -c "tr -d '\r' <'$QM_OUT/no-mode-change.log' | grep -A1 -E '^Display: 640x480x16 - (HAL|RGB) - Full Screen\$' \
         | grep -cE '^SetDisplayMode FAILED: 0x[0-9a-f]+ - \(draw, 87\)\$' | grep -qx 2"
