@@ -197,10 +197,7 @@ for i in "${chosen[@]}"; do
     fi
     tally[$result]=$((${tally[$result]:-0} + 1))
     printf '%-18s %-32s %s\n' "$result" "$name" "${files[i]}"
-    case "$result" in
-    killed | equivalent) ;;
-    *) bad+=("$name ($result)") ;;
-    esac
+    [[ "$result" == killed || "$result" == equivalent ]] || bad+=("$name ($result)")
 done
 
 # Leave the build as the tree is, for the next run.
