@@ -11,10 +11,11 @@
 # Each mutation names a file, the exact text to change (found exactly once
 # in it) and its replacement, so it keeps working when lines move. Text that
 # is no longer found is reported as stale, never as killed. The copy lives
-# outside the source (QM_MUTATE_DIR, default $TMPDIR/qm-mutate-$UID): the
-# files git knows are brought up to date there at every run and only those
-# that changed are rewritten, so the build in it stays incremental. The
-# working tree itself is never changed.
+# outside the source (QM_MUTATE_DIR, default ~/.cache/quenmoor-mutate/N, one
+# per working tree): the files git knows are brought up to date there at
+# every run and only those that changed are rewritten, so the build in it
+# stays incremental. The working tree itself is never changed; a run broken
+# off leaves its mutation in the copy, and the next run's update takes it out.
 #
 # Results: killed (a test failed), SURVIVED, equivalent (survived, and the
 # list says why that is no fault), KILLED-EQUIVALENT (the list's reason is
@@ -28,7 +29,9 @@ set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 list="${QM_MUTATIONS:-$root/scripts/mutations.txt}"
-work="${QM_MUTATE_DIR:-${TMPDIR:-/tmp}/qm-mutate-$(id -u)}"
+# A folder of the user's own, one per working tree: not a shared /tmp name
+# that someone else could have put a link at.
+work="${QM_MUTATE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quenmoor-mutate/$(printf '%s' "$root" | cksum | cut -d' ' -f1)}"
 jobs="${QM_JOBS:-2}"
 timeout="${QM_MUTATE_TIMEOUT:-600}"
 src="$work/src"
