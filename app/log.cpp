@@ -8,8 +8,13 @@ HANDLE logFile = INVALID_HANDLE_VALUE;
 
 int32_t OpenLog()
 {
-    logFile = CreateFileA("norvask.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+    // Made anew, never opened through what stands at the name: a link there,
+    // planted by someone who may write into this folder, would make the log
+    // overwrite the file it points to. The old name goes (a link, not the file
+    // it names), and CREATE_NEW fails rather than follow one put back meanwhile.
+    DeleteFileA("norvask.log");
+    logFile =
+        CreateFileA("norvask.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (logFile == INVALID_HANDLE_VALUE) return (int32_t)GetLastError();
     char text[256];
     WriteLog("<--- Quenmoor World Editor --->\r\n");

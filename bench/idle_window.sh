@@ -6,7 +6,9 @@
 #   --seconds N   measured seconds per run (default 10), after --warmup S (default 3)
 #   --rounds R    rounds; each round runs every case with every build (default 3)
 #   --cases LIST  comma-separated cases (default all):
-#                   win640 win800 win1024  a window of that size (vsync)
+#                   win640 win800 win1024  a window of that size at scale 1 (vsync)
+#                   win640-x2              the 640 x 480 window at scale 2 (W32_SCALE=2;
+#                                          a build without it shows scale 1: before and after)
 #                   full640 full1024       full screen at that mode (vsync)
 #                   win640-novsync         the 640 x 480 window with W32_VSYNC=0
 #   --desktop WxH the virtual desktop (default 1280x1024, so that a 1024 x 768
@@ -25,7 +27,7 @@ set -uo pipefail
 QM_CHECK=idle-window
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/checks/x11-session.bash"
 
-seconds=10 warmup=3 rounds=3 cases="win640,win800,win1024,full640,full1024,win640-novsync"
+seconds=10 warmup=3 rounds=3 cases="win640,win800,win1024,win640-x2,full640,full1024,win640-novsync"
 desktop=1280x1024 cpu=1
 extra_env=()
 builds=()
@@ -38,7 +40,7 @@ while [[ $# -gt 0 ]]; do
     --desktop) desktop="$2"; shift 2 ;;
     --env) extra_env+=("$2"); shift 2 ;;
     --taskset) cpu="$2"; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *=*) builds+=("${1%%=*}=$(realpath "${1#*=}")"); shift ;;
     *) qm_die "unknown argument $1 (see --help)" ;;
     esac
@@ -79,12 +81,13 @@ hz="$(getconf CLK_TCK)"
 run_case() {
     local label="$1" exe="$2" case="$3" keywords=() env=("${extra_env[@]}")
     case "$case" in
-    win640) keywords=(Win) ;;
-    win800) keywords=(Win 800x600) ;;
-    win1024) keywords=(Win 1024x768) ;;
+    win640) keywords=(Win); env+=(W32_SCALE=1) ;;
+    win800) keywords=(Win 800x600); env+=(W32_SCALE=1) ;;
+    win1024) keywords=(Win 1024x768); env+=(W32_SCALE=1) ;;
+    win640-x2) keywords=(Win); env+=(W32_SCALE=2) ;;
     full640) keywords=() ;;
     full1024) keywords=(1024x768) ;;
-    win640-novsync) keywords=(Win); env+=(W32_VSYNC=0) ;;
+    win640-novsync) keywords=(Win); env+=(W32_VSYNC=0 W32_SCALE=1) ;;
     *) qm_die "unknown case $case" ;;
     esac
     local run="$QM_OUT/run-$label-$case"

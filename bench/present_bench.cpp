@@ -11,6 +11,8 @@
 //
 //   Surface, Texture          the host's ways (platform/host/sdl_present.h)
 //   *Scaled                   the same 640 x 480 picture scaled to a full-screen-sized window
+//   *Twice                    the picture in a window at scale 2 (W32_SCALE=2), crisp
+//   *Smooth                   640 x 480 in a 1400 x 1050 window (a maximised one), scaled smoothly
 //   SdlRgb565Texture          the host before: an RGB565 streaming texture, all of it
 //                             uploaded every frame (SDL converts it), drawn by the default renderer
 //   SdlSoftwareRenderer       the same through SDL's software renderer
@@ -39,6 +41,7 @@
 
 namespace {
 
+using w32::host::Filter;
 using w32::host::PresentedPicture;
 using w32::host::PresentWay;
 using w32::host::SdlPresent;
@@ -163,11 +166,31 @@ void Measure(benchmark::State& state, Present present)
 
 // --- The host's ways -----------------------------------------------------------------
 
-void HostWay(benchmark::State& state, PresentWay way, bool scaled)
+// The window the host's picture goes to.
+enum class Shape {
+    OneToOne,   // the picture's own size
+    FullScreen, // the display's size, nearest
+    Twice,      // twice the picture's size each way
+    Smooth,     // 1400 x 1050, smoothly
+};
+
+void HostWay(benchmark::State& state, PresentWay way, Shape shape)
 {
     const int w = (int)state.range(0), h = (int)state.range(1);
     Frames frames(w, h, state.range(2) != 0);
-    Window window(scaled ? gDesktopW : w, scaled ? gDesktopH : h);
+    int windowW = w, windowH = h;
+    if (shape == Shape::FullScreen) {
+        windowW = gDesktopW;
+        windowH = gDesktopH;
+    } else if (shape == Shape::Twice) {
+        windowW = 2 * w;
+        windowH = 2 * h;
+    } else if (shape == Shape::Smooth) {
+        windowW = 1400;
+        windowH = 1050;
+    }
+    const Filter filter = shape == Shape::FullScreen ? Filter::Nearest : Filter::SmoothUnlessWhole;
+    Window window(windowW, windowH);
     std::unique_ptr<SdlPresent> present(SdlPresent::Open(window.window, way, false));
     if (!present) {
         state.SkipWithError(SDL_GetError());
@@ -177,25 +200,41 @@ void HostWay(benchmark::State& state, PresentWay way, bool scaled)
     PresentedPicture picture;
     Measure(state, [&] {
         picture.Take(frames.Next(), w, w, h);
-        present->Draw(picture, scaled);
+        present->Draw(picture, filter);
     });
 }
 
 void BM_Surface(benchmark::State& state)
 {
-    HostWay(state, PresentWay::Surface, false);
+    HostWay(state, PresentWay::Surface, Shape::OneToOne);
 }
 void BM_Texture(benchmark::State& state)
 {
-    HostWay(state, PresentWay::Texture, false);
+    HostWay(state, PresentWay::Texture, Shape::OneToOne);
 }
 void BM_SurfaceScaled(benchmark::State& state)
 {
-    HostWay(state, PresentWay::Surface, true);
+    HostWay(state, PresentWay::Surface, Shape::FullScreen);
 }
 void BM_TextureScaled(benchmark::State& state)
 {
-    HostWay(state, PresentWay::Texture, true);
+    HostWay(state, PresentWay::Texture, Shape::FullScreen);
+}
+void BM_SurfaceTwice(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Surface, Shape::Twice);
+}
+void BM_TextureTwice(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Texture, Shape::Twice);
+}
+void BM_SurfaceSmooth(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Surface, Shape::Smooth);
+}
+void BM_TextureSmooth(benchmark::State& state)
+{
+    HostWay(state, PresentWay::Texture, Shape::Smooth);
 }
 
 // --- SDL's other ways -----------------------------------------------------------------
@@ -286,6 +325,10 @@ PRESENT_BENCHMARK(BM_SdlBlitSurface, Mode640);
 PRESENT_BENCHMARK(BM_SurfaceScaled, Mode640);
 PRESENT_BENCHMARK(BM_TextureScaled, Mode640);
 PRESENT_BENCHMARK(BM_SdlRgb565TextureScaled, Mode640);
+PRESENT_BENCHMARK(BM_SurfaceTwice, Mode640);
+PRESENT_BENCHMARK(BM_TextureTwice, Mode640);
+PRESENT_BENCHMARK(BM_SurfaceSmooth, Mode640);
+PRESENT_BENCHMARK(BM_TextureSmooth, Mode640);
 
 } // namespace
 

@@ -5,7 +5,8 @@
 // run them: the history's own work (the compare that ends a stroke, the cells
 // written back) and the REBUILD of the patch on the composed editor's device.
 // A save is WriteLevelFile into a scratch directory: the grid and the old
-// file's tail into a temporary file, flushed to the disk, renamed over
+// file's tail into a new temporary file with the level's permissions, both
+// hashed (to tell another program's change), flushed to the disk, renamed over
 // level.dat.
 #include <benchmark/benchmark.h>
 
@@ -87,10 +88,10 @@ void BM_SaveLevel(benchmark::State& state)
         }
         dir = pattern;
     }
-    std::ofstream(LEVEL_FILE, std::ios::binary) << std::string(LEVEL_BYTES + state.range(0), '\x07');
+    std::ofstream(levelPath, std::ios::binary) << std::string(LEVEL_BYTES + state.range(0), '\x07');
     for (auto _ : state) {
         HeightMap[state.iterations() % MAP_CELLS] += 1;
-        if (WriteLevelFile().step) {
+        if (WriteLevelFile(nullptr).outcome != LEVEL_SAVED) {
             state.SkipWithError("the save failed");
             break;
         }

@@ -39,10 +39,22 @@ inline void SetHeight(int32_t row, int32_t column, uint16_t height)
     HeightMap[CellIndex(row, column)] = height;
 }
 
-// Fills the grid from the first 32,768 bytes of "level.dat" in the working
-// directory (little-endian); a missing file leaves it all zero, a short one
-// leaves the tail zero. Silent on every failure.
+// The level file: "level.dat" in the working directory, unless the command
+// line names another with the Save keyword. Set before LoadLevel, then fixed.
+extern const char* levelPath;
+
+// The level file's own name, without its folders: for the title and messages.
+const char* LevelFileName();
+// The part of a path after its last '/' or '\'.
+const char* FileNameOf(const char* path);
+
+// Fills the grid from the first 32,768 bytes of the level file (little-endian);
+// a missing file leaves it all zero, a short one leaves the tail zero. Silent
+// on every failure.
 void LoadLevel();
+
+// The grid as the level file stores it: LEVEL_BYTES bytes, little-endian.
+void GridToBytes(uint8_t* bytes);
 
 // Writes the grid over the first 32,768 bytes of the existing "level.dat"
 // without sharing; never creates the file, never touches later bytes.

@@ -3,10 +3,16 @@
 
 The artwork is drawn here, pixel by pixel, from a few shapes: a tile with a sky,
 a green hill over blue water with a yellow shore, and the editor's red brush
-square lying on the hill top. Outputs (committed, so the build needs no Python):
+square lying on the hill top, as 32 x 32 pixels. Every other size comes from
+those pixels. Outputs (committed, so the build needs no Python):
   quenmoor.ico       three 32 x 32 images: 16 colours, 256 colours, 24-bit
-  quenmoor.png       the 24-bit image with its mask as alpha (the .desktop icon)
-  quenmoor_icon.cpp  the same pixels as 0xAARRGGBB for the Linux build
+  quenmoor_icon.cpp  the 32 x 32 pixels as 0xAARRGGBB for the Linux build
+  icons/hicolor/NxN/apps/quenmoor.png
+                     the desktop's icons, N = 16, 22, 24, 32, 48, 64, 128, 256:
+                     the 24-bit image with its mask as alpha, scaled by area
+                     (whole multiples keep the pixels sharp)
+  icons/hicolor/scalable/apps/quenmoor.svg
+                     the same pixels as squares, for any size
 Run from anywhere: python3 res/make_icon.py
 """
 import math
@@ -173,20 +179,81 @@ def write_ico(rows, path):
         f.write(out)
 
 
-def write_png(rows, path):
-    raw = b"".join(b"\0" + b"".join(bytes((r, g, b, 255 if o else 0)) for r, g, b, o in row)
-                   for row in rows)
+def rgba(rows):
+    """The picture as rows of (r, g, b, a), the mask as alpha."""
+    return [[(r, g, b, 255 if o else 0) for r, g, b, o in row] for row in rows]
+
+
+def scaled(pixels, n):
+    """The square picture at n x n: each new pixel the area-weighted mean of
+    the old ones it covers, with alpha premultiplied, so that transparent
+    pixels lend no colour to the edge. A whole multiple repeats each pixel."""
+    size = len(pixels)
+    step = size / n
+
+    def spans(i):
+        """The old pixels under new pixel i along one axis, with their overlap."""
+        lo, hi = i * step, (i + 1) * step
+        return [(k, min(hi, k + 1) - max(lo, k)) for k in range(int(lo), min(size, math.ceil(hi)))
+                if min(hi, k + 1) > max(lo, k)]
+
+    out = []
+    for j in range(n):
+        row = []
+        for i in range(n):
+            r = g = b = cover = 0.0
+            for y, wy in spans(j):
+                for x, wx in spans(i):
+                    pr, pg, pb, pa = pixels[y][x]
+                    w = wx * wy * pa / 255.0  # the opaque area this old pixel lends
+                    r, g, b, cover = r + pr * w, g + pg * w, b + pb * w, cover + w
+            if cover == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((round(r / cover), round(g / cover), round(b / cover), round(255 * cover / (step * step))))
+        out.append(row)
+    return out
+
+
+def write_png(pixels, path):
+    """An 8-bit RGBA PNG of rows of (r, g, b, a)."""
+    size = len(pixels)
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
     png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(raw, 9))
            + chunk(b"IEND", b""))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(png)
+
+
+def write_svg(pixels, path):
+    """The pixels as squares: one rectangle for each run of a colour in a row."""
+    size = len(pixels)
+    shapes = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < size:
+            end = x
+            while end < size and row[end] == row[x]:
+                end += 1
+            r, g, b, a = row[x]
+            if a:
+                shapes.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>' % (x, y, end - x, r, g, b))
+            x = end
+    svg = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+           'shape-rendering="crispEdges">\n' % (size, size, size, size)
+           + "\n".join(shapes) + "\n</svg>\n")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(svg)
 
 
 def write_cpp(rows, path):
@@ -206,5 +273,8 @@ def write_cpp(rows, path):
 if __name__ == "__main__":
     picture = draw()
     write_ico(picture, os.path.join(HERE, "quenmoor.ico"))
-    write_png(picture, os.path.join(HERE, "quenmoor.png"))
     write_cpp(picture, os.path.join(HERE, "quenmoor_icon.cpp"))
+    icons = os.path.join(HERE, "icons", "hicolor")
+    for n in (16, 22, 24, 32, 48, 64, 128, 256):
+        write_png(scaled(rgba(picture), n), os.path.join(icons, "%dx%d" % (n, n), "apps", "quenmoor.png"))
+    write_svg(rgba(picture), os.path.join(icons, "scalable", "apps", "quenmoor.svg"))

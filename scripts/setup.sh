@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# setup.sh -- installs every Debian package of scripts/packages.txt that is missing.
-# Runs apt-get update once, and only when something has to be installed.
+# setup.sh -- installs the Debian packages of the lists named that are missing.
+# Usage: setup.sh [run] [build] [test]   (no list named: all three)
+#   run    scripts/packages-run.txt    what running the editor and the tools needs
+#   build  scripts/packages-build.txt  what building them needs
+#   test   scripts/packages-test.txt   what the tests, the checks and the packaging need
+# Asks dpkg once for every listed package, and runs apt-get update once, only
+# when something has to be installed.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-list="$here/packages.txt"
+purposes=("$@")
+[[ ${#purposes[@]} -eq 0 ]] && purposes=(run build test)
 
-missing=()
-while IFS= read -r line || [[ -n "$line" ]]; do
-    package="${line%%#*}"
-    package="$(echo "$package" | tr -d '[:space:]')"
-    [[ -z "$package" ]] && continue
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
+wanted=()
+for purpose in "${purposes[@]}"; do
+    list="$here/packages-$purpose.txt"
+    if [[ ! -f "$list" ]]; then
+        echo "setup: no package list '$purpose' (there are run, build and test)" >&2
+        exit 2
     fi
-done < "$list"
+    while IFS= read -r line || [[ -n "$line" ]]; do
+        package="${line%%#*}"
+        package="${package//[[:space:]]/}"
+        [[ -n "$package" ]] && wanted+=("$package")
+    done <"$list"
+done
+
+# One query for all: each installed package prints its name.
+declare -A installed=()
+while IFS= read -r name; do installed[$name]=1; done \
+    < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}')
+missing=()
+for package in "${wanted[@]}"; do
+    [[ -n "${installed[$package]:-}" ]] || missing+=("$package")
+done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0

@@ -1,7 +1,12 @@
 // command_line.cpp -- ParseCommandLine: space-separated, case-insensitive keywords into displayMode
+//
+// With the keyword Save the command line may also name the level file, and is
+// read a little differently for that (see ReadWithSave); without it, exactly
+// as the keywords alone want it.
 #include "shell/command_line.h"
 
 #include "draw/display.h"
+#include "landscape/heightmap.h"
 #include "shell/save_command.h"
 
 #include <string.h>
@@ -39,17 +44,78 @@ char Lower(char c)
     return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
 
-bool SameWord(const char* a, const char* b)
+// The `length` characters at `a` are the word `b`, in any letter case.
+bool SameWord(const char* a, size_t length, const char* b)
 {
-    for (; *a && *b; ++a, ++b)
-        if (Lower(*a) != Lower(*b)) return false;
-    return *a == *b;
+    for (size_t i = 0; i < length; ++i, ++b)
+        if (!*b || Lower(a[i]) != Lower(*b)) return false;
+    return *b == '\0';
+}
+
+// Applies the first keyword that is the whole token; false when none is.
+bool ApplyKeyword(const char* token)
+{
+    for (const Keyword& keyword : keywords) {
+        if (SameWord(token, strlen(token), keyword.text)) {
+            keyword.apply();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a space-separated token of the text is the keyword Save.
+bool NamesSave(const char* text)
+{
+    for (const char* at = text; *at;) {
+        const char* token = at;
+        while (*at && *at != ' ') ++at;
+        if (SameWord(token, static_cast<size_t>(at - token), "Save")) return true;
+        while (*at == ' ') ++at;
+    }
+    return false;
+}
+
+bool EndsWithDat(const char* token)
+{
+    const size_t length = strlen(token);
+    return length > 4 && SameWord(token + length - 4, 4, ".dat");
+}
+
+// With Save: double quotes join what is between them, spaces included, into
+// one token (the quotes themselves are dropped), and a token that is no
+// keyword and ends in ".dat" names the level file; the last one counts. The
+// tokens are written in place, so levelPath points into the text.
+void ReadWithSave(char* text)
+{
+    saveMode = 1; // also when its only Save stands between quotes
+    const size_t length = strlen(text);
+    size_t position = 0;
+    while (position < length) {
+        char* token = text + position;
+        char* end = token; // the token is copied down over its quotes
+        bool quoted = false;
+        for (; position < length && (quoted || text[position] != ' '); ++position) {
+            if (text[position] == '"')
+                quoted = !quoted;
+            else
+                *end++ = text[position];
+        }
+        if (position < length) ++position; // the space that ended it
+        *end = '\0';
+        if (!ApplyKeyword(token) && EndsWithDat(token)) levelPath = token;
+        while (position < length && text[position] == ' ') ++position;
+    }
 }
 
 } // namespace
 
 void ParseCommandLine(char* text)
 {
+    if (NamesSave(text)) {
+        ReadWithSave(text);
+        return;
+    }
     const size_t length = strlen(text);
     size_t position = 0;
     while (position < length) {
@@ -57,12 +123,7 @@ void ParseCommandLine(char* text)
         char* token = text + position;
         while (position < length && text[position] != ' ') ++position;
         if (position < length) text[position++] = '\0';
-        for (const Keyword& keyword : keywords) {
-            if (SameWord(token, keyword.text)) {
-                keyword.apply();
-                break;
-            }
-        }
+        ApplyKeyword(token);
         while (position < length && text[position] == ' ') ++position;
     }
 }

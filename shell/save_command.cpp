@@ -15,18 +15,47 @@ uint8_t saveMode = 0;
 
 namespace {
 
-bool started = false; // StartSaveMode has run: the grid holds the level
+bool started = false;        // StartSaveMode has run: the grid holds the level
+LevelFileState savedState{}; // the level file as it was read or last saved
 
-// The title says whether there are unsaved edits; it is set only on a change.
-void UpdateCaption()
+// A level named on the command line, rather than ./level.dat, is named in the title.
+bool LevelNamed()
+{
+    return strcmp(levelPath, "level.dat") != 0;
+}
+
+// The title says whether there are unsaved edits, and which level is open if
+// it is not ./level.dat; it is set only on a change.
+void UpdateCaption(bool always = false)
 {
     static bool shownUnsaved = false;
     const bool unsaved = LevelHistory().Unsaved();
-    if (unsaved == shownUnsaved) return;
+    if (unsaved == shownUnsaved && !always) return;
     shownUnsaved = unsaved;
-    char title[64];
-    snprintf(title, sizeof(title), "%s%s", APP_TITLE, unsaved ? " *" : "");
+    char title[512];
+    if (LevelNamed())
+        snprintf(title, sizeof(title), "%s%s - %s", LevelFileName(), unsaved ? " *" : "", APP_TITLE);
+    else
+        snprintf(title, sizeof(title), "%s%s", APP_TITLE, unsaved ? " *" : "");
     SetWindowTextA(mainWindow, title);
+}
+
+// The level file is not as the editor left it: whether to save over it anyway.
+bool OverwriteConfirmed(LevelWriteOutcome outcome)
+{
+    const char* name = LevelFileName();
+    char text[512];
+    if (outcome == LEVEL_DELETED)
+        snprintf(text, sizeof(text),
+                 "%s has been deleted or moved by another program.\nDo you want to save it again with your edits?",
+                 name);
+    else if (outcome == LEVEL_APPEARED)
+        snprintf(text, sizeof(text),
+                 "%s has been created by another program.\nDo you want to replace it with your edits?", name);
+    else
+        snprintf(text, sizeof(text),
+                 "%s has been changed by another program.\nDo you want to replace it with your edits?", name);
+    return MessageBoxA(mainWindow, text, APP_TITLE, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void ShowSaveFailure(const LevelWriteResult& failure)
@@ -38,8 +67,11 @@ void ShowSaveFailure(const LevelWriteResult& failure)
     // The system's text ends with a line break of its own.
     for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); --n)
         reason[n - 1] = '\0';
-    char text[512];
-    snprintf(text, sizeof(text), "level.dat was not saved: %s failed.\n%s\nYour edits are kept.", failure.step, reason);
+    char kept[256] = "";
+    if (failure.keptCopy) snprintf(kept, sizeof(kept), "\nThe whole level with your edits is in %s.", failure.keptCopy);
+    char text[1024];
+    snprintf(text, sizeof(text), "%s was not saved: %s %s failed.\n%s\nYour edits are kept.%s", LevelFileName(),
+             failure.step, failure.file, reason, kept);
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);
 }
 
@@ -73,7 +105,9 @@ bool KeepWindowOpen(HWND window)
     UpdateCaption();
     if (!LevelHistory().Unsaved()) return false;
     asking = true;
-    const int answer = MessageBoxA(window, "Save changes to level.dat?", APP_TITLE, MB_YESNOCANCEL | MB_ICONQUESTION);
+    char question[320];
+    snprintf(question, sizeof(question), "Save changes to %s?", LevelFileName());
+    const int answer = MessageBoxA(window, question, APP_TITLE, MB_YESNOCANCEL | MB_ICONQUESTION);
     asking = false;
     if (answer == IDNO) return false;
     if (answer == IDYES) return SaveCommand() < 0; // a failed save keeps the editor open
@@ -85,18 +119,28 @@ bool KeepWindowOpen(HWND window)
 void StartSaveMode()
 {
     LevelHistory().Reset();
+    savedState = LevelFileAsLoaded();
     started = true;
+    if (LevelNamed()) UpdateCaption(true);
 }
 
 int32_t SaveCommand()
 {
     LevelHistory().Checkpoint();
-    const LevelWriteResult result = WriteLevelFile();
-    if (result.step) {
+    LevelWriteResult result = WriteLevelFile(&savedState);
+    if (result.outcome == LEVEL_CHANGED || result.outcome == LEVEL_DELETED || result.outcome == LEVEL_APPEARED) {
+        if (!OverwriteConfirmed(result.outcome)) {
+            UpdateCaption();
+            return -1; // the edits stay unsaved
+        }
+        result = WriteLevelFile(nullptr);
+    }
+    if (result.outcome != LEVEL_SAVED) {
         ShowSaveFailure(result);
         UpdateCaption();
         return -1;
     }
+    savedState = result.written;
     LevelHistory().MarkSaved();
     UpdateCaption();
     return 0;

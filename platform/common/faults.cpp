@@ -1,9 +1,11 @@
 // faults.cpp -- fault injection by operation name
 #include "common/faults.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -33,7 +35,14 @@ const struct {
     {"EndScene", FaultKind::HResult},
     {"CreateWindowExA", FaultKind::Win32Error},
     {"CreateFileA", FaultKind::Win32Error},
+    {"ReadFile", FaultKind::Win32Error},
     {"WriteFile", FaultKind::Win32Error},
+    {"FlushFileBuffers", FaultKind::Win32Error},
+    {"SetEndOfFile", FaultKind::Win32Error},
+    {"GetFileInformationByHandle", FaultKind::Win32Error},
+    {"GetFinalPathNameByHandleA", FaultKind::Win32Error},
+    {"GetSecurityInfo", FaultKind::Win32Error},
+    {"SetSecurityInfo", FaultKind::Win32Error},
     {"MoveFileExA", FaultKind::Win32Error},
     {"DeleteFileA", FaultKind::Win32Error},
 };
@@ -49,6 +58,29 @@ std::vector<Fault>& Armed()
 {
     static std::vector<Fault> faults;
     return faults;
+}
+
+struct CrashPoint {
+    const char* operation; // the table's spelling
+    int skip;              // calls still to go through before the process dies
+};
+
+std::vector<CrashPoint>& Crashes()
+{
+    static std::vector<CrashPoint> crashes;
+    return crashes;
+}
+
+// Counts the call against every crash point of the operation: true when one is due.
+bool CrashDue(const char* operation)
+{
+    bool due = false;
+    for (CrashPoint& c : Crashes()) {
+        if (strcmp(c.operation, operation) != 0) continue;
+        if (c.skip == 0) due = true;
+        --c.skip;
+    }
+    return due;
 }
 
 } // namespace
@@ -101,10 +133,30 @@ bool ArmFault(const char* operation, int32_t code, int count, int skip)
 void ClearFaults()
 {
     Armed().clear();
+    Crashes().clear();
 }
 
-bool FaultDue(const char* operation, int32_t* code)
+bool ArmCrash(const char* operation, int skip)
 {
+    const char* name = FaultOperation(operation);
+    if (!name || skip < 0) return false;
+    Crashes().push_back({name, skip});
+    return true;
+}
+
+void Crash()
+{
+    kill(getpid(), SIGKILL);
+    _exit(137); // not reached: SIGKILL cannot be caught
+}
+
+bool FaultDue(const char* operation, int32_t* code, bool* dies)
+{
+    if (CrashDue(operation)) {
+        if (!dies) Crash();
+        *dies = true;
+        return false;
+    }
     auto& faults = Armed();
     Fault* due = nullptr;
     for (Fault& f : faults) {

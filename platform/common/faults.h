@@ -39,12 +39,25 @@ uint32_t Win32ErrorOf(int32_t code);
 // operation is unknown, the code is a success or count or skip is negative.
 bool ArmFault(const char* operation, int32_t code, int count, int skip = 0);
 
-// Forget every armed fault.
+// Forget every armed fault and crash.
 void ClearFaults();
 
 // Called by an operation on entry: true (and *code set) when it must fail now.
 // Every armed fault of the operation counts the call; the oldest fault whose
-// skip is used up is the one that fires.
-bool FaultDue(const char* operation, int32_t* code);
+// skip is used up is the one that fires. When the process is to be killed in
+// this call (ArmCrash), it dies here; an operation that dies in a way of its
+// own passes `dies`, which is then set instead (and false returned).
+bool FaultDue(const char* operation, int32_t* code, bool* dies = nullptr);
+
+// After the next `skip` calls of `operation` (which go through), the call that
+// follows kills the process with SIGKILL as it begins, as a power cut or
+// `kill -9` would stop it there: nothing is flushed, closed or removed.
+// WriteFile writes the first half of its buffer before it dies, as a write
+// cut off in the middle. False, arming nothing, for an unknown operation or a
+// negative skip.
+bool ArmCrash(const char* operation, int skip = 0);
+
+// Ends the process at once with SIGKILL.
+[[noreturn]] void Crash();
 
 } // namespace w32

@@ -1,12 +1,13 @@
 // host.cpp -- choosing the host (W32_HOST) and the headless host's settings
 //
 // W32_HOST: "sdl" (default) or "headless". The sdl host reads W32_PRESENT
-// (auto, surface, texture); the headless host reads W32_DESKTOP=WxH (default
+// (auto, surface, texture) and W32_SCALE (auto, 1 ... 16); the headless host reads W32_DESKTOP=WxH (default
 // 1024x768) and W32_SCRIPT=file. A bad setting stops the program with a
 // message on standard error and exit code 2.
 #include "host/host.h"
 #include "host/host_headless.h"
 #include "host/present_way.h"
+#include "host/window_scale.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -21,7 +22,7 @@
 
 namespace w32::host {
 
-Host* CreateSdlHost(PresentWay way); // host_sdl.cpp
+Host* CreateSdlHost(PresentWay way, ScaleSetting scale); // host_sdl.cpp
 
 namespace {
 
@@ -78,7 +79,12 @@ Host* CreateFromEnvironment()
         const char* present = getenv("W32_PRESENT");
         if (!ParsePresentWay(present, &way))
             SettingError(std::string("W32_PRESENT must be auto, surface or texture, not '") + present + "'");
-        return CreateSdlHost(way);
+        ScaleSetting scale;
+        const char* scaleText = getenv("W32_SCALE");
+        if (!ParseScaleSetting(scaleText, &scale))
+            SettingError(std::string("W32_SCALE must be auto or a whole number from 1 to ")
+                         + std::to_string(kMaxFixedScale) + ", not '" + scaleText + "'");
+        return CreateSdlHost(way, scale);
     }
     if (strcmp(name, "headless") != 0)
         SettingError(std::string("W32_HOST must be sdl or headless, not '") + name + "'");

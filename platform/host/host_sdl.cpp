@@ -3,14 +3,22 @@
 // Implemented features:
 // - One window: title, icon, client size and position, captioned or popup,
 //   shown, hidden, minimised and restored as the layer says.
+// - Scale (W32_SCALE, window_scale.h): the window shows each of the program's
+//   pixels as scale x scale pixels of the screen; auto takes the largest
+//   whole scale that fits the display. A captioned window can be resized and
+//   maximised: the picture then fills it with its aspect kept (bars where the
+//   shapes differ), crisp at whole scales and smooth at others. The program
+//   never learns of any of it: its client area keeps its size.
 // - Present: through the window surface or a streaming texture (sdl_present.h,
 //   W32_PRESENT), only the rows that changed, at the display's refresh rate
 //   (vsync, or paced to it; W32_VSYNC=0 turns it off). A damaged window
 //   (exposed) is drawn again from the last picture.
 // - Full screen: the window covers the monitor (SDL's desktop full screen, so
 //   the monitor's real mode never changes); the picture of the chosen mode is
-//   scaled with its aspect kept (letterboxed) and the mouse is mapped back to
-//   the mode's pixels (picture_placement.h). The layer's desktop is then the mode.
+//   scaled with its aspect kept (letterboxed), nearest, and the layer's
+//   desktop is then the mode.
+// - One mapping from the window to the program's pixels (picture_placement.h,
+//   ClientView) for the pointer, clicks, warps and confinement, scaled or not.
 // - Input: mouse motion, the three buttons, the wheel, keys as virtual-key
 //   codes, focus lost and regained, minimised, restored, the close box. The
 //   click that activates the window counts. In a window the cursor is where
@@ -22,14 +30,19 @@
 //
 // Desktop coordinates of this host are the layer's own: the client area's
 // origin is where the layer placed it, whatever the window manager did with
-// the frame, so that ScreenToClient of the cursor always gives the pixel under
-// it.
+// the frame and whatever the scale, so that ScreenToClient of the cursor
+// always gives the program's pixel under it. A scaled window keeps the centre
+// the layer gave it, moved inside the display if it would stick out. Only a
+// new placement from the layer moves or sizes the window: one at the same
+// place (the program re-creates its display after a restore) leaves it as
+// the user moved, resized or maximised it.
 #include "host/host.h"
 #include "host/picture_placement.h"
 #include "host/png_file.h"
 #include "host/present_way.h"
 #include "host/presented_picture.h"
 #include "host/sdl_present.h"
+#include "host/window_scale.h"
 #include "host/x11_errors.h"
 #include "host/x11_pointer.h"
 
@@ -81,7 +94,7 @@ unsigned VirtualKey(SDL_Keycode key)
 
 class SdlHost : public Host {
 public:
-    explicit SdlHost(PresentWay way) : way_(way) {}
+    SdlHost(PresentWay way, ScaleSetting scale) : way_(way), scaleSetting_(scale) {}
 
     ~SdlHost() override
     {
@@ -115,8 +128,8 @@ public:
             return false;
         }
         if (!window_) {
-            window_ =
-                SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+            window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
             if (!window_) {
                 fprintf(stderr, "w32: the window cannot be created (%s)\n", SDL_GetError());
                 return false;
@@ -153,7 +166,7 @@ public:
         const WindowFrame old = frame_;
         frame_ = frame;
         if (!window_) return;
-        if (!fullScreen_) ApplyWindowedFrame();
+        if (!fullScreen_) ApplyWindowedFrame(false);
         if (frame.visible && !shown_ && frame.clientWidth > 0 && frame.clientHeight > 0) {
             SDL_ShowWindow(window_);
             shown_ = true;
@@ -194,7 +207,7 @@ public:
         fullScreen_ = false;
         if (window_) {
             SDL_SetWindowFullscreen(window_, 0);
-            ApplyWindowedFrame();
+            ApplyWindowedFrame(true);
         }
     }
 
@@ -244,14 +257,12 @@ public:
         // taken to rest on its edge (where the edge bands move the camera).
         int px, py;
         if (window_ && shown_ && !fullScreen_ && X11PointerInWindow(window_, &px, &py)) {
-            cursorX_ = frame_.clientX + px;
-            cursorY_ = frame_.clientY + py;
+            Track(px, py);
         } else if (window_ && shown_ && !fullScreen_ && SDL_GetMouseFocus() != window_) {
             int gx, gy, wx, wy;
             SDL_GetGlobalMouseState(&gx, &gy);
             SDL_GetWindowPosition(window_, &wx, &wy);
-            cursorX_ = frame_.clientX + gx - wx;
-            cursorY_ = frame_.clientY + gy - wy;
+            Track(gx - wx, gy - wy);
         }
         *x = cursorX_;
         *y = cursorY_;
@@ -262,9 +273,8 @@ public:
         cursorX_ = x;
         cursorY_ = y;
         if (!window_) return;
-        int wx, wy;
-        ToWindow(x - OriginX(), y - OriginY(), &wx, &wy);
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        const ClientView view = View();
+        SDL_WarpMouseInWindow(window_, view.x.UnitOver(x - OriginX()), view.y.UnitOver(y - OriginY()));
     }
 
     void ShowCursor(bool visible) override
@@ -279,9 +289,10 @@ public:
             SDL_SetWindowMouseRect(window_, nullptr);
             return;
         }
-        int l, t, r, b;
-        ToWindow(left - OriginX(), top - OriginY(), &l, &t);
-        ToWindow(right - OriginX(), bottom - OriginY(), &r, &b);
+        // Exactly the units over the program's pixels left ... right - 1 and top ... bottom - 1.
+        const ClientView view = View();
+        const int l = view.x.FirstUnit(left - OriginX()), r = view.x.FirstUnit(right - OriginX());
+        const int t = view.y.FirstUnit(top - OriginY()), b = view.y.FirstUnit(bottom - OriginY());
         SDL_Rect rect{l, t, std::max(1, r - l), std::max(1, b - t)};
         SDL_SetWindowMouseRect(window_, &rect);
     }
@@ -360,66 +371,153 @@ private:
     int OriginX() const { return fullScreen_ ? 0 : frame_.clientX; }
     int OriginY() const { return fullScreen_ ? 0 : frame_.clientY; }
 
-    // Where the mode's picture lies in the full-screen window.
-    Placement FullScreenPlacement()
+    // How the window's units map to the program's pixels now: the client
+    // area's picture, or in full screen the mode's, placed in the window.
+    ClientView View()
     {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        return PlacePicture(modeW_, modeH_, w, h, true);
+        int unitsW = 0, unitsH = 0, pixelsW = 0, pixelsH = 0;
+        SDL_GetWindowSize(window_, &unitsW, &unitsH);
+        SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+        const int w = fullScreen_ ? modeW_ : frame_.clientWidth, h = fullScreen_ ? modeH_ : frame_.clientHeight;
+        return ViewOf(PlacePicture(w, h, pixelsW, pixelsH, true), unitsW, unitsH, pixelsW, pixelsH);
     }
 
-    // Client (logical) pixels to the window's pixels; in full screen the
-    // picture is scaled and letterboxed.
-    void ToWindow(int x, int y, int* wx, int* wy)
+    // Pixels per unit of the window's display (1 unless SDL reports a
+    // high-density display).
+    double Density()
     {
-        if (fullScreen_ && window_) {
-            const Placement p = FullScreenPlacement();
-            *wx = p.WindowX(x);
-            *wy = p.WindowY(y);
-            return;
+        int unitsW = 0, unitsH = 0, pixelsW = 0, pixelsH = 0;
+        SDL_GetWindowSize(window_, &unitsW, &unitsH);
+        SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+        return unitsW > 0 && pixelsW > 0 ? static_cast<double>(pixelsW) / unitsW : 1.0;
+    }
+
+    // The display the layer's client area lies on.
+    int Display()
+    {
+        const SDL_Point centre{frame_.clientX + frame_.clientWidth / 2, frame_.clientY + frame_.clientHeight / 2};
+        int display = SDL_GetPointDisplayIndex(&centre);
+        if (display < 0) display = SDL_GetWindowDisplayIndex(window_);
+        return display < 0 ? 0 : display;
+    }
+
+    // The frame around the client area: the window manager's once it has
+    // framed the window, a guess on the large side before.
+    FrameBorders Borders() const
+    {
+        if (!frame_.captioned) return FrameBorders{};
+        return bordersKnown_ ? borders_ : FrameBorders{40, 8, 8, 8};
+    }
+
+    ScaleRoom Room()
+    {
+        ScaleRoom room;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(Display(), &usable) == 0) {
+            room.usableWidth = usable.w;
+            room.usableHeight = usable.h;
         }
-        *wx = x;
-        *wy = y;
+        room.borders = Borders();
+        room.pixelsPerUnit = Density();
+        return room;
     }
 
-    void ApplyWindowedFrame()
+    // The layer's placement to the window, when it is a new one (or forced,
+    // back from full screen): the scale, the size and the place.
+    void ApplyWindowedFrame(bool force)
     {
         SDL_SetWindowBordered(window_, frame_.captioned ? SDL_TRUE : SDL_FALSE);
-        if (frame_.clientWidth > 0 && frame_.clientHeight > 0)
-            SDL_SetWindowSize(window_, frame_.clientWidth, frame_.clientHeight);
-        SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
+        SDL_SetWindowResizable(window_, frame_.captioned ? SDL_TRUE : SDL_FALSE);
+        const bool same = placed_ && frame_.clientX == placedFrame_.clientX && frame_.clientY == placedFrame_.clientY
+                          && frame_.clientWidth == placedFrame_.clientWidth
+                          && frame_.clientHeight == placedFrame_.clientHeight
+                          && frame_.captioned == placedFrame_.captioned;
+        if (same && !force) return;
+        placed_ = true;
+        placedFrame_ = frame_;
+        if (frame_.clientWidth > 0 && frame_.clientHeight > 0) {
+            scale_ = ChooseScale(scaleSetting_, frame_.clientWidth, frame_.clientHeight, Room());
+            SizeWindow();
+        }
+        PlaceWindow();
         // Before the window is first shown its frame is not known yet.
         if (!shown_) placeAfterFrame_ = true;
     }
 
+    // The client area at the scale; a resizable window no smaller than 1:1.
+    void SizeWindow()
+    {
+        const double density = Density();
+        const int w = frame_.clientWidth, h = frame_.clientHeight;
+        if (frame_.captioned) SDL_SetWindowMinimumSize(window_, ScaledUnits(w, 1, density), ScaledUnits(h, 1, density));
+        SDL_SetWindowSize(window_, ScaledUnits(w, scale_, density), ScaledUnits(h, scale_, density));
+    }
+
+    // The client area centred where the layer centred it; a scaled window
+    // that would stick out of the display's usable area is moved inside it
+    // where it fits (at the layer's own size the layer's place stands, as it did).
+    void PlaceWindow()
+    {
+        int x = frame_.clientX, y = frame_.clientY;
+        const double density = Density();
+        const int w = ScaledUnits(frame_.clientWidth, scale_, density);
+        const int h = ScaledUnits(frame_.clientHeight, scale_, density);
+        if (frame_.clientWidth > 0 && frame_.clientHeight > 0
+            && (w != frame_.clientWidth || h != frame_.clientHeight)) {
+            x -= (w - frame_.clientWidth) / 2;
+            y -= (h - frame_.clientHeight) / 2;
+            SDL_Rect usable;
+            const FrameBorders b = Borders();
+            if (SDL_GetDisplayUsableBounds(Display(), &usable) == 0) {
+                if (w + b.left + b.right <= usable.w)
+                    x = std::clamp(x, usable.x + b.left, usable.x + usable.w - b.right - w);
+                if (h + b.top + b.bottom <= usable.h)
+                    y = std::clamp(y, usable.y + b.top, usable.y + usable.h - b.bottom - h);
+            }
+        }
+        SDL_SetWindowPosition(window_, x, y);
+    }
+
     // A window manager frames the window only once it is mapped, and puts the
     // frame where the client area was asked to be; once the frame's size is
-    // known, the client area goes back where the layer placed it.
+    // known, the scale is chosen again with it (auto), and the client area
+    // goes back where it belongs.
     void PlaceAfterFrame()
     {
         if (!placeAfterFrame_ || fullScreen_ || !window_ || !shown_) return;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0)) return;
         placeAfterFrame_ = false;
-        SDL_SetWindowPosition(window_, frame_.clientX, frame_.clientY);
+        bordersKnown_ = true;
+        borders_ = FrameBorders{top, left, bottom, right};
+        if (frame_.clientWidth > 0 && frame_.clientHeight > 0) {
+            const int scale = ChooseScale(scaleSetting_, frame_.clientWidth, frame_.clientHeight, Room());
+            if (scale != scale_) {
+                scale_ = scale;
+                SizeWindow();
+            }
+        }
+        PlaceWindow();
     }
 
     void Draw()
     {
         if (!present_ || !shown_ || picture_.Width() <= 0) return;
-        present_->Draw(picture_, fullScreen_);
+        present_->Draw(picture_, fullScreen_ ? Filter::Nearest : Filter::SmoothUnlessWhole);
     }
 
-    // The cursor from a window position. In full screen the position maps
-    // to the mode's pixel shown under it; the letterbox bars map outside the
-    // picture, and the cursor stays on the mode's pixels, as it stays on the
-    // screen on Windows.
+    // The cursor from a window position (units), through the one mapping
+    // (View). In full screen the letterbox bars map outside the picture, and
+    // the cursor stays on the mode's pixels, as it stays on the screen on
+    // Windows; in a window it may lie outside the client area.
     void Track(int x, int y)
     {
+        const ClientView view = View();
+        x = view.x.PictureAt(x);
+        y = view.y.PictureAt(y);
         if (fullScreen_) {
-            const Placement p = FullScreenPlacement();
-            x = std::clamp(p.PictureX(x), 0, modeW_ - 1);
-            y = std::clamp(p.PictureY(y), 0, modeH_ - 1);
+            x = std::clamp(x, 0, modeW_ - 1);
+            y = std::clamp(y, 0, modeH_ - 1);
         }
         cursorX_ = OriginX() + x;
         cursorY_ = OriginY() + y;
@@ -473,6 +571,7 @@ private:
                 PlaceAfterFrame();
                 Draw();
                 return false;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Draw(); return false;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MOVED: PlaceAfterFrame(); return false;
             default: return false;
@@ -482,12 +581,18 @@ private:
     }
 
     PresentWay way_;
+    ScaleSetting scaleSetting_;
+    int scale_ = 1;
     bool videoReady_ = false, videoFailed_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlPresent> present_;
     bool shown_ = false;
     bool placeAfterFrame_ = false; // the frame's size was unknown when the window was placed
+    bool bordersKnown_ = false;
+    FrameBorders borders_;
     WindowFrame frame_{0, 0, 0, 0, false, false, false};
+    bool placed_ = false; // placedFrame_ holds the last placement passed on to the window
+    WindowFrame placedFrame_{0, 0, 0, 0, false, false, false};
     bool fullScreen_ = false;
     int modeW_ = 0, modeH_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
@@ -496,9 +601,9 @@ private:
 
 } // namespace
 
-Host* CreateSdlHost(PresentWay way)
+Host* CreateSdlHost(PresentWay way, ScaleSetting scale)
 {
-    return new SdlHost(way);
+    return new SdlHost(way, scale);
 }
 
 } // namespace w32::host

@@ -59,20 +59,50 @@ int Placement::PictureY(int windowY) const
     return ShownPixel(windowY - y, pictureHeight, height);
 }
 
-int Placement::WindowX(int pictureX) const
+bool Placement::WholeScale() const
 {
-    if (pictureWidth <= 0) return x;
-    return x
-           + static_cast<int>(
-               FloorDiv((2 * static_cast<int64_t>(pictureX) + 1) * width, 2 * static_cast<int64_t>(pictureWidth)));
+    if (pictureWidth <= 0 || pictureHeight <= 0 || width % pictureWidth != 0) return false;
+    const int scale = width / pictureWidth;
+    return scale >= 1 && height == scale * pictureHeight;
 }
 
-int Placement::WindowY(int pictureY) const
+int ViewAxis::PictureAt(int unit) const
 {
-    if (pictureHeight <= 0) return y;
-    return y
-           + static_cast<int>(
-               FloorDiv((2 * static_cast<int64_t>(pictureY) + 1) * height, 2 * static_cast<int64_t>(pictureHeight)));
+    const int pixel = units == pixels ? unit : ShownPixel(unit, pixels, units);
+    return ShownPixel(pixel - offset, picture, placed);
+}
+
+int ViewAxis::FirstUnit(int p) const
+{
+    // PictureAt never decreases: the least unit reaching p, by bisection over
+    // a range far beyond any window.
+    int low = -(1 << 26), high = 1 << 26;
+    if (PictureAt(low) >= p) return low;
+    if (PictureAt(high) < p) return high;
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        if (PictureAt(mid) >= p)
+            high = mid;
+        else
+            low = mid;
+    }
+    return high;
+}
+
+int ViewAxis::UnitOver(int p) const
+{
+    const int first = FirstUnit(p), end = FirstUnit(p + 1);
+    return end > first ? first + (end - first) / 2 : first;
+}
+
+ClientView ViewOf(const Placement& placement, int unitsW, int unitsH, int pixelsW, int pixelsH)
+{
+    if (unitsW <= 0 || pixelsW <= 0) unitsW = pixelsW = 1;
+    if (unitsH <= 0 || pixelsH <= 0) unitsH = pixelsH = 1;
+    return ClientView{
+        ViewAxis{unitsW, pixelsW, placement.x, placement.width, placement.pictureWidth},
+        ViewAxis{unitsH, pixelsH, placement.y, placement.height, placement.pictureHeight},
+    };
 }
 
 } // namespace w32::host

@@ -6,6 +6,7 @@
 
 #include "host/frame_pacer.h"
 #include "host/picture_placement.h"
+#include "host/smooth_rows.h"
 #include "host/widen_rows.h"
 
 #include <stdio.h>
@@ -48,6 +49,18 @@ public:
 
     int BytesPerPixel() const { return bytes_; }
 
+    // Smooth scaling blends 32-bit pixels (Widen): the format's own when it
+    // has them, else XRGB8888, converted by Write32.
+    bool Writes32Directly() const { return kind_ == Kind::Widen; }
+    void Widen(const uint16_t* src, uint32_t* dst, int count) const { WidenRow(src, dst, count, layout_); }
+    void Write32(const uint32_t* src, void* dst, int count) const
+    {
+        if (kind_ == Kind::Widen)
+            memcpy(dst, src, static_cast<size_t>(count) * 4);
+        else
+            SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_XRGB8888, src, count * 4, format_, dst, count * bytes_);
+    }
+
     // One row of a nearest-neighbour scaling: dst[i] shows src[columns[i]].
     // 32-bit pixels are widened before the gather, so that each picture pixel
     // is widened once, however often it is shown. scratch is working space.
@@ -81,7 +94,7 @@ private:
     Kind kind_ = Kind::Convert;
     Uint32 format_;
     int bytes_;
-    Rgb32Layout layout_{0, 0, 0, 0};
+    Rgb32Layout layout_{16, 8, 0, 0}; // XRGB8888 unless the format is widened into
 };
 
 // --- The window surface ---------------------------------------------------------
@@ -97,14 +110,14 @@ public:
     const char* Name() const override { return "surface"; }
     const char* Pacing() const override { return pacing_; }
 
-    void Draw(const PresentedPicture& picture, bool keepAspect) override
+    void Draw(const PresentedPicture& picture, Filter filter) override
     {
         const bool again = picture.Serial() == drawnSerial_;
         const bool next = picture.Serial() == drawnSerial_ + 1;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         // A picture that could not be shown leaves the surface behind: the
         // next one is drawn whole.
-        const bool shown = surface && picture.Width() > 0 && Show(surface, picture, keepAspect, !next && !again, again);
+        const bool shown = surface && picture.Width() > 0 && Show(surface, picture, filter, !next && !again, again);
         drawnSerial_ = shown ? picture.Serial() : 0;
         if (pacer_ && !again) pacer_->Wait();
     }
@@ -112,7 +125,7 @@ public:
 private:
     // all: every row of the picture into the surface; whole: the whole
     // surface to the screen. False when the surface could not be written.
-    bool Show(SDL_Surface* surface, const PresentedPicture& picture, bool keepAspect, bool all, bool whole)
+    bool Show(SDL_Surface* surface, const PresentedPicture& picture, Filter filter, bool all, bool whole)
     {
         if (surface != surface_ || surface->pixels != surfacePixels_ || surface->w != surfaceW_
             || surface->h != surfaceH_ || !writer_) {
@@ -124,24 +137,29 @@ private:
             writer_ = std::make_unique<RowWriter>(surface->format);
             placement_ = Placement{};
         }
-        const Placement p = PlacePicture(picture.Width(), picture.Height(), surface->w, surface->h, keepAspect);
+        const Placement p = PlacePicture(picture.Width(), picture.Height(), surface->w, surface->h, true);
+        const bool smooth = filter == Filter::SmoothUnlessWhole && !p.WholeScale();
         if (p.x != placement_.x || p.y != placement_.y || p.width != placement_.width || p.height != placement_.height
-            || p.pictureWidth != placement_.pictureWidth || p.pictureHeight != placement_.pictureHeight) {
+            || p.pictureWidth != placement_.pictureWidth || p.pictureHeight != placement_.pictureHeight
+            || smooth != smooth_) {
             placement_ = p;
+            smooth_ = smooth;
             Map(p);
             all = true;
         }
         if (all) whole = true;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         rects_.clear();
+        cached_[0] = cached_[1] = -1; // the rows blended across are the previous picture's
         if (all) {
             if (p.width < surface->w || p.height < surface->h) SDL_FillRect(surface, nullptr, 0);
-            WriteRows(surface, picture, 0, picture.Height());
+            WriteRows(surface, picture, 0, p.height);
         } else if (!whole) {
             for (const RowBand& band : picture.Changed()) {
-                const int top = rowStart_[band.first], bottom = rowStart_[band.end];
+                int top, bottom;
+                WindowRows(band, &top, &bottom);
                 if (bottom <= top) continue;
-                WriteRows(surface, picture, band.first, band.end);
+                WriteRows(surface, picture, top, bottom);
                 rects_.push_back(SDL_Rect{p.x, p.y + top, p.width, bottom - top});
             }
         }
@@ -153,33 +171,96 @@ private:
         return true;
     }
 
-    // Which picture column each window column of the placement shows, and
-    // the first window row of each picture row.
+    // For nearest scaling, which picture column each window column of the
+    // placement shows and the first window row of each picture row; for
+    // smooth scaling, the taps of each window column and row.
     void Map(const Placement& p)
     {
+        if (smooth_) {
+            SmoothTaps(p.pictureWidth, p.width, &columnTaps_);
+            SmoothTaps(p.pictureHeight, p.height, &rowTaps_);
+            return;
+        }
         columns_.resize(static_cast<size_t>(p.width));
         for (int d = 0; d < p.width; ++d) columns_[d] = ShownPixel(d, p.pictureWidth, p.width);
         rowStart_.resize(static_cast<size_t>(p.pictureHeight) + 1);
         for (int y = 0; y <= p.pictureHeight; ++y) rowStart_[y] = ShownStart(y, p.pictureHeight, p.height);
     }
 
-    void WriteRows(SDL_Surface* surface, const PresentedPicture& picture, int first, int end)
+    // The window rows of the placement (0 at its top) that show picture rows
+    // band.first ... band.end - 1, or blend them in.
+    void WindowRows(RowBand band, int* top, int* bottom) const
+    {
+        if (!smooth_) {
+            *top = rowStart_[band.first];
+            *bottom = rowStart_[band.end];
+            return;
+        }
+        // The taps' rows never go back: the first window row that reads the
+        // band, and the first after it that reads only rows below it.
+        const auto reads = std::partition_point(rowTaps_.begin(), rowTaps_.end(),
+                                                [&](const SmoothTap& t) { return t.Last() < band.first; });
+        const auto below =
+            std::partition_point(reads, rowTaps_.end(), [&](const SmoothTap& t) { return t.first < band.end; });
+        *top = static_cast<int>(reads - rowTaps_.begin());
+        *bottom = static_cast<int>(below - rowTaps_.begin());
+    }
+
+    // Window rows top ... bottom - 1 of the placement.
+    void WriteRows(SDL_Surface* surface, const PresentedPicture& picture, int top, int bottom)
     {
         const Placement& p = placement_;
+        const int bytes = writer_->BytesPerPixel();
+        auto rowAt = [&](int y) {
+            return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(p.y + y) * surface->pitch
+                   + static_cast<ptrdiff_t>(p.x) * bytes;
+        };
+        if (smooth_) {
+            blended_.resize(static_cast<size_t>(p.width));
+            for (int y = top; y < bottom; ++y) {
+                const SmoothTap t = rowTaps_[y];
+                const uint32_t* upper = Across(picture, t.first, t.first + 1);
+                const bool direct = writer_->Writes32Directly();
+                uint32_t* out = direct ? reinterpret_cast<uint32_t*>(rowAt(y)) : blended_.data();
+                if (t.weight)
+                    BlendDown(upper, Across(picture, t.first + 1, t.first), t.weight, out, p.width);
+                else
+                    memcpy(out, upper, static_cast<size_t>(p.width) * 4);
+                if (!direct) writer_->Write32(out, rowAt(y), p.width);
+            }
+            return;
+        }
         const bool sameWidth = p.width == picture.Width();
-        const size_t rowBytes = static_cast<size_t>(p.width) * static_cast<size_t>(writer_->BytesPerPixel());
-        for (int y = first; y < end; ++y) {
-            const int top = rowStart_[y], bottom = rowStart_[y + 1];
-            if (bottom <= top) continue;
-            auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(p.y + top) * surface->pitch
-                        + static_cast<ptrdiff_t>(p.x) * writer_->BytesPerPixel();
+        const size_t rowBytes = static_cast<size_t>(p.width) * static_cast<size_t>(bytes);
+        // From the first picture row shown at or below `top`.
+        int y = top > 0 ? ShownPixel(top, p.pictureHeight, p.height) : 0;
+        for (; y < p.pictureHeight && rowStart_[y] < bottom; ++y) {
+            const int first = std::max(rowStart_[y], top), end = std::min(rowStart_[y + 1], bottom);
+            if (end <= first) continue;
+            uint8_t* row = rowAt(first);
             if (sameWidth)
                 writer_->Write(picture.Row(y), row, p.width);
             else
                 writer_->WriteScaled(picture.Row(y), picture.Width(), columns_.data(), row, p.width, &scratch_);
-            for (int copy = top + 1; copy < bottom; ++copy)
-                memcpy(row + static_cast<ptrdiff_t>(copy - top) * surface->pitch, row, rowBytes);
+            for (int copy = first + 1; copy < end; ++copy)
+                memcpy(row + static_cast<ptrdiff_t>(copy - first) * surface->pitch, row, rowBytes);
         }
+    }
+
+    // Picture row y blended across to the placement's width. Two such rows
+    // are kept, as consecutive window rows read the same ones; the one made
+    // anew replaces the other than `keep`.
+    const uint32_t* Across(const PresentedPicture& picture, int y, int keep)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (cached_[i] == y) return across_[i].data();
+        const int slot = cached_[0] == keep ? 1 : 0;
+        widened_.resize(static_cast<size_t>(picture.Width()));
+        writer_->Widen(picture.Row(y), widened_.data(), picture.Width());
+        across_[slot].resize(static_cast<size_t>(placement_.width));
+        BlendAcross(widened_.data(), columnTaps_.data(), across_[slot].data(), placement_.width);
+        cached_[slot] = y;
+        return across_[slot].data();
     }
 
     SDL_Window* window_;
@@ -191,8 +272,11 @@ private:
     int surfaceW_ = 0, surfaceH_ = 0;
     std::unique_ptr<RowWriter> writer_;
     Placement placement_{};
+    bool smooth_ = false;
     std::vector<int> columns_, rowStart_;
-    std::vector<uint32_t> scratch_;
+    std::vector<SmoothTap> columnTaps_, rowTaps_;
+    std::vector<uint32_t> scratch_, widened_, blended_, across_[2];
+    int cached_[2] = {-1, -1};
     std::vector<SDL_Rect> rects_;
 };
 
@@ -238,7 +322,7 @@ public:
     const char* Name() const override { return name_; }
     const char* Pacing() const override { return pacing_; }
 
-    void Draw(const PresentedPicture& picture, bool keepAspect) override
+    void Draw(const PresentedPicture& picture, Filter filter) override
     {
         const bool again = picture.Serial() == drawnSerial_;
         const bool next = picture.Serial() == drawnSerial_ + 1;
@@ -263,7 +347,9 @@ public:
         if (texture_ && w > 0) {
             int outW = 0, outH = 0;
             SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-            const Placement p = PlacePicture(w, h, outW, outH, keepAspect);
+            const Placement p = PlacePicture(w, h, outW, outH, true);
+            const bool smooth = filter == Filter::SmoothUnlessWhole && !p.WholeScale();
+            SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             const SDL_Rect target{p.x, p.y, p.width, p.height};
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);

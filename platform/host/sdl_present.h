@@ -3,13 +3,15 @@
 // Two ways, chosen when the window opens (W32_PRESENT):
 // - surface: the window's own surface (on X11 a shared-memory image that the
 //   X server copies from). Only the rows that changed since the last picture
-//   are widened to the window's pixels and handed on; full screen is scaled
-//   on the CPU. The surface has no vsync: a FramePacer holds the frames to
-//   the display's refresh rate instead.
+//   are widened to the window's pixels, scaled on the CPU, and handed on.
+//   The surface has no vsync: a FramePacer holds the frames to the display's
+//   refresh rate instead.
 // - texture: SDL's renderer. A streaming texture in a format the renderer
 //   takes as it is (the picture widened on the CPU, only the rows that
-//   changed), drawn to the window by the renderer, which scales full screen
-//   and waits for vsync (or the pacer, when the renderer cannot).
+//   changed), drawn to the window by the renderer, which scales it and waits
+//   for vsync (or the pacer, when the renderer cannot).
+// Either way the picture fills the window with its aspect kept
+// (picture_placement.h), black bars where the shapes differ.
 // Auto takes the texture when the renderer runs on a GPU, and the window
 // surface when it draws on the CPU: SDL's software renderer, or OpenGL on
 // Mesa's llvmpipe, softpipe or swrast, as in a virtual machine, a remote
@@ -29,6 +31,12 @@ namespace w32::host {
 // runs on the CPU.
 bool IsSoftwareGlRenderer(const char* glRenderer);
 
+// How a picture that is not shown 1:1 is scaled.
+enum class Filter {
+    Nearest,           // each window pixel shows the picture pixel nearest its centre
+    SmoothUnlessWhole, // so at a whole scale (crisp squares); smoothly (bilinear) at any other
+};
+
 class SdlPresent {
 public:
     // The way for `window`, which has no renderer yet; with vsync the frames
@@ -42,11 +50,11 @@ public:
     virtual const char* Name() const = 0;
     virtual const char* Pacing() const = 0;
 
-    // Shows `picture` in the window: filling it, or with its aspect kept
-    // (full screen). A new picture (its serial moved on by one since the last
-    // Draw) costs only its changed rows and returns at the next vsync or tick;
-    // the same picture again (the window was exposed) is shown again whole.
-    virtual void Draw(const PresentedPicture& picture, bool keepAspect) = 0;
+    // Shows `picture` in the window, as large as it fits with its aspect
+    // kept. A new picture (its serial moved on by one since the last Draw)
+    // costs only its changed rows and returns at the next vsync or tick; the
+    // same picture again (the window was exposed or resized) is shown again whole.
+    virtual void Draw(const PresentedPicture& picture, Filter filter) = 0;
 };
 
 } // namespace w32::host

@@ -75,4 +75,13 @@ void ResetLayer();
 // keep the table in storage that is ready then (a function-local static).
 void RegisterIconResource(int id, const uint32_t* argb32x32);
 
+// The program's answers to --version and --help, as Windows keeps a version
+// resource: `version` is the whole line for --version ("NAME X.Y.Z"), `usage`
+// the program's part of --help, to which the process entry adds the layer's
+// settings. The entry answers either option before the layer or the program
+// starts (no window, no file) and exits with 0; without this registration the
+// options reach the program as words of its command line. Called, like
+// RegisterIconResource, from a static constructor before main.
+void RegisterProgramText(const char* version, const char* usage);
+
 } // namespace w32

@@ -11,6 +11,9 @@
 //   ERROR_SHARING_VIOLATION while an open handle of the source or the target
 //   does not share deletion (FILE_SHARE_DELETE).
 // - DeleteFileA with the same read-only and sharing rules.
+// - A symbolic link is a name of its own, as on Windows: DeleteFileA removes
+//   the link and MoveFileExA moves or replaces the link, never the file it
+//   points to (which may not even exist).
 // - Fault injection: `fail MoveFileExA CODE`, `fail DeleteFileA CODE`.
 // Not supported: moves between file systems (MOVEFILE_COPY_ALLOWED is accepted,
 // but such a move fails with ERROR_NOT_SAME_DEVICE), moving directories,
@@ -46,9 +49,11 @@ bool HeldWithoutDeleteSharing(const std::string& path)
     return refused;
 }
 
-// The checks Windows makes before it removes or replaces `path`: 0 when it may go.
+// The checks Windows makes before it removes or replaces `path` (`st` from
+// lstat): 0 when it may go. A link holds no data and no handle of its own.
 DWORD MayRemove(const std::string& path, const struct stat& st)
 {
+    if (S_ISLNK(st.st_mode)) return 0;
     if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return ERROR_ACCESS_DENIED;
     if (HeldWithoutDeleteSharing(path)) return ERROR_SHARING_VIOLATION;
     return 0;
@@ -92,15 +97,15 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     const std::string to = NativePath(lpNewFileName);
 
     struct stat source;
-    if (stat(from.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno));
+    if (lstat(from.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno));
     if (S_ISDIR(source.st_mode)) {
         w32::SayOnce("MoveFileExA: moving directories is not supported");
         return Fail(ERROR_ACCESS_DENIED);
     }
-    if (HeldWithoutDeleteSharing(from)) return Fail(ERROR_SHARING_VIOLATION);
+    if (!S_ISLNK(source.st_mode) && HeldWithoutDeleteSharing(from)) return Fail(ERROR_SHARING_VIOLATION);
 
     struct stat target;
-    if (stat(to.c_str(), &target) == 0) {
+    if (lstat(to.c_str(), &target) == 0) {
         if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
         if (DWORD error = MayRemove(to, target)) return Fail(error);
     } else if (errno != ENOENT) {
@@ -121,7 +126,7 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
     if (!lpFileName || !*lpFileName) return Fail(ERROR_PATH_NOT_FOUND);
     const std::string path = NativePath(lpFileName);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno));
+    if (lstat(path.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno));
     if (DWORD error = MayRemove(path, st)) return Fail(error);
     if (unlink(path.c_str()) != 0) return Fail(ErrorFromErrno(errno));
     SetLastError(ERROR_SUCCESS);

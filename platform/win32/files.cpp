@@ -1,18 +1,34 @@
-// files.cpp -- CreateFileA, ReadFile, WriteFile, SetFilePointer, GetFileSize, CloseHandle
+// files.cpp -- CreateFileA, ReadFile, WriteFile, SetFilePointer, SetEndOfFile, GetFileSize, CloseHandle
 //
 // Implemented features:
 // - CreateFileA with GENERIC_READ / GENERIC_WRITE, the share modes FILE_SHARE_READ
 //   and FILE_SHARE_WRITE (checked against every open handle of this and every
 //   other process that uses the layer, see share_mode.h), the five creation
 //   dispositions, FILE_ATTRIBUTE_READONLY on creation. Paths may use '\' or '/'.
+//   CREATE_NEW fails with ERROR_FILE_EXISTS on any name that exists, a
+//   symbolic link (dangling or not) and a directory included: it never follows
+//   a link, so a file it opens is always one it made. The other dispositions
+//   follow a link at the last component, as Windows does.
+// - The security descriptor of SECURITY_ATTRIBUTES, when the call creates the
+//   file: one that GetSecurityInfo gave (file_security.cpp). The file has its
+//   permission bits (and owner and group, where the descriptor holds them)
+//   before anybody else can open it: it is created with the umask's share of
+//   them and then given them exactly. A file that cannot be given them is not
+//   made (the error of giving them). Any other descriptor is not supported.
+// - The access rights READ_CONTROL (given with either generic right), WRITE_DAC
+//   and WRITE_OWNER, for the security calls (file_security.cpp): the owner of
+//   the file and the superuser get them, anybody else gets ERROR_ACCESS_DENIED.
 // - Synchronous ReadFile / WriteFile of whole buffers (short only at end of file).
 // - SetFilePointer (FILE_BEGIN, FILE_CURRENT, FILE_END, 64-bit with the high part),
-//   GetFileSize, FlushFileBuffers, CloseHandle.
+//   SetEndOfFile, GetFileSize, FlushFileBuffers, CloseHandle.
 // - Only regular files: a directory, FIFO, socket or device fails with
 //   ERROR_ACCESS_DENIED without waiting, as a real CreateFileA fails on them.
 // - Fault injection: `fail CreateFileA CODE` makes CreateFileA return
 //   INVALID_HANDLE_VALUE with that Win32 error (an HRESULT 0x8007xxxx gives xxxx);
-//   `fail WriteFile CODE` makes WriteFile write nothing and fail with it.
+//   `fail ReadFile CODE` and `fail WriteFile CODE` make the call read or write
+//   nothing and fail with it; `fail FlushFileBuffers CODE` and
+//   `fail SetEndOfFile CODE` fail those calls. `kill WriteFile` writes half of
+//   the buffer before the process dies (see faults.h).
 // Not supported (the call fails with ERROR_INVALID_PARAMETER and says so on
 // standard error): overlapped I/O, template files, security attributes that ask
 // for handle inheritance. An open without FILE_SHARE_DELETE keeps MoveFileExA
@@ -23,6 +39,7 @@
 // bit here; it refuses write access to everyone, root included, as the
 // attribute does on Windows.
 #include "win32/file_errors.h"
+#include "win32/file_security.h"
 #include "win32/share_mode.h"
 #include "win32/window_state.h"
 
@@ -42,11 +59,6 @@
 namespace w32::win32 {
 namespace {
 
-struct OpenFile {
-    int fd;
-    DWORD access; // GENERIC_READ | GENERIC_WRITE as asked for
-};
-
 // Handles are small multiples of 4 from 0x100 on, as kernel handles look; a
 // closed handle's number is not reused while others stay open.
 std::map<uintptr_t, OpenFile>& Files()
@@ -61,10 +73,32 @@ uintptr_t& NextHandle()
     return next;
 }
 
-OpenFile* Lookup(HANDLE h)
+} // namespace
+
+OpenFile* LookupFile(HANDLE h)
 {
     auto it = Files().find(reinterpret_cast<uintptr_t>(h));
     return it == Files().end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// The open file behind `h` for a call that changes it, or null with the last
+// error set: no such handle, no write access (Windows refuses it too), or a
+// fault injected into `operation`.
+OpenFile* WritableFile(HANDLE h, const char* operation)
+{
+    OpenFile* file = LookupFile(h);
+    int32_t fault;
+    if (!file)
+        SetLastError(ERROR_INVALID_HANDLE);
+    else if (!(file->access & GENERIC_WRITE))
+        SetLastError(ERROR_ACCESS_DENIED);
+    else if (FaultDue(operation, &fault))
+        SetLastError(Win32ErrorOf(fault));
+    else
+        return file;
+    return nullptr;
 }
 
 } // namespace
@@ -123,7 +157,14 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const DWORD access = dwDesiredAccess & (GENERIC_READ | GENERIC_WRITE);
+    const void* descriptor = lpSecurityAttributes ? lpSecurityAttributes->lpSecurityDescriptor : nullptr;
+    if (descriptor && !IsSecurityDescriptor(descriptor)) {
+        w32::SayOnce("CreateFileA: only security descriptors of GetSecurityInfo are supported");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    DWORD access = dwDesiredAccess & (GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC | WRITE_OWNER);
+    if (access & (GENERIC_READ | GENERIC_WRITE)) access |= READ_CONTROL;
     const bool wantWrite = (access & GENERIC_WRITE) != 0 || dwCreationDisposition == CREATE_ALWAYS
                            || dwCreationDisposition == TRUNCATE_EXISTING;
     const std::string path = NativePath(lpFileName);
@@ -133,14 +174,16 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     // some devices has effects of their own, and the descriptor, opened
     // read-write below, would hold a FIFO's writing end itself, so that a read
     // would wait for ever.
+    // CREATE_NEW looks at the name itself: a link there, dangling or not,
+    // is a name that exists.
     struct stat st;
+    if (dwCreationDisposition == CREATE_NEW && lstat(path.c_str(), &st) == 0) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
     const bool existed = stat(path.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (existed && dwCreationDisposition == CREATE_NEW) {
-        SetLastError(ERROR_FILE_EXISTS);
         return INVALID_HANDLE_VALUE;
     }
     if (!existed && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
@@ -160,7 +203,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     int flags = O_CLOEXEC | O_NONBLOCK;
     if (dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING) flags |= O_CREAT;
     if (dwCreationDisposition == CREATE_NEW) flags |= O_EXCL;
-    const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // A file made with a security descriptor starts private to its owner.
+    const bool creates = (flags & O_CREAT) && (!existed || (flags & O_EXCL));
+    const mode_t mode = (descriptor && creates) ? 0600 : (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd = open(path.c_str(), flags | O_RDWR, mode);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !wantWrite)
         fd = open(path.c_str(), flags | O_RDONLY, mode);
@@ -171,6 +216,21 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (descriptor && creates) {
+        if (DWORD error = ApplySecurityDescriptor(fd, descriptor)) {
+            unlink(path.c_str());
+            close(fd);
+            SetLastError(error);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    // Changing permissions or owner is the owner's right (and the superuser's),
+    // as chmod and chown allow it.
+    if ((access & (WRITE_DAC | WRITE_OWNER)) && geteuid() != 0 && geteuid() != st.st_uid) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -204,7 +264,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
                      LPOVERLAPPED lpOverlapped)
 {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-    OpenFile* file = Lookup(hFile);
+    OpenFile* file = LookupFile(hFile);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -220,6 +280,11 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     }
     if (nNumberOfBytesToRead && !lpBuffer) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int32_t fault;
+    if (FaultDue("ReadFile", &fault)) {
+        SetLastError(Win32ErrorOf(fault));
         return FALSE;
     }
     DWORD done = 0;
@@ -242,7 +307,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
                       LPOVERLAPPED lpOverlapped)
 {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-    OpenFile* file = Lookup(hFile);
+    OpenFile* file = LookupFile(hFile);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -260,14 +325,17 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A process killed in the middle of a write leaves its first half behind.
+    bool dies = false;
     int32_t fault;
-    if (FaultDue("WriteFile", &fault)) {
+    if (FaultDue("WriteFile", &fault, &dies)) {
         SetLastError(Win32ErrorOf(fault));
         return FALSE;
     }
+    const DWORD count = dies ? nNumberOfBytesToWrite / 2 : nNumberOfBytesToWrite;
     DWORD done = 0;
-    while (done < nNumberOfBytesToWrite) {
-        ssize_t n = write(file->fd, static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);
+    while (done < count) {
+        ssize_t n = write(file->fd, static_cast<const char*>(lpBuffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
@@ -276,13 +344,14 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         }
         done += static_cast<DWORD>(n);
     }
+    if (dies) Crash();
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
     return TRUE;
 }
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanceToMoveHigh, DWORD dwMoveMethod)
 {
-    OpenFile* file = Lookup(hFile);
+    OpenFile* file = LookupFile(hFile);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_SET_FILE_POINTER;
@@ -319,7 +388,7 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanc
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 {
-    OpenFile* file = Lookup(hFile);
+    OpenFile* file = LookupFile(hFile);
     struct stat st;
     if (!file || fstat(file->fd, &st) != 0) {
         SetLastError(file ? ErrorFromErrno(errno) : ERROR_INVALID_HANDLE);
@@ -330,18 +399,23 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
     return static_cast<DWORD>(st.st_size);
 }
 
+BOOL WINAPI SetEndOfFile(HANDLE hFile)
+{
+    OpenFile* file = WritableFile(hFile, "SetEndOfFile");
+    if (!file) return FALSE;
+    // The file ends at the file pointer, longer or shorter than before.
+    const off_t at = lseek(file->fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(file->fd, at) != 0) {
+        SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
-    OpenFile* file = Lookup(hFile);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    // Windows refuses a handle without write access.
-    if (!(file->access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+    OpenFile* file = WritableFile(hFile, "FlushFileBuffers");
+    if (!file) return FALSE;
     if (fsync(file->fd) != 0) {
         SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
         return FALSE;

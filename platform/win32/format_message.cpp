@@ -47,6 +47,10 @@ const SystemMessage kMessages[] = {
     {ERROR_INVALID_WINDOW_HANDLE, "The window handle is not valid."},
     {ERROR_CANNOT_FIND_WND_CLASS, "The window class does not exist."},
     {ERROR_CLASS_ALREADY_EXISTS, "The window class already exists."},
+    {ERROR_INVALID_FUNCTION, "The function is not valid here."},
+    {ERROR_FILENAME_EXCED_RANGE, "The file name is too long."},
+    {ERROR_INVALID_OWNER, "This owner cannot be given to the object."},
+    {ERROR_INVALID_PRIMARY_GROUP, "This group cannot be given to the object."},
 };
 
 constexpr DWORD kFromString = 0x00000400;

@@ -8,13 +8,18 @@
 // - GetModuleHandleA(NULL): the program's instance. A named module is not
 //   supported: NULL with ERROR_MOD_NOT_FOUND.
 // - GetLastError / SetLastError: one value (the layer is single-threaded).
+// - GetCurrentProcessId: the process id.
+// - LocalFree of what the layer hands out to be freed with it (GetSecurityInfo's
+//   security descriptors): NULL on success, as on Windows.
 #include "common/say_once.h"
 #include "host/host.h"
 
 #include <windows.h>
 
+#include <stdlib.h>
 #include <sys/time.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace w32::win32 {
 namespace {
@@ -38,6 +43,18 @@ DWORD WINAPI GetLastError(void)
 void WINAPI SetLastError(DWORD dwErrCode)
 {
     lastError = dwErrCode;
+}
+
+DWORD WINAPI GetCurrentProcessId(void)
+{
+    return static_cast<DWORD>(getpid());
+}
+
+// The layer allocates with malloc whatever the program frees with LocalFree.
+HLOCAL WINAPI LocalFree(HLOCAL hMem)
+{
+    free(hMem);
+    return nullptr;
 }
 
 DWORD WINAPI GetTickCount(void)

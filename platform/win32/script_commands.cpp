@@ -1,7 +1,10 @@
-// script_commands.cpp -- the session script's commands that the layer carries out: fail and lose
+// script_commands.cpp -- the session script's commands that the layer carries out: fail, kill, wait and lose
 //
-// `fail OPERATION CODE [COUNT] [skip K]` arms a fault in the layer's table and
-// `lose` loses every DirectDraw surface. The host reads the script and hands
+// `fail OPERATION CODE [COUNT] [skip K]` arms a fault in the layer's table,
+// `kill OPERATION [skip K]` the death of the process in a call of one of its
+// operations, `wait FILE` holds the session until a file appears (for a test
+// that changes files beside the program at a known moment), and `lose` loses
+// every DirectDraw surface. The host reads the script and hands
 // these lines on; what they mean is decided here, beside the state they change.
 #include "win32/script_commands.h"
 
@@ -12,6 +15,7 @@
 
 #include <stdint.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -66,6 +70,48 @@ void RunFail(const host::ScriptWords& words)
         ArmFault(f.operation, f.code, static_cast<int>(f.count), static_cast<int>(f.skip));
 }
 
+// The words of a `kill` line; empty when they make a crash point, otherwise what is wrong.
+std::string ParseKill(const host::ScriptWords& w, const char** operation, int64_t* skip)
+{
+    const char* usage = "'kill' wants OPERATION [skip K]";
+    if (w.size() != 2 && w.size() != 4) return usage;
+    *operation = FaultOperation(w[1].c_str());
+    if (!*operation)
+        return "'kill': no operation '" + w[1] + "' can be stopped; those that can are " + FaultOperationList();
+    *skip = 0;
+    if (w.size() == 4) {
+        if (strcasecmp(w[2].c_str(), "skip") != 0) return usage;
+        if (!host::ParseScriptInteger(w[3], skip) || *skip < 0 || *skip > INT32_MAX)
+            return "'kill' wants 'skip' 0 ... 2147483647 calls, not '" + w[3] + "'";
+    }
+    return "";
+}
+
+std::string CheckKill(const host::ScriptWords& words)
+{
+    const char* operation;
+    int64_t skip;
+    return ParseKill(words, &operation, &skip);
+}
+
+void RunKill(const host::ScriptWords& words)
+{
+    const char* operation;
+    int64_t skip;
+    if (ParseKill(words, &operation, &skip).empty()) ArmCrash(operation, static_cast<int>(skip));
+}
+
+std::string CheckWait(const host::ScriptWords& words)
+{
+    return words.size() == 2 ? "" : "'wait' wants one FILE";
+}
+
+// Nothing happens meanwhile: no message arrives and the clock stands still.
+void RunWait(const host::ScriptWords& words)
+{
+    while (access(words[1].c_str(), F_OK) != 0) usleep(1000);
+}
+
 std::string CheckLose(const host::ScriptWords& words)
 {
     return words.size() == 1 ? "" : "'" + words[0] + "' takes no arguments";
@@ -82,6 +128,8 @@ void RegisterScriptCommands()
 {
     host::SetLayerCommands({
         {"fail", true, CheckFail, RunFail},
+        {"kill", true, CheckKill, RunKill},
+        {"wait", false, CheckWait, RunWait},
         {"lose", false, CheckLose, RunLose},
     });
 }

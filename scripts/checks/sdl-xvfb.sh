@@ -14,7 +14,8 @@
 # Without a GPU the window surface is the way to the screen; the texture way
 # (W32_PRESENT=texture) shows the same pixels, windowed and scaled to full
 # screen, and the window shows exactly what the program presented (the
-# headless host's screenshot of the same session).
+# headless host's screenshot of the same session). Then sdl-scale.bash on
+# 1920 x 1080 and 3840 x 2160 screens: the window at scales 2 and 4.
 # Environment: QM_LINUX_BUILD (build folder, default build); QM_SCREENSHOT_DIR
 # (e.g. docs/screenshots) copies the screenshots there for the documentation.
 set -uo pipefail
@@ -89,6 +90,21 @@ check_pointer_outside() {
     changed=$(qm_diff "$QM_OUT/outside-$side-a.png" "$QM_OUT/outside-$side-b.png" 0 24 "$w" $((h - 44)))
     qm_expect "windowed: with the pointer past the $side edge the view stands ($changed pixels changed)" \
         test "$changed" -lt 50
+}
+
+# check_band_inside: the positive control of the four above: the pointer in
+# the left edge band inside the window moves the view, so the shots saw a live
+# window that could have moved.
+check_band_inside() {
+    local changed
+    xdotool mousemove --sync $((x + 3)) $((y + 240))
+    sleep 0.5
+    shot inside-band-a
+    sleep 1
+    shot inside-band-b
+    changed=$(qm_diff "$QM_OUT/inside-band-a.png" "$QM_OUT/inside-band-b.png" 0 24 "$w" $((h - 44)))
+    qm_expect "windowed: with the pointer in the left band inside the window the view moves ($changed pixels changed)" \
+        test "$changed" -gt 5000
 }
 
 # check_activating_click: another application takes the focus; a click on
@@ -187,6 +203,7 @@ shot windowed-still
 
 qm_check_input windowed "$QM_OUT/windowed-first.png"
 for side in right left top bottom; do check_pointer_outside "$side"; done
+check_band_inside
 check_activating_click
 
 if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
@@ -263,6 +280,13 @@ else
     qm_fail "fullscreen: no window \"$QM_TITLE\" appeared"
     cat "$QM_OUT/fullscreen.out" >&2
 fi
+
+# --- At a scale, on large screens --------------------------------------------------
+# Each on its own Xvfb: auto's scale 2 with the texture way, W32_SCALE=1, a
+# resized, maximised and restored window; auto's scale 4.
+for screen in "1920x1080 2 extra" "3840x2160 4"; do
+    bash "$QM_ROOT/scripts/checks/sdl-scale.bash" $screen || qm_fail "at a scale on ${screen%% *} (see above)"
+done
 
 if ((QM_FAILURES > 0)); then
     qm_say "$QM_FAILURES check(s) failed; screenshots and logs in $QM_OUT"

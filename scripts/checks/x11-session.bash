@@ -155,9 +155,14 @@ qm_shot() {
 }
 
 # qm_count FILE X Y W H PERL_TEST: how many pixels of the rectangle (in the
-# image's coordinates) pass the test on $r, $g, $b.
+# image's coordinates) pass the test on $r, $g, $b; "unreadable" (which no
+# numeric test takes) when FILE cannot be read.
 qm_count() {
     local file="$1" x="$2" y="$3" w="$4" h="$5" test="$6"
+    if ! convert "$file" -format '' info: 2>/dev/null; then
+        echo "unreadable"
+        return 2
+    fi
     convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- 2>/dev/null | perl -e '
         local $/; my $d = <STDIN>; my $n = 0;
         for (my $i = 0; $i + 2 < length($d); $i += 3) {
@@ -169,6 +174,9 @@ qm_count() {
 
 # qm_diff A B X Y W H: how many pixels of the rectangle differ between two
 # shots by more than 12 in some channel, so that dithering noise does not count.
+# "unreadable" (which no numeric test takes) when a shot is missing, cannot be
+# read or does not hold the whole rectangle: no picture is no evidence that
+# nothing changed.
 qm_diff() {
     local counted
     counted="$(qm_diff_where "$@")"
@@ -190,12 +198,20 @@ qm_diff_where() {
 
 # qm_pixel_pair A B X Y W H PERL: runs PERL on the rectangle (in the images'
 # coordinates) of two shots, given as @a and @b (8-bit r, g, b a pixel, row by
-# row) with its size in $w and $h; PERL's exit code is the result.
+# row) with its size in $w and $h; PERL's exit code is the result. When a shot
+# cannot be read or does not hold the whole rectangle, PERL does not run: the
+# output is "unreadable" and the exit code 2.
 qm_pixel_pair() {
     local a b rc
     a="$(mktemp)"; b="$(mktemp)"
-    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null
-    convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null
+    if ! convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null \
+        || ! convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null \
+        || [[ "$(stat -c %s "$a")" -ne $((3 * $5 * $6)) || "$(stat -c %s "$b")" -ne $((3 * $5 * $6)) ]]; then
+        echo "[$QM_CHECK] the shots $1 and $2 do not both hold ${5}x${6}+${3}+${4}" >&2
+        echo "unreadable"
+        rm -f "$a" "$b"
+        return 2
+    fi
     perl -e '
         local $/;
         open(my $fa, "<:raw", $ARGV[0]) or die; my @a = unpack("C*", <$fa>);

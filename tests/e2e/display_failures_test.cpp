@@ -1,4 +1,4 @@
-// display_failures_test.cpp -- the editor when each step of display creation or of a frame fails, and on hostile levels
+// display_failures_test.cpp -- the editor when each step of display creation or of a frame fails, on hostile levels and logs
 #include "tests/support/session.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,31 @@ TEST(HostileLevel, ALevelThatIsNoRegularFileIsALevelThatCannotBeOpened)
         EXPECT_EQ(s.exitCode, 0) << c.name << Summary(s);
         EXPECT_EQ(LogBody(s), (Lines{"Display: 640x480x16 - HAL - Windowed", "Log OK"})) << c.name << Summary(s);
         EXPECT_EQ(qmtest::ReadPng(s.Path("shot.png")).rgb, water.rgb) << c.name << ": flat water";
+    }
+}
+
+TEST(HostileLog, ALinkPlantedAtTheLogsNameIsReplacedNeverWrittenThrough)
+{
+    // Anyone who may write into the folder can put a link there; the log,
+    // made at every start, must not overwrite what it names, with or without Save.
+    const std::string victim = "another user's file\n";
+    for (const char* arguments : {"win", "win save"}) {
+        for (const char* target : {"victim.txt", "gone/victim.log"}) {
+            SCOPED_TRACE(std::string(arguments) + ", a link to " + target);
+            qmtest::SessionOptions options;
+            options.files.push_back({"victim.txt", victim});
+            options.prepare = [&](const std::string& dir) {
+                std::filesystem::create_directory(dir + "/gone");
+                std::filesystem::create_symlink(target, dir + "/norvask.log");
+            };
+            Session s = RunSession(arguments, "frames 2\n", options);
+            EXPECT_EQ(s.exitCode, 0) << Summary(s);
+            std::ifstream in(s.Path("victim.txt"));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victim);
+            EXPECT_FALSE(std::filesystem::exists(s.Path("gone/victim.log"))) << "a dangling link's target is not made";
+            EXPECT_FALSE(std::filesystem::is_symlink(s.Path("norvask.log")));
+            EXPECT_EQ(LogBody(s), (Lines{"Display: 640x480x16 - HAL - Windowed", "Log OK"})) << Summary(s);
+        }
     }
 }
 

@@ -131,6 +131,18 @@ TEST_F(ScriptTest, AnUnknownPresentWayStopsTheProgramBeforeItStarts)
     EXPECT_NE(run.err.find("W32_PRESENT must be auto, surface or texture, not 'opengl'"), std::string::npos) << run.err;
 }
 
+TEST_F(ScriptTest, ABadScaleStopsTheProgramBeforeItStarts)
+{
+    // Refused before any display is looked for, as the other settings are.
+    for (const std::string bad : {"0", "17", "2x", "-2", "1.5", "big"}) {
+        Outcome run = Session("", "", "-u DISPLAY -u WAYLAND_DISPLAY W32_HOST=sdl W32_SCALE=" + bad);
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_NE(run.err.find("W32_SCALE must be auto or a whole number from 1 to 16, not '" + bad + "'"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 TEST_F(ScriptTest, WithoutADisplayTheWindowCannotBeCreated)
 {
     Outcome run = Session("", "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER W32_HOST=sdl");

@@ -6,7 +6,8 @@
 // active it "draws" one frame per loop turn: it presents a picture whose
 // colour is the frame number (with the argument "blind" it presents nothing,
 // like a program whose frames keep failing). Keys: Escape closes, M asks a yes/no question,
-// F opens "probe.dat" for reading and logs the result.
+// F opens "probe.dat" for reading and logs the result. It first prints its
+// command line: "command line [...]".
 #include "host/host.h"
 
 #include <windows.h>
@@ -90,6 +91,7 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
+    printf("command line [%s]\n", commandLine);
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ProbeProc;

@@ -1,9 +1,12 @@
 // command_line_test.cpp -- the keywords of the command line and how tokens are cut
 #include "draw/display.h"
+#include "landscape/heightmap.h"
 #include "shell/command_line.h"
 #include "shell/save_command.h"
 
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -16,10 +19,14 @@ struct Expected {
     const GUID* device;
 };
 
+// The text stays until the next Parse, as the program's command line stays
+// for the run: levelPath may point into it.
 DisplayMode Parse(const std::string& line)
 {
+    static std::vector<char> text;
     displayMode = {640, 480, 16, 1, IID_IDirect3DHALDevice};
-    std::vector<char> text(line.begin(), line.end());
+    levelPath = "level.dat";
+    text.assign(line.begin(), line.end());
     text.push_back('\0');
     ParseCommandLine(text.data());
     return displayMode;
@@ -101,6 +108,43 @@ TEST(CommandLine, SaveIsAWholeTokenInAnyCaseAndChangesNoDisplaySetting)
         }
     }
     saveMode = 0;
+}
+
+TEST(CommandLine, WithSaveATokenEndingInDatNamesTheLevelAndQuotesKeepSpaces)
+{
+    const struct {
+        const char* line;
+        const char* level;
+        uint8_t save, fullScreen;
+        uint16_t width;
+    } cases[] = {
+        {"save island.dat", "island.dat", 1, 1, 640},
+        {"island.dat Save win", "island.dat", 1, 0, 640},
+        {"save levels/island.dat 800x600", "levels/island.dat", 1, 1, 800},
+        {"save \"my levels/island one.dat\" win", "my levels/island one.dat", 1, 0, 640},
+        {"save my\" \"levels/x.DAT", "my levels/x.DAT", 1, 1, 640},
+        {"save first.dat second.dat", "second.dat", 1, 1, 640},
+        {"save \"a win b.dat\"", "a win b.dat", 1, 1, 640},
+        {"save \"800x600\"", "level.dat", 1, 1, 800},
+        {"save level.txt .dat dat", "level.dat", 1, 1, 640},
+        // Without Save the line is read as ever: no level, and quotes are
+        // letters, so the word between them counts.
+        {"island.dat", "level.dat", 0, 1, 640},
+        {"\"a win b.dat\"", "level.dat", 0, 0, 640},
+        {"\"save\" island.dat", "level.dat", 0, 1, 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        saveMode = 0;
+        const DisplayMode mode = Parse(c.line);
+        EXPECT_STREQ(levelPath, c.level);
+        EXPECT_STREQ(LevelFileName(), strrchr(c.level, '/') ? strrchr(c.level, '/') + 1 : c.level);
+        EXPECT_EQ(saveMode, c.save);
+        EXPECT_EQ(mode.fullScreen, c.fullScreen);
+        EXPECT_EQ(mode.width, c.width);
+    }
+    saveMode = 0;
+    levelPath = "level.dat";
 }
 
 } // namespace

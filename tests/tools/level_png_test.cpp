@@ -59,9 +59,10 @@ std::size_t ChunkData(const std::vector<std::uint8_t>& png, const char* type)
     return 0;
 }
 
-// `png` with a chunk of this type and data put in before IDAT; `crcFlip` spoils its checksum.
+// `png` with a chunk of this type and data put in before the first chunk of
+// type `before`; `crcFlip` spoils its checksum.
 std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* type, const std::string& data,
-                                    std::uint32_t crcFlip = 0)
+                                    std::uint32_t crcFlip = 0, const char* before = "IDAT")
 {
     std::vector<std::uint8_t> chunk;
     const std::uint32_t length = static_cast<std::uint32_t>(data.size());
@@ -71,8 +72,19 @@ std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* t
     const std::uint32_t crc =
         static_cast<std::uint32_t>(crc32(0L, chunk.data() + 4, static_cast<uInt>(4 + data.size()))) ^ crcFlip;
     for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
-    const std::size_t idat = ChunkData(png, "IDAT") - 8;
-    png.insert(png.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
+    const std::size_t at = ChunkData(png, before) - 8;
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+    return png;
+}
+
+// `png` with byte `index` of its IHDR chunk after the length (0..3 the type,
+// 4.. the data) set to `value`, its checksum made to match.
+std::vector<std::uint8_t> WithHeaderByte(std::vector<std::uint8_t> png, std::size_t index, std::uint8_t value)
+{
+    const std::size_t type = ChunkData(png, "IHDR") - 4;
+    png[type + index] = value;
+    const auto crc = static_cast<std::uint32_t>(crc32(0L, png.data() + type, 4 + 13));
+    for (int i = 0; i < 4; ++i) png[type + 4 + 13 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return png;
 }
 
@@ -297,6 +309,18 @@ TEST(LevelPng, ABadPngIsRefusedAndTheLevelIsLeftAsItWas)
          "damaged: the tEXt chunk claims 2147483632 bytes, but only 3 follow in the file"},
         {"a length past 2^31", damaged([&](auto& p) { p[ChunkData(p, "IDAT") - 8] = 0x80; }),
          "bytes, more than a PNG chunk can hold"},
+        // What no decoder can read is refused before the image data is decoded.
+        {"unknown critical chunk", WithChunk(good, "QMAP", "xyz"),
+         "damaged: the QMAP chunk is critical to the image but not one that PNG defines"},
+        {"3-bit greyscale header", WithHeaderByte(good, 4 + 8, 3),
+         "damaged: the IHDR chunk gives colour type 0 with 3-bit"},
+        {"interlace method 2", WithHeaderByte(good, 4 + 12, 2), "damaged: the IHDR chunk gives an unknown"},
+        {"header renamed", WithHeaderByte(good, 0, 'i'), "does not begin with an IHDR chunk"},
+        {"chunk type with a digit", WithChunk(good, "tE5t", "x"), "damaged: a chunk's type (tE?t) is not four letters"},
+        {"image data broken up", WithChunk(WithChunk(good, "tEXt", "a", 0, "IEND"), "IDAT", "", 0, "IEND"),
+         "damaged: the image data is broken up by other chunks"},
+        {"no image data", damaged([](auto& p) { p.erase(p.begin() + 33, p.end() - 12); }),
+         "damaged: the file holds no image data"},
     };
     TempDir dir;
     const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(77);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "levelgen/terrain.h"
@@ -106,6 +107,7 @@ TEST(ToolCommands, UsageErrorsExitWithTwoAndWriteNothing)
         "\"$LEVELPNG\" export only.dat",
         "\"$LEVELPNG\" import --bogus a.png b.dat",
         "\"$LEVELPNG\" import a.png b.dat c",
+        "\"$LEVELPNG\" import --force a.png b.dat",
     };
     for (const char* line : lines) {
         TempDir dir;
@@ -132,6 +134,70 @@ TEST(LevelpngCommand, ExportImportRoundTripAndRefusal)
     EXPECT_TRUE(Contains(o.err, "'notes.png' was refused: not a PNG image")) << o.err;
     EXPECT_TRUE(Contains(o.err, "left as it was")) << o.err;
     EXPECT_EQ(ReadBytes(dir / "level.dat"), level);
+}
+
+// Swapped arguments, a file given twice under any name, a file that is no PNG:
+// export and import leave each alone and say why; --force makes export go on.
+TEST(LevelpngCommand, NoFileIsReplacedThatIsAnInputOrNotAPng)
+{
+    const std::vector<std::uint8_t> level = qmtest::SampleLevelBytes(700, 3);
+    const std::vector<std::uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'};
+    const struct {
+        const char* command;
+        int code;
+        const char* message;              // in standard error when refused
+        std::vector<std::string> changed; // the names that read as a new PNG after it
+    } cases[] = {
+        {"export map.png level.dat", 1, "'level.dat' is not a PNG image and was left as it is; use --force", {}},
+        {"export level.dat level.dat", 1, "'level.dat' is the file read as 'level.dat'", {}},
+        {"export level.dat ./level.dat", 1, "is the file read as", {}},
+        {"export level.dat link.png", 1, "is the file read as", {}},
+        {"export level.dat hard.png", 1, "is the file read as", {}},
+        {"export level.dat notes.txt", 1, "'notes.txt' is not a PNG image", {}},
+        {"export level.dat dangling.png", 1, "'dangling.png' is not a PNG image", {}},
+        {"export level.dat old.png", 0, nullptr, {"old.png"}},
+        {"export --force level.dat notes.txt", 0, nullptr, {"notes.txt"}},
+        {"export --force map.png level.dat", 0, nullptr, {"level.dat", "link.png"}},
+        {"import map.png map.png", 1, "'map.png' is the file read as 'map.png' and was left as it is", {}},
+        {"import map.png map-link.dat", 1, "is the file read as", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDir dir;
+        WriteBytes(dir / "level.dat", level);
+        WriteBytes(dir / "notes.txt", notes);
+        WriteBytes(dir / "old.dat", qmtest::SampleLevelBytes(0, 4));
+        ASSERT_EQ(RunTool(dir, "\"$LEVELPNG\" export level.dat map.png && \"$LEVELPNG\" export old.dat old.png && "
+                               "rm old.dat && ln -s level.dat link.png && "
+                               "ln level.dat hard.png && ln -s map.png map-link.dat && ln -s nowhere dangling.png")
+                      .code,
+                  0);
+        // What each name reads as, the dangling link aside.
+        auto contents = [&] {
+            std::map<std::string, std::vector<std::uint8_t>> files;
+            for (const std::string& name : dir.List())
+                if (name != "dangling.png") files[name] = ReadBytes(dir / name);
+            return files;
+        };
+        const std::vector<std::string> names = dir.List();
+        auto expected = contents();
+
+        const Outcome o = RunTool(dir, std::string("\"$LEVELPNG\" ") + c.command);
+        EXPECT_EQ(o.code, c.code) << o.err;
+        if (c.message) {
+            EXPECT_TRUE(Contains(o.err, c.message)) << o.err;
+        }
+        EXPECT_EQ(dir.List(), names) << "nothing made, nothing left behind";
+        auto after = contents();
+        for (const std::string& name : c.changed) {
+            const std::vector<std::uint8_t> png = after[name];
+            EXPECT_TRUE(png.size() > 8 && png[1] == 'P' && png[2] == 'N' && png[3] == 'G') << name << " is a PNG now";
+            EXPECT_NE(png, expected[name]) << name << " is new";
+            after.erase(name);
+            expected.erase(name);
+        }
+        EXPECT_TRUE(after == expected) << "every other file as it was";
+    }
 }
 
 // An import stopped while it writes -- killed, or out of room -- never leaves a

@@ -79,13 +79,18 @@ bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
 
 InputFile::~InputFile()
 {
+    Close();
+}
+
+void InputFile::Close()
+{
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 ReadResult InputFile::Open(const std::string& path, std::string& error)
 {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    Close();
     size_ = 0;
     path_ = path;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.

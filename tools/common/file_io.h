@@ -36,6 +36,10 @@ public:
     // file system reports stay holes, so a sparse file stays sparse.
     bool CopyTail(std::uint64_t from, int out, std::uint64_t to, std::string& error) const;
 
+    // Closes the file before the object ends: Windows replaces no file that
+    // is open, so a file read to be replaced is closed before it is.
+    void Close();
+
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "quenmoor_version.h"
+
 #include "common/file_io.h"
 #include "common/level_format.h"
+#include "common/output_check.h"
 #include "levelgen/terrain.h"
 
 namespace {
@@ -18,7 +21,8 @@ constexpr const char* kUsage = "usage: levelgen [--seed N] [--sea PERCENT] [--fo
                                "  --seed N       terrain number N (0..18446744073709551615); the same N gives\n"
                                "                 the same file. Without it a random seed is used and printed.\n"
                                "  --sea PERCENT  share of the map under water, 0..90 (default 50)\n"
-                               "  --force        replace FILE if it exists (otherwise it is left alone)\n";
+                               "  --force        replace FILE if it exists (otherwise it is left alone)\n"
+                               "  --version      print the version\n";
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& value)
@@ -62,6 +66,9 @@ int main(int argc, char** argv)
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::puts("levelgen " QM_VERSION);
+            return 0;
         } else if (arg == "-f" || arg == "--force") {
             force = true;
         } else if (arg == "-s" || arg == "--seed") {
@@ -87,18 +94,21 @@ int main(int argc, char** argv)
         options.seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     }
 
+    std::string error = qmtools::CheckOutput(path, {}, qmtools::Replaceable::kNothing,
+                                             force ? qmtools::Force::kOn : qmtools::Force::kOff);
+    if (!error.empty()) {
+        std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+        return 1;
+    }
     const std::vector<std::uint8_t> bytes = qmtools::EncodeHeights(qmtools::GenerateTerrain(options));
-    std::string error;
+    // Refused again at the moment the file is put in place, in case one appeared meanwhile.
     switch (qmtools::WriteFileAtomically(path, bytes,
                                          force ? qmtools::Overwrite::kReplace : qmtools::Overwrite::kRefuse, error)) {
     case qmtools::WriteResult::kOk:
         std::printf("levelgen: wrote %s (seed %llu)\n", path.c_str(), static_cast<unsigned long long>(options.seed));
         return 0;
     case qmtools::WriteResult::kExists:
-        std::fprintf(stderr,
-                     "levelgen: '%s' already exists and was left as it is; "
-                     "use --force to replace it\n",
-                     path.c_str());
+        std::fprintf(stderr, "levelgen: %s\n", qmtools::ExistsRefusal(path).c_str());
         return 1;
     case qmtools::WriteResult::kFailed: break;
     }

@@ -66,8 +66,11 @@ bool PngToHeights(const PngSource& png, SampleScale scale, Heights& heights, std
     return true;
 }
 
-bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale, Report& report)
+bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale, Report& report,
+                 Force force)
 {
+    report.error = CheckOutput(pngPath, {levelPath}, Replaceable::kPng, force);
+    if (!report.error.empty()) return false;
     InputFile file;
     switch (file.Open(levelPath, report.error)) {
     case ReadResult::kMissing: report.error = "cannot open '" + levelPath + "': no such file"; return false;
@@ -94,6 +97,8 @@ bool ExportLevel(const std::string& levelPath, const std::string& pngPath, Sampl
 
 bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale, Report& report)
 {
+    report.error = CheckOutput(levelPath, {pngPath}, Replaceable::kAnything, Force::kNotOffered);
+    if (!report.error.empty()) return false;
     InputFile pngFile;
     switch (pngFile.Open(pngPath, report.error)) {
     case ReadResult::kMissing: report.error = "cannot open '" + pngPath + "': no such file"; return false;
@@ -114,7 +119,9 @@ bool ImportLevel(const std::string& pngPath, const std::string& levelPath, Sampl
     const std::vector<std::uint8_t> encoded = EncodeHeights(heights);
     auto fill = [&](int fd, std::string& error) {
         if (!WriteAllAt(fd, encoded, 0)) return false;
-        return tail == 0 || level.CopyTail(kHeightBytes, fd, kHeightBytes, error);
+        if (tail > 0 && !level.CopyTail(kHeightBytes, fd, kHeightBytes, error)) return false;
+        level.Close(); // read to the end; Windows would not replace it while open
+        return true;
     };
     if (WriteFileAtomically(levelPath, fill, Overwrite::kReplace, report.error) != WriteResult::kOk) return false;
     if (read == ReadResult::kMissing)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/level_format.h"
+#include "common/output_check.h"
 #include "levelpng/png_codec.h"
 
 namespace qmtools {
@@ -40,12 +41,16 @@ struct Report {
 
 // Writes the first 32,768 bytes of the level (a shorter file reads as the editor
 // reads it, zero-padded) as a PNG, replacing `pngPath` as a whole. Only those
-// bytes are read, whatever the level's size.
-bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale, Report& report);
+// bytes are read, whatever the level's size. Without --force an existing
+// `pngPath` that is not a PNG, or that is the level itself (the arguments
+// swapped, or a link to it), is refused and left as it is.
+bool ExportLevel(const std::string& levelPath, const std::string& pngPath, SampleScale scale, Report& report,
+                 Force force = Force::kOff);
 
 // Replaces the first 32,768 bytes of the level with the heights of the PNG and
 // keeps every byte after them; creates the level when it does not exist. A PNG
-// that is refused, or any failure, leaves the level exactly as it was. The PNG
+// that is refused, or any failure, leaves the level exactly as it was; so does
+// a level that is the PNG itself, however named. The PNG
 // and the level's tail are read piece by piece: memory stays bounded by the
 // grid, not by either file's size, and a sparse tail stays sparse.
 bool ImportLevel(const std::string& pngPath, const std::string& levelPath, SampleScale scale, Report& report);

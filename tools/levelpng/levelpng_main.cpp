@@ -4,18 +4,24 @@
 #include <string_view>
 #include <vector>
 
+#include "quenmoor_version.h"
+
 #include "levelpng/level_png.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: levelpng export [--scale] LEVEL PNG\n"
+constexpr const char* kUsage = "usage: levelpng export [--scale] [--force] LEVEL PNG\n"
                                "       levelpng import [--scale] PNG LEVEL\n"
                                "export  writes the 128 x 128 heights of LEVEL as a 16-bit greyscale PNG.\n"
+                               "        An existing PNG is replaced; any other file, or LEVEL itself, only\n"
+                               "        with --force.\n"
                                "import  reads a 128 x 128 greyscale PNG (8 or 16 bits) into the heights of\n"
                                "        LEVEL, keeping every byte after them; LEVEL is created if missing.\n"
-                               "        A PNG that does not fit is refused and LEVEL is left as it was.\n"
+                               "        A PNG that does not fit, or that is LEVEL itself, is refused and LEVEL\n"
+                               "        is left as it was.\n"
                                "--scale maps heights 0..1280 to the PNG's full range (0..65535, or 0..255\n"
-                               "        for an 8-bit import) and back; without it a sample is the height.\n";
+                               "        for an 8-bit import) and back; without it a sample is the height.\n"
+                               "--version prints the version.\n";
 
 int UsageError(const std::string& message)
 {
@@ -29,13 +35,19 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> operands;
     qmtools::SampleScale scale = qmtools::SampleScale::kRaw;
+    bool force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::puts("levelpng " QM_VERSION);
+            return 0;
         } else if (arg == "--scale") {
             scale = qmtools::SampleScale::kRange;
+        } else if (arg == "-f" || arg == "--force") {
+            force = true;
         } else if (arg.starts_with("-") && arg != "-") {
             return UsageError("unknown option '" + std::string(arg) + "'");
         } else {
@@ -46,9 +58,11 @@ int main(int argc, char** argv)
     const std::string& command = operands[0];
     if (command != "export" && command != "import") return UsageError("unknown command '" + command + "'");
     if (operands.size() != 3) return UsageError(command + " needs two files");
+    if (force && command != "export") return UsageError("--force is for export only");
 
     qmtools::Report report;
-    const bool ok = command == "export" ? qmtools::ExportLevel(operands[1], operands[2], scale, report)
+    const bool ok = command == "export" ? qmtools::ExportLevel(operands[1], operands[2], scale, report,
+                                                               force ? qmtools::Force::kOn : qmtools::Force::kOff)
                                         : qmtools::ImportLevel(operands[1], operands[2], scale, report);
     for (const std::string& warning : report.warnings) std::fprintf(stderr, "levelpng: warning: %s\n", warning.c_str());
     if (!ok) {

@@ -1,73 +1,17 @@
-// png_codec.cpp -- libpng in memory, with its errors turned into messages.
-//
-// libpng reports errors by longjmp. The functions that call setjmp here keep
-// only trivially destructible locals and every callback is plain C-style code,
-// so no C++ destructor is ever skipped by the jump; vectors are sized by the
-// C++ wrappers before the jump point and filled through raw pointers.
+// png_codec.cpp -- what every build shares: the chunk walk, the header and what is refused.
 #include "levelpng/png_codec.h"
 
 #include <algorithm>
 #include <cctype>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <png.h>
 #include <zlib.h>
+
+#include "levelpng/png_library.h"
 
 namespace qmtools {
 namespace {
 
-struct ReadContext {
-    const PngSource* source;
-    std::uint64_t pos;
-    char message[256];
-};
-
-struct WriteContext {
-    std::vector<std::uint8_t>* out;
-    char message[256];
-};
-
-struct Header {
-    png_uint_32 width;
-    png_uint_32 height;
-    int bitDepth;
-    int colorType;
-};
-
-enum class Decoded { kPixels, kWrongFormat, kDamaged };
-
-void OnError(png_structp png, png_const_charp message)
-{
-    // The error pointer is the message buffer of the read or write context.
-    char* buffer = static_cast<char*>(png_get_error_ptr(png));
-    std::snprintf(buffer, 256, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp)
-{
-    // Warnings (a damaged ancillary chunk, an odd gamma) do not affect the samples.
-}
-
-void OnRead(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* ctx = static_cast<ReadContext*>(png_get_io_ptr(png));
-    char why[200] = "";
-    {
-        // The message leaves this scope before png_error jumps out of the callback.
-        std::string error;
-        if (!ctx->source->Read(ctx->pos, out, length, error)) std::snprintf(why, sizeof why, "%s", error.c_str());
-    }
-    if (why[0] != '\0') png_error(png, why);
-    ctx->pos += length;
-}
-
-// The ancillary chunks libpng knows: skipped unread, never allocated (their
-// checksums are checked beforehand, by CheckPngChunks).
-constexpr png_byte kAncillaryChunks[] =
-    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
-    "tEXt\0tIME\0tRNS\0zTXt";
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
@@ -82,19 +26,13 @@ std::string ChunkName(const std::uint8_t* type)
     return name;
 }
 
-void OnWrite(png_structp png, png_bytep data, png_size_t length)
+// A chunk whose type starts with a capital letter is critical: a decoder that
+// does not know it cannot read the image. PNG defines these four.
+bool IsUnknownCritical(const std::string& name)
 {
-    auto* ctx = static_cast<WriteContext*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        ctx->out->insert(ctx->out->end(), data, data + length);
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) png_error(png, "out of memory");
+    return std::isupper(static_cast<unsigned char>(name[0])) && name != "IHDR" && name != "PLTE" && name != "IDAT"
+           && name != "IEND";
 }
-
-void OnFlush(png_structp) {}
 
 int Channels(int colorType)
 {
@@ -106,131 +44,18 @@ int Channels(int colorType)
     }
 }
 
-// Reads the header, stops with kWrongFormat when it is not the wanted greyscale
-// layout, and otherwise decodes every row into `pixels` (room for width x height
-// 16-bit samples) through `rows` (room for height pointers).
-Decoded DecodeRaw(ReadContext* ctx, png_uint_32 width, png_uint_32 height, png_bytep pixels, png_bytepp rows,
-                  Header* header)
-{
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx->message, OnError, OnWarning);
-    if (png == nullptr) {
-        std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
-        return Decoded::kDamaged;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
-        return Decoded::kDamaged;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::kDamaged;
-    }
-    png_set_read_fn(png, ctx, OnRead);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kAncillaryChunks,
-                                static_cast<int>(sizeof kAncillaryChunks / 5));
-    png_read_info(png, info);
-    header->width = png_get_image_width(png, info);
-    header->height = png_get_image_height(png, info);
-    header->bitDepth = png_get_bit_depth(png, info);
-    header->colorType = png_get_color_type(png, info);
-    if (header->width != width || header->height != height || header->colorType != kPngGrey
-        || (header->bitDepth != 8 && header->bitDepth != 16)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::kWrongFormat;
-    }
-    // Samples are taken as stored: no gamma, no expansion, 16-bit left big-endian.
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(width) * (header->bitDepth / 8);
-    for (png_uint_32 r = 0; r < height; ++r) rows[r] = pixels + r * stride;
-    png_read_image(png, rows);
-    // Reading to the end checks the rest of the file too (chunk CRCs, IEND).
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Decoded::kPixels;
-}
-
-bool EncodeRaw(WriteContext* ctx, const PngLayout* layout, png_bytepp rows)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, ctx->message, OnError, OnWarning);
-    if (png == nullptr) {
-        std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, ctx, OnWrite, OnFlush);
-    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
-                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[256];
-    if (layout->colorType == kPngPalette) {
-        const int entries = 1 << layout->bitDepth;
-        for (int i = 0; i < entries; ++i) {
-            const auto v = static_cast<png_byte>(i * 255 / (entries - 1));
-            palette[i] = png_color{v, v, v};
-        }
-        png_set_PLTE(png, info, palette, entries);
-    }
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-} // namespace
-
-const char* ColorTypeName(int colorType)
+// The bit depths PNG allows for each colour type.
+bool IsValidDepth(int colorType, int bitDepth)
 {
     switch (colorType) {
-    case kPngGrey: return "greyscale";
-    case kPngRgb: return "RGB colour";
-    case kPngPalette: return "palette colour";
-    case kPngGreyAlpha: return "greyscale with alpha";
-    case kPngRgbAlpha: return "RGB colour with alpha";
-    default: return "unknown colour type";
+    case kPngGrey: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case kPngPalette: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case kPngRgb:
+    case kPngGreyAlpha:
+    case kPngRgbAlpha: return bitDepth == 8 || bitDepth == 16;
+    default: return false;
     }
 }
-
-bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows, std::vector<std::uint8_t>& png,
-               std::string& error)
-{
-    png.clear();
-    if (layout.width == 0 || layout.height == 0 || layout.width > 65536 || layout.height > 65536) {
-        error =
-            "image size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) + " is not supported";
-        return false;
-    }
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(layout.width) * Channels(layout.colorType) * layout.bitDepth + 7) / 8;
-    if (rows.size() < rowBytes * layout.height) {
-        error = "not enough sample data for the image";
-        return false;
-    }
-    std::vector<png_bytep> pointers(layout.height);
-    for (std::uint32_t r = 0; r < layout.height; ++r)
-        pointers[r] = const_cast<png_bytep>(rows.data() + r * rowBytes); // libpng only reads them
-    WriteContext ctx{&png, {}};
-    if (!EncodeRaw(&ctx, &layout, pointers.data())) {
-        error = ctx.message;
-        png.clear();
-        return false;
-    }
-    return true;
-}
-
-namespace {
 
 // How to turn a refused colour type into one that is taken, for the refusal
 // message: image editors save an alpha channel unless told not to.
@@ -247,6 +72,34 @@ std::string FormatHint(int colorType)
 }
 
 } // namespace
+
+const char* ColorTypeName(int colorType)
+{
+    switch (colorType) {
+    case kPngGrey: return "greyscale";
+    case kPngRgb: return "RGB colour";
+    case kPngPalette: return "palette colour";
+    case kPngGreyAlpha: return "greyscale with alpha";
+    case kPngRgbAlpha: return "RGB colour with alpha";
+    default: return "unknown colour type";
+    }
+}
+
+std::size_t EncodeRowBytes(const PngLayout& layout, std::size_t rowsSize, std::string& error)
+{
+    if (layout.width == 0 || layout.height == 0 || layout.width > 65536 || layout.height > 65536) {
+        error =
+            "image size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) + " is not supported";
+        return 0;
+    }
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(layout.width) * Channels(layout.colorType) * layout.bitDepth + 7) / 8;
+    if (rowBytes == 0 || rowsSize < rowBytes * layout.height) {
+        error = "not enough sample data for the image";
+        return 0;
+    }
+    return rowBytes;
+}
 
 bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length, std::string& error) const
 {
@@ -267,6 +120,7 @@ bool PngSource::Read(std::uint64_t offset, std::uint8_t* out, std::size_t length
 bool CheckPngChunks(const PngSource& png, std::string& error)
 {
     std::vector<std::uint8_t> buffer(1 << 16);
+    bool imageData = false, afterImageData = false;
     for (std::uint64_t at = 8;;) {
         std::uint8_t head[8];
         if (at == png.Size()) {
@@ -301,9 +155,54 @@ bool CheckPngChunks(const PngSource& png, std::string& error)
             error = "the " + name + " chunk fails its checksum";
             return false;
         }
+        if (name.find('?') != std::string::npos) {
+            error = "a chunk's type (" + name + ") is not four letters";
+            return false;
+        }
+        if (IsUnknownCritical(name)) {
+            error = "the " + name + " chunk is critical to the image but not one that PNG defines";
+            return false;
+        }
+        // The image data is one run of IDAT chunks: a decoder stops at the
+        // first other chunk (a stream that leaves the others out would not).
+        if (name == "IDAT" && afterImageData) {
+            error = "the image data is broken up by other chunks";
+            return false;
+        }
+        afterImageData = afterImageData || (imageData && name != "IDAT");
+        imageData = imageData || name == "IDAT";
+        if (name == "IEND" && !imageData) {
+            error = "the file holds no image data (no IDAT chunk)";
+            return false;
+        }
         at += 12 + std::uint64_t{length};
         if (name == "IEND") return true;
     }
+}
+
+bool ReadPngHeader(const PngSource& png, PngHeader& header, std::string& why)
+{
+    std::uint8_t ihdr[8 + 13];
+    if (!png.Read(8, ihdr, sizeof ihdr, why) || BigEndian32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) {
+        why = "the file does not begin with an IHDR chunk of 13 bytes";
+        return false;
+    }
+    const std::uint8_t* data = ihdr + 8;
+    header.width = BigEndian32(data);
+    header.height = BigEndian32(data + 4);
+    header.bitDepth = data[8];
+    header.colorType = data[9];
+    if (header.width == 0 || header.height == 0 || header.width > 0x7FFFFFFFu || header.height > 0x7FFFFFFFu) {
+        why = "the IHDR chunk gives the size " + std::to_string(header.width) + " x " + std::to_string(header.height);
+    } else if (!IsValidDepth(header.colorType, header.bitDepth)) {
+        why = "the IHDR chunk gives colour type " + std::to_string(header.colorType) + " with "
+              + std::to_string(header.bitDepth) + "-bit samples";
+    } else if (data[10] != 0 || data[11] != 0 || data[12] > 1) {
+        why = "the IHDR chunk gives an unknown compression, filter or interlace method";
+    } else {
+        return true;
+    }
+    return false;
 }
 
 bool DecodeGreyPng(std::span<const std::uint8_t> png, std::uint32_t width, std::uint32_t height,
@@ -317,39 +216,35 @@ bool DecodeGreyPng(const PngSource& png, std::uint32_t width, std::uint32_t heig
 {
     std::uint8_t signature[8];
     std::string why;
-    if (png.Size() < 8 || !png.Read(0, signature, sizeof signature, why) || png_sig_cmp(signature, 0, 8) != 0) {
+    if (png.Size() < 8 || !png.Read(0, signature, sizeof signature, why)
+        || std::memcmp(signature, kSignature, sizeof signature) != 0) {
         error = png.Size() == 0 ? "the file is empty, not a PNG image" : "not a PNG image";
         return false;
     }
-    if (!CheckPngChunks(png, why)) {
+    PngHeader header;
+    if (!CheckPngChunks(png, why) || !ReadPngHeader(png, header, why)) {
         error = "the PNG image is damaged: " + why;
         return false;
     }
-    std::vector<png_byte> pixels(static_cast<std::size_t>(width) * height * 2);
-    std::vector<png_bytep> rows(height);
-    ReadContext ctx{&png, 0, {}};
-    Header header{};
-    switch (DecodeRaw(&ctx, width, height, pixels.data(), rows.data(), &header)) {
-    case Decoded::kDamaged: error = std::string("the PNG image is damaged: ") + ctx.message; return false;
-    case Decoded::kWrongFormat:
-        if (header.width != width || header.height != height) {
-            error = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height)
-                    + " pixels; it must be " + std::to_string(width) + " x " + std::to_string(height);
-        } else if (header.colorType != kPngGrey) {
-            error = std::string("the image is ") + ColorTypeName(header.colorType)
-                    + "; it must be greyscale (8 or 16 bits, no alpha)" + FormatHint(header.colorType);
-        } else {
-            error = "the image has " + std::to_string(header.bitDepth) + "-bit greyscale samples; it must have 8 or 16";
-        }
+    if (header.width != width || header.height != height) {
+        error = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height)
+                + " pixels; it must be " + std::to_string(width) + " x " + std::to_string(height);
         return false;
-    case Decoded::kPixels: break;
+    }
+    if (header.colorType != kPngGrey) {
+        error = std::string("the image is ") + ColorTypeName(header.colorType)
+                + "; it must be greyscale (8 or 16 bits, no alpha)" + FormatHint(header.colorType);
+        return false;
+    }
+    if (header.bitDepth != 8 && header.bitDepth != 16) {
+        error = "the image has " + std::to_string(header.bitDepth) + "-bit greyscale samples; it must have 8 or 16";
+        return false;
+    }
+    if (!DecodeGreySamples(png, header, samples, why)) {
+        error = "the PNG image is damaged: " + why;
+        return false;
     }
     bitDepth = header.bitDepth;
-    samples.assign(static_cast<std::size_t>(width) * height, 0);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        // PNG stores 16-bit samples big-endian, whatever the host.
-        samples[i] = bitDepth == 16 ? static_cast<std::uint16_t>((pixels[2 * i] << 8) | pixels[2 * i + 1]) : pixels[i];
-    }
     return true;
 }
 

@@ -1,4 +1,8 @@
-// png_codec.h -- PNG encoding and strict greyscale decoding in memory (libpng).
+// png_codec.h -- PNG encoding and strict greyscale decoding in memory.
+//
+// The system's PNG library does the image data (libpng on Linux, the Windows
+// Imaging Component on Windows); what is refused, and why, is decided here
+// before it is asked, so both say the same.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +34,8 @@ struct PngLayout {
 // Encodes rows of raw PNG samples (`layout.height` rows, each packed as the PNG
 // format packs it: 16-bit samples big-endian, sub-byte samples high bits first;
 // a palette image gets a grey ramp palette). Returns false with `error` set if
-// libpng refuses the layout or the data is too short.
+// the library refuses the layout or the data is too short. The Windows build
+// writes 8- and 16-bit greyscale only, not interlaced: what levelpng writes.
 bool EncodePng(const PngLayout& layout, std::span<const std::uint8_t> rows, std::vector<std::uint8_t>& png,
                std::string& error);
 
@@ -53,10 +58,12 @@ private:
 };
 
 // Walks the chunks of a PNG (after its signature) up to IEND and checks that
-// each one's length fits in what the file holds and that its checksum
-// matches, before anything the chunks claim is allocated. libpng itself would
-// allocate an ancillary chunk's claimed length before reading it, and only
-// warns when an ancillary chunk's checksum fails.
+// each one's length fits in what the file holds, that its checksum matches,
+// that its type is four letters and no critical one that PNG does not define,
+// and that the IDAT chunks are there and follow one another, before anything
+// the chunks claim is allocated. libpng itself would allocate an ancillary
+// chunk's claimed length before reading it, and only warns when an ancillary
+// chunk's checksum fails.
 bool CheckPngChunks(const PngSource& png, std::string& error);
 
 // Decodes a greyscale PNG of exactly width x height with 8 or 16 bits per
