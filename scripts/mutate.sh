@@ -9,8 +9,9 @@
 #   bash scripts/mutate.sh --check      which ones no longer find their text
 #
 # Each mutation names a file, the exact text to change (found exactly once
-# in it) and its replacement, so it keeps working when lines move. Text that
-# is no longer found is reported as stale, never as killed. The copy lives
+# in it) and its replacement, so it keeps working when lines move. A run
+# refuses to start while a chosen mutation's text is not found exactly once
+# (stale or ambiguous): it is never counted as killed, nor skipped. The copy lives
 # outside the source (QM_MUTATE_DIR, default ~/.cache/quenmoor-mutate/N, one
 # per working tree): the files git knows are brought up to date there at
 # every run and only those that changed are rewritten, so the build in it
@@ -56,10 +57,11 @@ read_list() {
             exit 2
         fi
         key="${BASH_REMATCH[1]}" value="${BASH_REMATCH[2]}"
+        # A second from: or to: continues the text on a new line.
         case "$key" in
         file) files[n]="$value" ;;
-        from) froms[n]="$value" ;;
-        to) tos[n]="$value" ;;
+        from) froms[n]="${froms[n]:+${froms[n]}$'\n'}$value" ;;
+        to) tos[n]="${tos[n]:+${tos[n]}$'\n'}$value" ;;
         tests) filters[n]="$value" ;;
         equivalent) equivalents[n]="$value" ;;
         esac
@@ -67,6 +69,10 @@ read_list() {
     for ((i = 0; i <= n; i++)); do
         if [[ -z "${files[i]}" || -z "${froms[i]}" || -z "${filters[i]}" ]]; then
             echo "mutate.sh: $list: [${names[i]}] needs file, from and tests" >&2
+            exit 2
+        fi
+        if [[ "${froms[i]}" == "${tos[i]}" ]]; then
+            echo "mutate.sh: $list: [${names[i]}] changes nothing" >&2
             exit 2
         fi
     done
@@ -147,6 +153,18 @@ if (($# > 0)); then
     done
 else
     chosen=("${!names[@]}")
+fi
+
+# Every chosen mutation must apply before anything is built: one whose text
+# the code no longer has would otherwise cost a run and prove nothing.
+stale=0
+for i in "${chosen[@]}"; do
+    found="$(where "$i")"
+    [[ "$found" == FOUND ]] || { printf 'mutate.sh: %s: [%s] does not apply to %s\n' "$found" "${names[i]}" "${files[i]}" >&2; stale=1; }
+done
+if ((stale)); then
+    echo "mutate.sh: write those mutations against the code as it is now (see docs/mutations.md)" >&2
+    exit 2
 fi
 
 mkdir -p "$logs"
