@@ -36,7 +36,10 @@ work="${QM_MUTATE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quenmoor-mutate/$(printf 
 jobs="${QM_JOBS:-2}"
 timeout="${QM_MUTATE_TIMEOUT:-600}"
 src="$work/src"
-build="$work/build"
+# The build sits in the copy as build/ sits in a working tree, and ccache
+# takes paths from the copy's top: the compile commands are the tree's own,
+# so the first build of a copy comes mostly from the cache.
+build="$src/build"
 logs="$work/logs"
 
 names=() files=() froms=() tos=() filters=() equivalents=()
@@ -112,6 +115,7 @@ configure() {
     local launcher=()
     if command -v ccache >/dev/null 2>&1; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        export CCACHE_BASEDIR="$src"
     fi
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF "${launcher[@]}" \
         >"$logs/configure.log" 2>&1
