@@ -1,6 +1,8 @@
 // session_script.cpp -- the headless host's session script: parsing
 #include "host/session_script.h"
 
+#include "host/host_headless.h"
+
 #include <windows.h>
 
 #include <stdint.h>
@@ -109,7 +111,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             return false;
         };
         auto want = [&](size_t count) { return w.size() == count + 1; };
-        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}};
+        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}, {}};
         const std::string& name = w[0];
         auto is = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
         if (is("frames") || is("step") || is("clock")) {
@@ -142,17 +144,27 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
             if (!want(0)) return fail("'" + name + "' takes no arguments");
         } else if (is("answer")) {
             c.op = ScriptOp::Answer;
-            if (!want(1)) return fail("'answer' wants yes, no, ok or cancel");
-            if (strcasecmp(w[1].c_str(), "yes") == 0)
-                c.a = IDYES;
-            else if (strcasecmp(w[1].c_str(), "no") == 0)
-                c.a = IDNO;
-            else if (strcasecmp(w[1].c_str(), "ok") == 0)
-                c.a = IDOK;
-            else if (strcasecmp(w[1].c_str(), "cancel") == 0)
-                c.a = IDCANCEL;
-            else
-                return fail("'answer' wants yes, no, ok or cancel");
+            static const struct {
+                const char* word;
+                int answer;
+            } answers[] = {
+                {"yes", IDYES},          {"no", IDNO},       {"ok", IDOK},
+                {"cancel", IDCANCEL},    {"abort", IDABORT}, {"retry", IDRETRY},
+                {"ignore", IDIGNORE},    {"return", 0},      {"escape", kAnswerEscape},
+                {"close", kAnswerClose},
+            };
+            const char* usage =
+                "'answer' wants one or more of yes, no, ok, cancel, abort, retry, ignore, return, escape, close";
+            if (w.size() < 2) return fail(usage);
+            for (size_t i = 1; i < w.size(); ++i) {
+                bool known = false;
+                for (const auto& a : answers)
+                    if (strcasecmp(w[i].c_str(), a.word) == 0) {
+                        c.answers.push_back(a.answer);
+                        known = true;
+                    }
+                if (!known) return fail(usage);
+            }
         } else if (is("screenshot")) {
             c.op = ScriptOp::Screenshot;
             if (!want(1)) return fail("'screenshot' wants a file name");

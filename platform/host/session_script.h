@@ -28,7 +28,7 @@ enum class ScriptOp {
     Restore,
     Blur,
     Focus,
-    Answer,     // a: IDOK, IDYES or IDNO
+    Answer,     // answers: for the next boxes, each a button id, 0 (Return), kAnswerEscape or kAnswerClose
     Screenshot, // text: file
     Close,
     Layer, // layer, words: carried out by the layer
@@ -42,6 +42,7 @@ struct ScriptCommand {
     std::string text;
     const LayerCommand* layer = nullptr;
     ScriptWords words;
+    std::vector<int> answers;
 };
 
 // A number as scripts write it: decimal, or hexadecimal after 0x, with an
