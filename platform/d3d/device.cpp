@@ -85,6 +85,8 @@ std::atomic<SpanPath>& SpanPathSlot()
     return path;
 }
 
+std::atomic<int> probeSlot{-1};
+
 // Once per state, whatever values follow.
 void ReportUnsupported(DWORD type, DWORD value)
 {
@@ -116,6 +118,10 @@ void UseSpanPath(SpanPath path)
 void UseScalarSpans(bool scalar)
 {
     UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest);
+}
+void ProbeAttribute(int attribute)
+{
+    probeSlot.store(attribute >= 0 && attribute < kAttributeCount ? attribute : -1, std::memory_order_relaxed);
 }
 bool VectorSpansAvailable()
 {
@@ -194,15 +200,16 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
     return D3D_OK;
 }
 
-// Resolving is a function of the settings' bytes, the target's size and the
-// family: done again only when one of them changed.
-void Device::Resolve(const DeviceState& state, SpanPath path, const RenderTarget& t)
+// Resolving is a function of the settings' bytes, the target's size, the
+// family and the probe: done again only when one of them changed.
+void Device::Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& t)
 {
     bool depth = t.depth != nullptr;
     if (resolvedValid_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_
-        && path == resolvedPath_ && memcmp(&state, &resolvedFrom_, sizeof state) == 0)
+        && path == resolvedPath_ && probe == resolved_.pixel.probe && memcmp(&state, &resolvedFrom_, sizeof state) == 0)
         return;
     ResolveState(state, t.width, t.height, depth, &resolved_);
+    resolved_.pixel.probe = probe;
     routines_ = SelectRoutines(resolved_.pixel, path);
     resolvedFrom_ = state;
     resolvedWidth_ = t.width;
@@ -414,8 +421,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD ve
     RenderTarget t;
     if (HRESULT hr = AcquireTarget(&t); hr != D3D_OK) return hr;
     if (!Recording()) {
-        ExecuteDraw(state_, RequestedSpanPath(), type, format, (const uint8_t*)vertices, vertexCount, indices, count,
-                    t);
+        ExecuteDraw(state_, RequestedSpanPath(), probeSlot.load(std::memory_order_relaxed), type, format,
+                    (const uint8_t*)vertices, vertexCount, indices, count, t);
         return D3D_OK;
     }
     RecordedCall& call = CallNow(RecordedCall::kDraw, t);
@@ -431,12 +438,12 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD ve
     return D3D_OK;
 }
 
-void Device::ExecuteDraw(const DeviceState& state, SpanPath path, D3DPRIMITIVETYPE type, const VertexFormat& format,
-                         const uint8_t* vertices, DWORD vertexCount, const WORD* indices, DWORD count,
-                         const RenderTarget& t)
+void Device::ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3DPRIMITIVETYPE type,
+                         const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
+                         DWORD count, const RenderTarget& t)
 {
     zHoldsKept_ = false;
-    Resolve(state, path, t);
+    Resolve(state, path, probe, t);
     const ViewportState& vp = resolved_.viewport;
     if (vp.clipLeft >= vp.clipRight || vp.clipTop >= vp.clipBottom) return;
 
@@ -461,6 +468,7 @@ RecordedCall& Device::CallNow(RecordedCall::Kind kind, const RenderTarget& t)
     call.kind = kind;
     call.state = state_;
     call.path = RequestedSpanPath();
+    call.probe = probeSlot.load(std::memory_order_relaxed);
     call.width = t.width;
     call.height = t.height;
     call.depth = t.depth != nullptr;
@@ -475,7 +483,7 @@ void Device::Execute(const RecordedCall& c, const RenderTarget& t)
     }
     VertexFormat format;
     ParseVertexFormat(c.fvf, &format); // checked when the call came
-    ExecuteDraw(c.state, c.path, c.type, format, c.vertices.data(), c.vertexCount,
+    ExecuteDraw(c.state, c.path, c.probe, c.type, format, c.vertices.data(), c.vertexCount,
                 c.indexed ? c.indices.data() : nullptr, c.count, t);
 }
 

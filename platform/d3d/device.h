@@ -49,12 +49,12 @@ private:
     HRESULT AcquireTarget(RenderTarget* target);
     HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
                  DWORD count);
-    void Resolve(const DeviceState& state, SpanPath path, const RenderTarget& target);
+    void Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& target);
     void ExecuteClear(const D3DVIEWPORT7& viewport, DWORD flags, D3DCOLOR color, float z, const D3DRECT* rects,
                       DWORD count, const RenderTarget& t);
-    void ExecuteDraw(const DeviceState& state, SpanPath path, D3DPRIMITIVETYPE type, const VertexFormat& format,
-                     const uint8_t* vertices, DWORD vertexCount, const WORD* indices, DWORD count,
-                     const RenderTarget& t);
+    void ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3DPRIMITIVETYPE type,
+                     const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
+                     DWORD count, const RenderTarget& t);
 
     // Calls recorded, held back and given back (frame_reuse.h).
     bool Recording();

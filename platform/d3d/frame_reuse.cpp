@@ -51,8 +51,8 @@ void ViewportRect(const D3DVIEWPORT7& vp, int width, int height, int* l, int* t,
 
 bool SameCall(const RecordedCall& a, const RecordedCall& b)
 {
-    if (a.kind != b.kind || memcmp(&a.state, &b.state, sizeof a.state) != 0 || a.path != b.path || a.width != b.width
-        || a.height != b.height || a.depth != b.depth)
+    if (a.kind != b.kind || memcmp(&a.state, &b.state, sizeof a.state) != 0 || a.path != b.path || a.probe != b.probe
+        || a.width != b.width || a.height != b.height || a.depth != b.depth)
         return false;
     if (a.kind == RecordedCall::kClear)
         return a.flags == b.flags && a.color == b.color && memcmp(&a.z, &b.z, sizeof a.z) == 0

@@ -36,6 +36,7 @@ struct RecordedCall {
     enum Kind { kClear, kDraw } kind = kClear;
     DeviceState state;
     SpanPath path = SpanPath::kBest;
+    int probe = -1;            // ProbeAttribute, a test hook
     int width = 0, height = 0; // the target's
     bool depth = false;        // a z-buffer attached
     // Clear
