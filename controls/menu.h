@@ -54,6 +54,8 @@ int32_t ADDITEM(MENU* menu, int32_t id, const char* label, int32_t flags, MENU* 
 MENUITEM* FINDITEM(MENUITEM* firstItem, int32_t id);
 MENUITEM* FINDITEM(MENU* menu, int32_t id);
 void RESIZE(MENU* menu);
+// Row `row`'s rectangle, client coordinates, where the menu lies now.
+RECT ROWRECT(MENU* menu, int32_t row);
 // The enabled row containing the client point, or nullptr (also for a disabled row).
 MENUITEM* ITEMAT(MENU* menu, int32_t x, int32_t y);
 void CLOSESUBMENUS(MENU* menu);
