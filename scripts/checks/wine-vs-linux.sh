@@ -30,7 +30,7 @@ QM_OUT="$win_build/wine-vs-linux"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool xdpyinfo xwininfo import convert perl
+qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool xdpyinfo xwininfo import convert identify perl
 
 # --- The scenes -------------------------------------------------------------------
 # Tolerances. Both sides draw the same picture on every run (no clock, no
@@ -118,16 +118,10 @@ bar_labels() {
 
 # compare A B: "MEAN GROSS_PERCENT GROSS_COUNT" over the 3-D area.
 compare() {
-    qm_pixel_pair "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" '
-        my $n = $w * $h;
-        exit 1 unless @a == 3 * $n && @b == 3 * $n;
-        my ($sum, $gross) = (0, 0);
-        for (my $i = 0; $i < @a; $i += 3) {
-            my ($dr, $dg, $db) = (abs($a[$i] - $b[$i]), abs($a[$i + 1] - $b[$i + 1]), abs($a[$i + 2] - $b[$i + 2]));
-            $sum += $dr + $dg + $db;
-            $gross++ if $dr > 48 || $dg > 48 || $db > 48;
-        }
-        printf "%.3f %.3f %d\n", $sum / (3 * $n), 100 * $gross / $n, $gross;'
+    local gross mean
+    read -r gross mean _ <<<"$(qm_pixel_difference "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" 48)"
+    [[ "$gross" =~ ^[0-9]+$ ]] || return 1
+    awk -v m="$mean" -v g="$gross" -v n=$((AREA_W * AREA_H)) 'BEGIN { printf "%.3f %.3f %d\n", m, 100 * g / n, g }'
 }
 
 # within VALUE MAX: VALUE <= MAX, as decimals.
