@@ -127,10 +127,10 @@ void RunLose(const host::ScriptWords&)
 void RegisterScriptCommands()
 {
     host::SetLayerCommands({
-        {"fail", true, CheckFail, RunFail},
-        {"kill", true, CheckKill, RunKill},
-        {"wait", false, CheckWait, RunWait},
-        {"lose", false, CheckLose, RunLose},
+        {"fail", "fail OPERATION CODE [N] [skip K]", true, CheckFail, RunFail},
+        {"kill", "kill OPERATION [skip K]", true, CheckKill, RunKill},
+        {"wait", "wait FILE", false, CheckWait, RunWait},
+        {"lose", "lose", false, CheckLose, RunLose},
     });
 }
 
