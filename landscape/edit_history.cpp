@@ -35,6 +35,7 @@ bool EditHistory::Checkpoint()
     cellsKept_ += stroke.cells.size();
     strokes_.push_back(std::move(stroke));
     ++applied_;
+    if (listener_) listener_(Change::Stroke, strokes_.back().cells);
     // Oldest first out, but the newest stroke always stays.
     while (cellsKept_ > cellLimit_ && strokes_.size() > 1) {
         cellsKept_ -= strokes_.front().cells.size();
@@ -51,6 +52,7 @@ bool EditHistory::Undo()
     if (applied_ == 0) return false;
     const Stroke& stroke = strokes_[--applied_];
     for (const CellChange& c : stroke.cells) grid_[c.cell] = baseline_[c.cell] = c.before;
+    if (listener_) listener_(Change::Undo, stroke.cells);
     return true;
 }
 
@@ -60,6 +62,7 @@ bool EditHistory::Redo()
     if (applied_ == strokes_.size()) return false;
     const Stroke& stroke = strokes_[applied_++];
     for (const CellChange& c : stroke.cells) grid_[c.cell] = baseline_[c.cell] = c.after;
+    if (listener_) listener_(Change::Redo, stroke.cells);
     return true;
 }
 
@@ -77,6 +80,11 @@ bool EditHistory::Unsaved() const
 const std::vector<EditHistory::CellChange>* EditHistory::NewestStroke() const
 {
     return applied_ ? &strokes_[applied_ - 1].cells : nullptr;
+}
+
+const std::vector<EditHistory::CellChange>* EditHistory::NextRedoStroke() const
+{
+    return applied_ < strokes_.size() ? &strokes_[applied_].cells : nullptr;
 }
 
 EditHistory& LevelHistory()

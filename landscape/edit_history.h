@@ -29,7 +29,13 @@ public:
         uint16_t cell;   // element of the grid, 0..16383
         uint16_t before; // height before the stroke
         uint16_t after;  // height after it
+        bool operator==(const CellChange&) const = default;
     };
+
+    enum class Change { Stroke, Undo, Redo };
+    // Told of each change as it happens: a new stroke, an undo or a redo, with
+    // the stroke's cells as the stroke made them (an undo puts back `before`).
+    using Listener = void (*)(Change change, const std::vector<CellChange>& cells);
 
     // Watches `grid` (MAP_CELLS heights); its present contents are the start,
     // and count as saved.
@@ -59,8 +65,13 @@ public:
     size_t UndoCount() const { return applied_; }
     size_t RedoCount() const { return strokes_.size() - applied_; }
     size_t CellsKept() const { return cellsKept_; }
-    // The newest applied stroke's cells, in grid order (for tests and benchmarks).
+    // The newest applied stroke's cells, in grid order (what Undo takes back).
     const std::vector<CellChange>* NewestStroke() const;
+    // The cells of the stroke Redo would apply, in grid order; nullptr for none.
+    const std::vector<CellChange>* NextRedoStroke() const;
+
+    // One listener (nullptr: none); Reset keeps it.
+    void SetListener(Listener listener) { listener_ = listener; }
 
 private:
     struct Stroke {
@@ -80,6 +91,7 @@ private:
     uint64_t nextSerial_ = 1;
     uint64_t baseSerial_ = 0;  // the state below the oldest stroke kept
     uint64_t savedSerial_ = 0; // the state the level file holds; 0 at start
+    Listener listener_ = nullptr;
 };
 
 // The history of the HeightMap, made on first use: the grid as it is then is

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/main_window.h"
 #include "draw/display.h"
+#include "shell/save_command.h"
 #include "shell/update_frame.h"
 
 uint8_t active = 0;
@@ -17,6 +18,14 @@ int32_t ExitDirectXFailed(int32_t result)
     return result;
 }
 
+void EndOnFailedFrame(HWND window, int32_t result, int line)
+{
+    ReportFailure("UpdateFrame", result, "norvask", line);
+    MessageBoxA(window, "Fatal Error", APP_TITLE, MB_OK | MB_ICONERROR);
+    if (saveMode) AskBeforeFatalEnd(window);
+    PostMessageA(window, WM_DESTROY, 0, 0);
+}
+
 int MainLoop()
 {
     MSG message;
@@ -27,11 +36,7 @@ int MainLoop()
             DispatchMessageA(&message);
         } else if (active) {
             int32_t result = UpdateFrame();
-            if (result < 0) {
-                ReportFailure("UpdateFrame", result, "norvask", 84);
-                MessageBoxA(mainWindow, "Fatal Error", APP_TITLE, MB_OK | MB_ICONERROR);
-                PostMessageA(mainWindow, WM_DESTROY, 0, 0);
-            }
+            if (result < 0) EndOnFailedFrame(mainWindow, result, 84);
         } else {
             WaitMessage();
         }

@@ -10,12 +10,15 @@
 #include "landscape/landscape.h"
 #include "landscape/level_write.h"
 #include "app/main_window.h"
+#include "shell/recovery.h"
 
 uint8_t saveMode = 0;
 
 namespace {
 
 bool started = false;        // StartSaveMode has run: the grid holds the level
+bool asking = false;         // the unsaved-edits question, or the save it leads to, is under way
+bool fatalAsked = false;     // the question was put on a fatal path: once is enough
 LevelFileState savedState{}; // the level file as it was read or last saved
 
 // A level named on the command line, rather than ./level.dat, is named in the title.
@@ -75,12 +78,15 @@ void ShowSaveFailure(const LevelWriteResult& failure)
     MessageBoxA(mainWindow, text, APP_TITLE, MB_OK | MB_ICONERROR);
 }
 
-// Undo and redo change the grid under the patch; the patch follows at once.
-void Reshape(bool changed)
+} // namespace
+
+void ShowGridChange(bool changed)
 {
     if (changed && D3DDevice) LANDSCAPE.REBUILD();
     UpdateCaption();
 }
+
+namespace {
 
 // Ctrl+S, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; false for every other key.
 bool Shortcut(WPARAM key)
@@ -89,8 +95,8 @@ bool Shortcut(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case 'S': SaveCommand(); return true;
-    case 'Z': Reshape(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
-    case 'Y': Reshape(LevelHistory().Redo()); return true;
+    case 'Z': ShowGridChange(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
+    case 'Y': ShowGridChange(LevelHistory().Redo()); return true;
     default: return false;
     }
 }
@@ -99,19 +105,26 @@ bool Shortcut(WPARAM key)
 // window is to stay.
 bool KeepWindowOpen(HWND window)
 {
-    static bool asking = false;
     if (asking) return true; // a second close while the question is up
     LevelHistory().Checkpoint();
     UpdateCaption();
-    if (!LevelHistory().Unsaved()) return false;
+    if (!LevelHistory().Unsaved()) {
+        RecoveryDiscarded();
+        return false;
+    }
     asking = true;
     char question[320];
     snprintf(question, sizeof(question), "Save changes to %s?", LevelFileName());
     const int answer = MessageBoxA(window, question, APP_TITLE, MB_YESNOCANCEL | MB_ICONQUESTION);
+    bool stay = true; // Cancel, or a box that could not be shown
+    if (answer == IDNO) {
+        RecoveryDiscarded();
+        stay = false;
+    } else if (answer == IDYES) {
+        stay = SaveCommand() < 0; // a failed save keeps the editor open
+    }
     asking = false;
-    if (answer == IDNO) return false;
-    if (answer == IDYES) return SaveCommand() < 0; // a failed save keeps the editor open
-    return true;
+    return stay;
 }
 
 } // namespace
@@ -120,6 +133,7 @@ void StartSaveMode()
 {
     LevelHistory().Reset();
     savedState = LevelFileAsLoaded();
+    StartRecovery(mainWindow, levelPath);
     started = true;
     if (LevelNamed()) UpdateCaption(true);
 }
@@ -142,14 +156,41 @@ int32_t SaveCommand()
     }
     savedState = result.written;
     LevelHistory().MarkSaved();
+    RecoverySaved();
     UpdateCaption();
     return 0;
 }
 
-bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+void AskBeforeFatalEnd(HWND window)
+{
+    if (!started) return;
+    if (asking || fatalAsked) {
+        RecoveryKeep(); // the question under way decides; the journal stays meanwhile
+        return;
+    }
+    fatalAsked = true;
+    LevelHistory().Checkpoint();
+    if (!LevelHistory().Unsaved()) {
+        RecoveryDiscarded();
+        return;
+    }
+    // The program cannot go on, so there is no Cancel; a save needs no device.
+    asking = true;
+    char question[320];
+    snprintf(question, sizeof(question), "Save changes to %s?", LevelFileName());
+    const int answer = MessageBoxA(window, question, APP_TITLE, MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDNO)
+        RecoveryDiscarded();
+    else if (answer != IDYES || SaveCommand() < 0)
+        RecoveryKeep(); // unsaved: the edits come back at the next start
+    asking = false;
+}
+
+bool SaveModeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
     if (!started) return false;
+    if (RecoveryMessage(window, message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

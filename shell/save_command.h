@@ -21,6 +21,18 @@ void StartSaveMode();
 // success, -1 on failure.
 int32_t SaveCommand();
 
+// The grid changed other than by the brush (undo, redo, recovery): when
+// `changed`, the patch is built again at once; the title (a '*' for unsaved
+// edits) follows.
+void ShowGridChange(bool changed);
+
+// On a fatal path (a failed frame, a display that cannot be made again),
+// before the program ends: with unsaved edits the user is asked whether to
+// save them (Yes, No; there is no going back). Asked once, and not while the
+// question at closing is under way. What is left unsaved stays in the
+// recovery journal.
+void AskBeforeFatalEnd(HWND window);
+
 // The window procedure's share of the keyword, run first for every message
 // while saveMode is set: stroke boundaries, the shortcuts, the question before
 // closing. True when it handled the message completely (*result is then the

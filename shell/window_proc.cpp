@@ -18,6 +18,7 @@ static void RestoreDevice(HWND window)
         int answer =
             MessageBoxA(window, "Direct3D7 FAILED!\nTry again?", APP_TITLE, MB_YESNO | MB_DEFBUTTON2 | MB_ICONERROR);
         if (answer != IDYES) {
+            if (saveMode) AskBeforeFatalEnd(window);
             PostMessageA(window, WM_DESTROY, 0, 0);
             return;
         }
@@ -68,11 +69,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // another window focused) the system asks for the picture here.
         if (!active && DDSBackBuffer) {
             int32_t result = UpdateFrame();
-            if (result < 0) {
-                ReportFailure("UpdateFrame", result, "norvask", 159);
-                MessageBoxA(window, "Fatal Error", APP_TITLE, MB_OK | MB_ICONERROR);
-                PostMessageA(window, WM_DESTROY, 0, 0);
-            }
+            if (result < 0) EndOnFailedFrame(window, result, 159);
         }
         break;
     case WM_KEYDOWN:

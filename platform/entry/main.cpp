@@ -18,6 +18,7 @@ int main(int argc, char** argv)
 {
     if (const int code = w32::entry::AnswerProgramTextOption(argc, argv); code >= 0) return code;
     w32::CheckSettings();
+    w32::HandleSessionEndSignals();
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';

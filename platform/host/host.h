@@ -36,6 +36,23 @@ struct Event {
     unsigned vk = 0;
 };
 
+// A message box as the layer asks a host to show it.
+struct BoxButton {
+    int id;            // IDOK, IDCANCEL, IDYES ...
+    const char* label; // "OK", "Cancel", "Yes" ...
+};
+struct MessageBoxRequest {
+    const char* text;
+    const char* caption;
+    unsigned icon; // MB_ICONERROR, MB_ICONQUESTION ... (0: none)
+    int count;     // buttons, 1 to 3, left to right
+    BoxButton buttons[3];
+    int defaultId; // the button Return takes
+    int dismissId; // the button Escape and the close box take; 0: they do nothing
+};
+constexpr int kBoxClosed = -1;  // closed without a button (the close box, or Escape where the host cannot tell)
+constexpr int kBoxNotShown = 0; // the host could not show the box
+
 struct WindowFrame {
     int clientX, clientY;          // client area origin, desktop coordinates
     int clientWidth, clientHeight; // pixels
@@ -88,9 +105,10 @@ public:
     virtual void ShowCursor(bool visible) = 0;
     virtual void ConfineCursor(bool confine, int left, int top, int right, int bottom) = 0;
 
-    // A modal box; returns IDOK, IDYES or IDNO. The layer keeps dispatching
-    // messages around it; the host only decides the answer.
-    virtual int MessageBox(const char* text, const char* caption, unsigned type) = 0;
+    // A modal box; returns the id of the button chosen, kBoxClosed or
+    // kBoxNotShown. The layer keeps dispatching messages around it and decides
+    // what a closed box means; the host only shows it and reports the gesture.
+    virtual int MessageBox(const MessageBoxRequest& box) = 0;
 
     // The last presented picture (the client area; in full screen the display)
     // as an 8-bit RGB PNG. False when it cannot be written.

@@ -33,20 +33,6 @@ std::string Describe(const char* text)
     return out;
 }
 
-const char* AnswerName(int answer)
-{
-    switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "?";
-    }
-}
-
 } // namespace
 
 HeadlessHost::HeadlessHost(int desktopWidth, int desktopHeight, bool scripted, std::vector<ScriptCommand> script,
@@ -237,7 +223,7 @@ void HeadlessHost::RunScript()
         case ScriptOp::Blur: events_.push_back(Event{EventKind::FocusLost}); break;
         case ScriptOp::Focus: events_.push_back(Event{EventKind::FocusGained}); break;
         case ScriptOp::Close: events_.push_back(Event{EventKind::CloseRequested}); break;
-        case ScriptOp::Answer: answer_ = static_cast<int>(c.a); break;
+        case ScriptOp::Answer: answers_.assign(c.answers.begin(), c.answers.end()); break;
         case ScriptOp::Layer: c.layer->run(c.words); break;
         case ScriptOp::Screenshot:
             if (!SaveScreenshot(c.text.c_str())) ScriptError(c, "cannot write the screenshot '" + c.text + "'");
@@ -297,24 +283,38 @@ void HeadlessHost::ConfineCursor(bool confine, int left, int top, int right, int
     Clamp(&cursorX_, &cursorY_);
 }
 
-int HeadlessHost::MessageBox(const char* text, const char* caption, unsigned type)
+int HeadlessHost::MessageBox(const MessageBoxRequest& box)
 {
-    // The buttons of each set, in order; the default button picks one.
-    static const int sets[][3] = {
-        {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-        {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
+    auto label = [&](int id) {
+        for (int i = 0; i < box.count; ++i)
+            if (box.buttons[i].id == id) return box.buttons[i].label;
+        return "?";
     };
-    const int* buttons = sets[std::min<unsigned>(type & MB_TYPEMASK, 5)];
-    unsigned def = (type & MB_DEFMASK) >> 8;
-    if (def > 2 || !buttons[def]) def = 0;
-    int answer = buttons[def];
-    if (answer_) {
-        for (int i = 0; i < 3; ++i)
-            if (buttons[i] == answer_) answer = answer_;
-        answer_ = 0;
+    int gesture = 0;
+    if (!answers_.empty()) {
+        gesture = answers_.front();
+        answers_.pop_front();
     }
-    fprintf(stderr, "w32: message box \"%s\": \"%s\" -> %s\n", Describe(caption).c_str(), Describe(text).c_str(),
-            AnswerName(answer));
+    // A scripted button the box lacks gives the default, as Return would.
+    int answer = box.defaultId;
+    const char* how = "";
+    if (gesture == kAnswerEscape || gesture == kAnswerClose) {
+        const bool escape = gesture == kAnswerEscape;
+        if (!box.dismissId) {
+            // Nothing happens; the layer shows the box again, and this time
+            // nobody scripted a gesture.
+            fprintf(stderr, "w32: message box \"%s\": \"%s\" -> %s does nothing in this box\n",
+                    Describe(box.caption).c_str(), Describe(box.text).c_str(), escape ? "Escape" : "the close box");
+            return kBoxClosed;
+        }
+        answer = escape ? box.dismissId : kBoxClosed;
+        how = escape ? " (Escape)" : " (the close box)";
+    } else {
+        for (int i = 0; i < box.count; ++i)
+            if (box.buttons[i].id == gesture) answer = gesture;
+    }
+    fprintf(stderr, "w32: message box \"%s\": \"%s\" -> %s%s\n", Describe(box.caption).c_str(),
+            Describe(box.text).c_str(), label(answer == kBoxClosed ? box.dismissId : answer), how);
     return answer;
 }
 
@@ -338,7 +338,7 @@ void HeadlessHost::Reset()
     confined_ = false;
     cursorVisible_ = true;
     events_.clear();
-    answer_ = 0;
+    answers_.clear();
     picture_.clear();
     pictureW_ = pictureH_ = 0;
 }

@@ -15,6 +15,11 @@
 
 namespace w32::host {
 
+// Scripted gestures in a message box besides its buttons (`answer escape`,
+// `answer close`); the same values as w32::kAnswerEscape and w32::kAnswerClose.
+constexpr int kAnswerEscape = -2;
+constexpr int kAnswerClose = -3;
+
 class HeadlessHost : public Host {
 public:
     // scripted: run `script` (the program's session); otherwise the tests drive it.
@@ -39,7 +44,7 @@ public:
     void SetCursorPos(int x, int y) override;
     void ShowCursor(bool visible) override { cursorVisible_ = visible; }
     void ConfineCursor(bool confine, int left, int top, int right, int bottom) override;
-    int MessageBox(const char* text, const char* caption, unsigned type) override;
+    int MessageBox(const MessageBoxRequest& box) override;
     bool SaveScreenshot(const char* pngPath) override;
 
     // For the tests (w32_layer.h).
@@ -47,7 +52,8 @@ public:
     void SetTicks(uint32_t ms) { ticks_ = ms; }
     void SetDesktop(int width, int height);
     void Queue(const Event& event) { events_.push_back(event); }
-    void AnswerNext(int answer) { answer_ = answer; }
+    // A button id, kAnswerEscape or kAnswerClose; 0: Return (the default button).
+    void AnswerNext(int answer) { answers_.assign(1, answer); }
     void Reset();
     bool CursorVisible() const { return cursorVisible_; }
     const WindowFrame& Frame() const { return frame_; }
@@ -71,7 +77,7 @@ private:
     bool windowOpen_ = false;
     WindowFrame frame_{0, 0, 0, 0, false, false, false};
     std::deque<Event> events_;
-    int answer_ = 0;
+    std::deque<int> answers_; // for the next boxes, in order; none: Return
     std::vector<uint16_t> picture_;
     int pictureW_ = 0, pictureH_ = 0;
 

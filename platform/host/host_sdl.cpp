@@ -24,7 +24,9 @@
 //   click that activates the window counts. In a window the cursor is where
 //   the X server has the pointer, inside the window or not.
 // - Cursor: shown or hidden, moved (warped), confined to a rectangle.
-// - Message boxes with SDL_ShowMessageBox.
+// - Message boxes with SDL_ShowMessageBox (sdl_message_box.h): Return takes the
+//   default button, Escape the one the layer names, a close by the window
+//   manager is reported as such.
 // Without a display OpenWindow says so on standard error and fails, so
 // CreateWindowExA returns NULL.
 //
@@ -41,6 +43,7 @@
 #include "host/png_file.h"
 #include "host/present_way.h"
 #include "host/presented_picture.h"
+#include "host/sdl_message_box.h"
 #include "host/sdl_present.h"
 #include "host/window_scale.h"
 #include "host/x11_errors.h"
@@ -297,40 +300,18 @@ public:
         SDL_SetWindowMouseRect(window_, &rect);
     }
 
-    int MessageBox(const char* text, const char* caption, unsigned type) override
+    int MessageBox(const MessageBoxRequest& box) override
     {
-        static const struct {
-            int count;
-            int ids[3];
-            const char* names[3];
-        } sets[] = {
-            {1, {IDOK}, {"OK"}},
-            {2, {IDOK, IDCANCEL}, {"OK", "Cancel"}},
-            {3, {IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}},
-            {3, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}},
-            {2, {IDYES, IDNO}, {"Yes", "No"}},
-            {2, {IDRETRY, IDCANCEL}, {"Retry", "Cancel"}},
-        };
-        const auto& set = sets[std::min<unsigned>(type & MB_TYPEMASK, 5)];
-        int def = static_cast<int>((type & MB_DEFMASK) >> 8);
-        if (def >= set.count) def = 0;
         SDL_MessageBoxButtonData buttons[3];
-        for (int i = 0; i < set.count; ++i) {
-            buttons[i].flags = i == def ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-            buttons[i].buttonid = set.ids[i];
-            buttons[i].text = set.names[i];
-        }
+        SdlBoxButtons(box, buttons);
         Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-        const unsigned icon = type & MB_ICONMASK;
-        if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-        if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-        SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, caption, text, set.count, buttons, nullptr};
-        int chosen = 0;
-        if (!InitVideo() || SDL_ShowMessageBox(&data, &chosen) != 0 || chosen <= 0) {
-            fprintf(stderr, "w32: message box \"%s\": \"%s\" (not shown: the default button)\n", caption, text);
-            return set.ids[def];
-        }
-        return chosen;
+        if (box.icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+        if (box.icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+        SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, box.caption, box.text, box.count, buttons, nullptr};
+        int chosen = -1;
+        const int shown = InitVideo() ? SDL_ShowMessageBox(&data, &chosen) : -1;
+        if (shown != 0) fprintf(stderr, "w32: SDL cannot show a message box: %s\n", SDL_GetError());
+        return SdlBoxAnswer(shown, chosen);
     }
 
     bool SaveScreenshot(const char* pngPath) override

@@ -1,6 +1,8 @@
 // session_script.cpp -- the headless host's session script: parsing
 #include "host/session_script.h"
 
+#include "host/host_headless.h"
+
 #include <windows.h>
 
 #include <stdint.h>
@@ -131,19 +133,29 @@ std::string ParseNothing(const ScriptWords& w, ScriptCommand*)
     return "";
 }
 
+// Answers for the next message boxes, in order.
 std::string ParseAnswer(const ScriptWords& w, ScriptCommand* c)
 {
     static const struct {
         const char* word;
         int answer;
-    } answers[] = {{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
-    if (w.size() == 2)
+    } answers[] = {
+        {"yes", IDYES},     {"no", IDNO},         {"ok", IDOK},  {"cancel", IDCANCEL},      {"abort", IDABORT},
+        {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"return", 0}, {"escape", kAnswerEscape}, {"close", kAnswerClose},
+    };
+    const char* usage =
+        "'answer' wants one or more of yes, no, ok, cancel, abort, retry, ignore, return, escape, close";
+    if (w.size() < 2) return usage;
+    for (size_t i = 1; i < w.size(); ++i) {
+        bool known = false;
         for (const auto& a : answers)
-            if (strcasecmp(w[1].c_str(), a.word) == 0) {
-                c->a = a.answer;
-                return "";
+            if (strcasecmp(w[i].c_str(), a.word) == 0) {
+                c->answers.push_back(a.answer);
+                known = true;
             }
-    return "'answer' wants yes, no, ok or cancel";
+        if (!known) return usage;
+    }
+    return "";
 }
 
 std::string ParseScreenshot(const ScriptWords& w, ScriptCommand* c)
@@ -167,7 +179,7 @@ const HostCommand HOST_COMMANDS[] = {
     {"restore", "restore", ScriptOp::Restore, ParseNothing},
     {"blur", "blur", ScriptOp::Blur, ParseNothing},
     {"focus", "focus", ScriptOp::Focus, ParseNothing},
-    {"answer", "answer yes|no|ok|cancel", ScriptOp::Answer, ParseAnswer},
+    {"answer", "answer A [B ...]", ScriptOp::Answer, ParseAnswer},
     {"screenshot", "screenshot FILE.png", ScriptOp::Screenshot, ParseScreenshot},
     {"close", "close", ScriptOp::Close, ParseNothing},
 };
@@ -213,7 +225,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
                                   + "' has a leading zero: write decimal numbers without one, or 0x hexadecimal)";
             return false;
         };
-        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}};
+        ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}, {}};
         if (const HostCommand* host = FindHostCommand(w[0])) {
             c.op = host->op;
             if (std::string problem = host->parse(w, &c); !problem.empty()) return fail(problem);

@@ -30,7 +30,7 @@ enum class ScriptOp {
     Restore,
     Blur,
     Focus,
-    Answer,     // a: IDOK, IDYES or IDNO
+    Answer,     // answers: for the next boxes, each a button id, 0 (Return), kAnswerEscape or kAnswerClose
     Screenshot, // text: file
     Close,
     Layer, // layer, words: carried out by the layer
@@ -44,6 +44,7 @@ struct ScriptCommand {
     std::string text;
     const LayerCommand* layer = nullptr;
     ScriptWords words;
+    std::vector<int> answers;
 };
 
 // A command the host carries out itself: a row of the same kind as the layer's

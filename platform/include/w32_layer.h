@@ -22,6 +22,12 @@ namespace w32 {
 // so that a bad setting stops the program before it starts.
 void CheckSettings();
 
+// SIGTERM and SIGHUP end the session as on Windows: the program's windows
+// hear WM_QUERYENDSESSION and WM_ENDSESSION the next time it looks for
+// messages, and a program that keeps its window then ends by the signal. The
+// process entry calls this before WinMain.
+void HandleSessionEndSignals();
+
 // Select the headless host with a virtual desktop of this size. Call before
 // any other layer function in the process (tests call it in main / SetUp).
 void UseHeadlessHost(int desktopWidth = 1024, int desktopHeight = 768);
@@ -40,7 +46,12 @@ void TurnWheel(int notches);
 void PressKey(unsigned vk);
 void ReleaseKey(unsigned vk);
 
-// How the next message box is answered (IDOK, IDYES, IDNO; 0 = its default button).
+// How the next message box is answered: a button (IDOK, IDYES, IDNO ...), 0
+// for Return (its default button), or the user's Escape or click on its close
+// box, which mean Cancel where the box has it (OK in a box with only OK) and
+// do nothing in any other box, which then takes its default button.
+constexpr int kAnswerEscape = -2;
+constexpr int kAnswerClose = -3;
 void AnswerNextMessageBox(int answer);
 
 // After `skip` calls that go through, the next `count` calls of `operation`

@@ -63,7 +63,8 @@ namespace {
 // closed handle's number is not reused while others stay open.
 std::map<uintptr_t, OpenFile>& Files()
 {
-    static std::map<uintptr_t, OpenFile> files;
+    // Never destroyed: a program's static destructors may still close handles.
+    static std::map<uintptr_t, OpenFile>& files = *new std::map<uintptr_t, OpenFile>;
     return files;
 }
 

@@ -124,6 +124,8 @@ void ReleaseKey(unsigned vk)
     QueueKey(host::EventKind::KeyUp, vk);
 }
 
+static_assert(kAnswerEscape == host::kAnswerEscape && kAnswerClose == host::kAnswerClose);
+
 void AnswerNextMessageBox(int answer)
 {
     if (host::HeadlessHost* h = Headless("AnswerNextMessageBox")) h->AnswerNext(answer);

@@ -3,7 +3,11 @@
 // Implemented features: MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL,
 // MB_RETRYCANCEL, MB_ABORTRETRYIGNORE with MB_DEFBUTTON1..3 and the icons;
 // the answer comes from the host (the headless host: the script's `answer` or
-// the default button; the sdl host: a real box).
+// the default button; the sdl host: a real box). As on Windows, Return takes
+// the default button; Escape and the close box take Cancel in a box that has
+// one and OK in a box with only OK; in any other box (Yes/No, Abort/Retry/
+// Ignore) they do nothing and the box stays up. A box the host cannot show
+// makes MessageBoxA fail: 0, with the reason on standard error.
 //
 // While the box is up it is the active window: the application's active
 // window loses the activation and the focus (WM_NCACTIVATE, WM_ACTIVATE
@@ -19,6 +23,8 @@
 #include "host/host.h"
 
 #include <windows.h>
+
+#include <stdio.h>
 
 #include <set>
 
@@ -58,6 +64,59 @@ bool DispatchPending(int* quitCode)
     return true;
 }
 
+// The buttons of each MB_TYPEMASK value, left to right.
+const struct {
+    int count;
+    host::BoxButton buttons[3];
+} kButtonSets[] = {
+    {1, {{IDOK, "OK"}}},
+    {2, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}},
+    {3, {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}},
+    {3, {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}},
+    {2, {{IDYES, "Yes"}, {IDNO, "No"}}},
+    {2, {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}},
+};
+
+host::MessageBoxRequest Request(const char* text, const char* caption, UINT type)
+{
+    const auto& set = kButtonSets[type & MB_TYPEMASK];
+    host::MessageBoxRequest box{text, caption, static_cast<unsigned>(type & MB_ICONMASK), set.count, {}, 0, 0};
+    for (int i = 0; i < set.count; ++i) box.buttons[i] = set.buttons[i];
+    // MB_DEFBUTTONn past the last button means the first.
+    const unsigned def = (type & MB_DEFMASK) >> 8;
+    box.defaultId = box.buttons[def < static_cast<unsigned>(set.count) ? def : 0].id;
+    for (int i = 0; i < set.count; ++i)
+        if (box.buttons[i].id == IDCANCEL) box.dismissId = IDCANCEL;
+    if ((type & MB_TYPEMASK) == MB_OK) box.dismissId = IDOK;
+    return box;
+}
+
+// How often a box that cannot be dismissed is shown again after the host
+// reported it closed; a host that reports that without a user would otherwise
+// keep the program here for ever.
+constexpr int kShowsAfterClose = 1000;
+
+// The host's answer, with a closed box mapped as Windows maps it; 0 when the
+// box could not be shown.
+int Ask(const host::MessageBoxRequest& box)
+{
+    for (int shows = 0; shows <= kShowsAfterClose; ++shows) {
+        const int answer = host::Current().MessageBox(box);
+        if (answer == host::kBoxNotShown) {
+            fprintf(stderr, "w32: message box \"%s\": \"%s\" could not be shown; MessageBoxA fails\n", box.caption,
+                    box.text);
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return 0;
+        }
+        if (answer != host::kBoxClosed) return answer;
+        // The close box of a box without Cancel is disabled on Windows: the
+        // box stays until a button is chosen.
+        if (box.dismissId) return box.dismissId;
+    }
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+}
+
 } // namespace
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
@@ -83,7 +142,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 
     int quitCode = 0;
     bool quit = !DispatchPending(&quitCode);
-    int answer = host::Current().MessageBox(lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType);
+    int answer = Ask(Request(lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType));
     if (!quit) quit = !DispatchPending(&quitCode);
 
     if (disabledOwner && LiveWindow(hWnd)) EnableWindow(hWnd, TRUE);

@@ -7,13 +7,17 @@
 //   PostQuitMessage, TranslateMessage (WM_CHAR for character keys),
 //   DispatchMessageA.
 // - Retrieval order as the system's: posted messages, then input, then
-//   WM_QUIT, then WM_PAINT for a window that needs painting. WM_PAINT is made
-//   while the window is invalid and stops once DefWindowProcA has validated it.
+//   WM_QUIT, then WM_PAINT for a window that needs painting, then WM_TIMER
+//   (timers.cpp). WM_PAINT is made while the window is invalid and stops once
+//   DefWindowProcA has validated it.
 // - DefWindowProcA: WM_CLOSE destroys the window (so WM_DESTROY is sent);
 //   WM_SYSCOMMAND SC_MINIMIZE, SC_RESTORE and SC_CLOSE do what the system does;
 //   WM_ACTIVATE gives the focus to a window activated while not minimised;
 //   WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE; WM_PAINT validates;
-//   WM_SETCURSOR sets the class cursor; WM_MOUSEACTIVATE activates.
+//   WM_SETCURSOR sets the class cursor; WM_MOUSEACTIVATE activates;
+//   WM_QUERYENDSESSION lets the session end.
+// - A SIGTERM or SIGHUP is heard whenever the program looks for or waits for
+//   messages (session_end.cpp).
 //
 // WaitMessage returns at once while anything is queued, also a message that an
 // earlier PeekMessageA has already seen: a Peek(PM_NOREMOVE) / WaitMessage
@@ -77,7 +81,8 @@ bool AnythingQueued()
     if (!s.posted.empty() || !s.input.empty() || s.quitPending) return true;
     for (Window* w : s.windows)
         if (!w->destroyed && w->visible && !w->minimized && w->invalid) return true;
-    return false;
+    MSG timer;
+    return TakeTimer(&timer, nullptr, 0, 0, false);
 }
 
 // Which character a key gives, for TranslateMessage; 0 for none.
@@ -127,11 +132,15 @@ using namespace w32::win32;
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     if (!lpMsg) return FALSE;
+    DeliverSessionEnd();
     WindowState& s = State();
     const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     // A message box's own loop only works off what is queued: the host's
     // input (and a script's next commands) waits until the box is answered.
-    if (s.posted.empty() && s.input.empty() && s.modalDepth == 0) PumpHostEvents(false);
+    if (s.posted.empty() && s.input.empty() && s.modalDepth == 0) {
+        PumpHostEvents(false);
+        DeliverSessionEnd(); // a signal that came meanwhile is heard before anything else
+    }
     if (TakeFrom(s.posted, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
     if (TakeFrom(s.input, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
     // WM_QUIT comes whatever the range, once nothing else is posted.
@@ -141,7 +150,8 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         if (remove) s.quitPending = false;
         return TRUE;
     }
-    return FindPaint(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax);
+    if (FindPaint(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax)) return TRUE;
+    return TakeTimer(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove);
 }
 
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
@@ -167,6 +177,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 BOOL WINAPI WaitMessage(void)
 {
+    DeliverSessionEnd();
     if (AnythingQueued()) return TRUE;
     if (!host::Current().InputCanArrive()) return FALSE;
     // One blocking look at the host; an idle wake-up is allowed, the caller
@@ -235,6 +246,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (!w) return 0;
     switch (Msg) {
     case WM_NCCREATE: return TRUE;
+    case WM_QUERYENDSESSION: return TRUE; // the session may end
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SYSCOMMAND:
         // The low four bits belong to the system.

@@ -1,10 +1,11 @@
-// script_commands.cpp -- the session script's commands that the layer carries out: fail, kill, wait and lose
+// script_commands.cpp -- the session script's commands that the layer carries out: fail, kill, wait, lose and signal
 //
 // `fail OPERATION CODE [COUNT] [skip K]` arms a fault in the layer's table,
 // `kill OPERATION [skip K]` the death of the process in a call of one of its
 // operations, `wait FILE` holds the session until a file appears (for a test
-// that changes files beside the program at a known moment), and `lose` loses
-// every DirectDraw surface. The host reads the script and hands
+// that changes files beside the program at a known moment), `lose` loses
+// every DirectDraw surface and `signal TERM|HUP` sends the process that signal,
+// as a session manager would (session_end.cpp). The host reads the script and hands
 // these lines on; what they mean is decided here, beside the state they change.
 #include "win32/script_commands.h"
 
@@ -13,6 +14,7 @@
 #include "host/layer_commands.h"
 #include "host/session_script.h"
 
+#include <signal.h>
 #include <stdint.h>
 #include <strings.h>
 #include <unistd.h>
@@ -122,6 +124,23 @@ void RunLose(const host::ScriptWords&)
     ddraw::LoseAllSurfacesNow();
 }
 
+int SignalNumber(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), "TERM") == 0) return SIGTERM;
+    if (strcasecmp(name.c_str(), "HUP") == 0) return SIGHUP;
+    return 0;
+}
+
+std::string CheckSignal(const host::ScriptWords& words)
+{
+    return words.size() == 2 && SignalNumber(words[1]) ? "" : "'" + words[0] + "' wants TERM or HUP";
+}
+
+void RunSignal(const host::ScriptWords& words)
+{
+    raise(SignalNumber(words[1]));
+}
+
 } // namespace
 
 void RegisterScriptCommands()
@@ -131,6 +150,7 @@ void RegisterScriptCommands()
         {"kill", "kill OPERATION [skip K]", true, CheckKill, RunKill},
         {"wait", "wait FILE", false, CheckWait, RunWait},
         {"lose", "lose", false, CheckLose, RunLose},
+        {"signal", "signal TERM|HUP", false, CheckSignal, RunSignal},
     });
 }
 

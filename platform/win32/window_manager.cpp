@@ -272,6 +272,7 @@ void ResetWindows()
     s.shift = s.control = false;
     s.lastClickButton = -1;
     s.modalDepth = 0;
+    s.timers.clear();
     ResetKeys();
     Classes().clear();
 }

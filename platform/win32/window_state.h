@@ -50,6 +50,14 @@ constexpr uint32_t kWindowMagic = 0x57494E44; // "WIND"
 // Desktop position of minimised windows, as the classic system parks them.
 constexpr int kIconicPosition = -32000;
 
+// A window timer (SetTimer): due once `interval` ms have passed since `started`.
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT interval; // ms
+    DWORD started; // GetTickCount when set or when its last WM_TIMER was taken
+};
+
 struct WindowState {
     std::vector<Window*> windows; // every record ever created (destroyed ones included)
     HWND active = nullptr;        // the active top-level window of the application
@@ -66,6 +74,7 @@ struct WindowState {
     DWORD lastClickTime = 0;
     int lastClickX = 0, lastClickY = 0;
     int modalDepth = 0; // message boxes open
+    std::vector<Timer> timers;
 };
 
 WindowState& State();
@@ -106,6 +115,15 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Take host events until some message is queued or the host has none (wait:
 // block until one arrives). Returns false when waiting found nothing ever.
 bool PumpHostEvents(bool wait);
+
+// The WM_TIMER of a due timer that matches the filter (timers.cpp); with
+// `remove` the timer starts its next interval.
+bool TakeTimer(MSG* out, HWND filter, UINT first, UINT last, bool remove);
+
+// A SIGTERM or SIGHUP that came since the last look: the session-end
+// messages to the windows (session_end.cpp). Called wherever the program
+// looks for or waits for messages.
+void DeliverSessionEnd();
 
 // Turn one host event into messages (input.cpp).
 void TranslateHostEvent(const host::Event& event);

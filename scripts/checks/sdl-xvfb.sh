@@ -10,7 +10,9 @@
 # with the pointer gone past any edge of the window after a click, the view
 # stands; the click that brings the window back from another application opens
 # the menu it lands on; Escape ends it with exit code 0. Without "Win" the
-# window covers the display.
+# window covers the display. With "Save", Escape and the close box in the
+# unsaved-edits question are Cancel, and SIGTERM ends the editor without a
+# question, its edit kept in the recovery journal.
 # Without a GPU the window surface is the way to the screen; the texture way
 # (W32_PRESENT=texture) shows the same pixels, windowed and scaled to full
 # screen, and the window shows exactly what the program presented (the
@@ -27,7 +29,7 @@ QM_OUT="$build/sdl-check"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert identify compare perl
+qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert identify compare perl cmp
 
 qm_build_linux "$build"
 exe="$QM_LINUX_EXE"
@@ -252,6 +254,71 @@ same_as_surface() {
     end_with_escape "$name"
 }
 same_as_surface windowed-texture windowed-still Win
+
+# --- The unsaved-edits question in a real box (`Save`) ----------------------------
+# SDL's box, as a user meets it: Escape in it, and its close box (the window
+# manager's close, Alt+F4 in openbox), are Cancel: the editor stays. The end
+# of the session (SIGTERM) asks nothing, ends in order and keeps the edit in
+# the recovery journal. The level itself is never written.
+# The box is the window named exactly as the program (its own title has a
+# '*' by now); xdotool's search does not always see SDL's box, the tree does.
+question_box() {
+    local main
+    main="$(printf '0x%x' "$win")"
+    xwininfo -root -tree 2>/dev/null | grep -F "\"$QM_TITLE\": " | awk '{ print $1 }' | grep -vx "$main" | head -1
+}
+check_question() {
+    local how="$1" box="" i
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool key Escape
+    for i in $(seq 1 50); do
+        box="$(question_box)"
+        [[ -n "$box" ]] && break
+        sleep 0.2
+    done
+    if [[ -z "$box" ]]; then
+        qm_fail "save: Escape with an unsaved edit shows no question"
+        return
+    fi
+    xdotool windowactivate --sync "$((box))" 2>/dev/null
+    sleep 0.5
+    if [[ "$how" == escape ]]; then xdotool key Escape; else xdotool key alt+F4; fi
+    for i in $(seq 1 50); do
+        [[ -z "$(question_box)" ]] && break
+        sleep 0.2
+    done
+    sleep 1
+    box="$(question_box)"
+    qm_expect "save: the question's $how is Cancel: the box is gone and the editor runs on" \
+        bash -c "[[ -z '$box' ]] && kill -0 $pid"
+}
+rm -f "$run/norvask.log" "$run/.level.dat.journal"
+cp "$run/level.dat" "$QM_OUT/level-before.dat"
+xdotool mousemove $((QM_DESKTOP_W / 2)) $((QM_DESKTOP_H / 2))
+qm_start save "$run" timeout 180 "$exe" Win Save
+pid=$QM_PID
+if win="$(qm_find_window "$pid" 60)"; then
+    read -r x y w h <<<"$(qm_geometry "$win")"
+    wait_for_frames save-first
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --sync $((x + 320)) $((y + 300))
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+    check_question escape
+    check_question close
+    editor="$(xdotool getwindowpid "$win" 2>/dev/null)"
+    [[ -n "$editor" ]] && kill -TERM "$editor"
+    rc="$(qm_wait_exit save 30)"
+    qm_expect "save: SIGTERM ends the editor in order without a question (exit $rc)" test "$rc" = 0
+    qm_expect "save: the log ends with \"Log OK\"" bash -c "tail -1 '$run/norvask.log' | grep -qxF -- $'Log OK\r'"
+    qm_expect "save: the edit waits in the recovery journal" test -s "$run/.level.dat.journal"
+    qm_expect "save: level.dat is as it was" cmp -s "$run/level.dat" "$QM_OUT/level-before.dat"
+else
+    qm_fail "save: no window \"$QM_TITLE\" appeared"
+fi
+rm -f "$run/.level.dat.journal"
 
 # --- Full screen ------------------------------------------------------------------
 rm -f "$run/norvask.log"

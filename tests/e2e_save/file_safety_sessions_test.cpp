@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_save/save_script.h"
+#include "tests/support/save_script.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ using namespace qmtest;
 namespace fs = std::filesystem;
 
 const std::string EDIT = START + Stroke(300, 300, 6) + Ctrl('S');
-const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
 
 // The level a session of `script` saves, from `level`, with nothing in the way.
 std::string Saved(const std::string& script, const std::string& level)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_save/save_script.h"
+#include "tests/support/save_script.h"
 
 namespace {
 

@@ -17,19 +17,15 @@
 #include <vector>
 
 #include "controls/palette.h"
-#include "tests/e2e_save/save_script.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/save_script.h"
 #include "tests/support/session.h"
 
 namespace {
 
 using namespace qmtest;
-
-const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
-const char* const TITLE_UNSAVED = "w32: window title \"Quenmoor World Editor *\"";
-const char* const QUESTION = "\"Save changes to level.dat?\"";
 
 const std::string A = Stroke(300, 300, 6);
 const std::string B = Stroke(350, 320, 4, "right");

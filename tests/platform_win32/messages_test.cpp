@@ -284,6 +284,121 @@ TEST_F(QueueTest, MessageBoxIsModalAndDispatchesWhileUp)
     }
 }
 
+TEST_F(QueueTest, EscapeAndTheCloseBoxMeanCancelWhereTheBoxHasItAndReturnTheDefault)
+{
+    const struct {
+        UINT type;
+        int gesture; // a button, 0 for Return, or Escape / the close box
+        int expected;
+        bool shownAgain; // the gesture did nothing: the box stayed for the next one
+    } cases[] = {
+        {MB_YESNOCANCEL, w32::kAnswerEscape, IDCANCEL, false},
+        {MB_YESNOCANCEL | MB_DEFBUTTON1, w32::kAnswerClose, IDCANCEL, false},
+        {MB_OKCANCEL, w32::kAnswerClose, IDCANCEL, false},
+        {MB_RETRYCANCEL, w32::kAnswerEscape, IDCANCEL, false},
+        {MB_OK | MB_ICONERROR, w32::kAnswerEscape, IDOK, false},
+        {MB_OK, w32::kAnswerClose, IDOK, false},
+        // No Cancel: Escape and the close box do nothing; then Return.
+        {MB_YESNO | MB_DEFBUTTON2, w32::kAnswerEscape, IDNO, true},
+        {MB_YESNO, w32::kAnswerClose, IDYES, true},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, w32::kAnswerClose, IDIGNORE, true},
+        // Return takes the default button, wherever it is.
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, 0, IDNO, false},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL, false},
+        {MB_OKCANCEL | MB_DEFBUTTON3, 0, IDOK, false}, // past the last button: the first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.type << std::dec << " " << c.gesture);
+        w32::AnswerNextMessageBox(c.gesture);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBoxA(window, "text", "caption", c.type), c.expected);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("does nothing in this box") != std::string::npos, c.shownAgain) << said;
+    }
+}
+
+// A host whose boxes cannot be shown, or are always closed at once.
+class BoxlessHost : public w32::host::HeadlessHost {
+public:
+    explicit BoxlessHost(int answer) : HeadlessHost(1024, 768, false, {}, "(tests)"), answer_(answer) {}
+    int MessageBox(const w32::host::MessageBoxRequest&) override
+    {
+        ++shown;
+        return answer_;
+    }
+    int shown = 0;
+
+private:
+    int answer_;
+};
+
+TEST(MessageBoxHost, ABoxTheHostCannotShowFailsAndAClosedOneMeansCancel)
+{
+    w32::UseHeadlessHost();
+    w32::ResetLayer();
+    auto* host = new BoxlessHost(w32::host::kBoxNotShown);
+    w32::host::Install(host);
+    ::testing::internal::CaptureStderr();
+    SetLastError(0);
+    EXPECT_EQ(MessageBoxA(nullptr, "Save changes to level.dat?", "Quenmoor World Editor", MB_YESNOCANCEL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be shown; MessageBoxA fails"),
+              std::string::npos);
+
+    auto* closing = new BoxlessHost(w32::host::kBoxClosed);
+    w32::host::Install(closing);
+    EXPECT_EQ(MessageBoxA(nullptr, "Save changes to level.dat?", "Quenmoor World Editor", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(closing->shown, 1);
+    // A Yes/No box cannot be closed: shown again, and a host that never lets
+    // it be answered does not keep the program for ever.
+    EXPECT_EQ(MessageBoxA(nullptr, "Direct3D7 FAILED!\nTry again?", "Quenmoor World Editor", MB_YESNO), 0);
+    EXPECT_GT(closing->shown, 2);
+    w32::host::Install(new w32::host::HeadlessHost(1024, 768, false, {}, "(tests)"));
+}
+
+TEST_F(QueueTest, TimersComeAfterEverythingElseOnceTheirIntervalHasPassed)
+{
+    w32::SetTicks(1000);
+    ASSERT_EQ(SetTimer(window, 7, 100, nullptr), (UINT_PTR)7);
+    MSG msg;
+    w32::AdvanceTicks(99);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "not yet due";
+    w32::AdvanceTicks(1);
+    PostMessageA(window, WM_USER, 0, 0);
+    InvalidateRect(window, nullptr, FALSE);
+    // Posted messages first, then WM_PAINT, then the timer.
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_PAINT);
+    DispatchMessageA(&msg);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_TIMER);
+    EXPECT_TRUE(WaitMessage()) << "a due timer is something to wake for";
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, (UINT)WM_TIMER);
+    EXPECT_EQ(msg.hwnd, window);
+    EXPECT_EQ(msg.wParam, (WPARAM)7);
+    // Taken: the next one is a whole interval away, and never two at once.
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    w32::AdvanceTicks(250);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_TIMER);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+
+    EXPECT_TRUE(KillTimer(window, 7));
+    w32::AdvanceTicks(1000);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_FALSE(KillTimer(window, 7));
+    EXPECT_EQ(SetTimer(nullptr, 1, 100, nullptr), (UINT_PTR)0) << "thread timers are not supported";
+
+    // A window's timers end with it.
+    ASSERT_EQ(SetTimer(window, 8, 10, nullptr), (UINT_PTR)8);
+    DestroyWindow(window);
+    w32::AdvanceTicks(100);
+    for (int i = 0; i < 10 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) EXPECT_NE(msg.message, (UINT)WM_TIMER);
+}
+
 TEST_F(QueueTest, QuitInsideAMessageBoxReachesTheCallersLoop)
 {
     PostQuitMessage(4);

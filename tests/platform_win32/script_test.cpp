@@ -96,6 +96,53 @@ TEST_F(ScriptTest, AnswersFailuresAndScreenshots)
     for (POINT p : {POINT{0, 0}, POINT{319, 239}}) EXPECT_EQ(image.Pixel(p.x, p.y), w32::PixelToColorref(pixel));
 }
 
+TEST_F(ScriptTest, EscapeAndTheCloseBoxInABoxWithoutCancelDoNothingAndTheBoxStays)
+{
+    // The probe's box is Yes/No with No as the default: Escape and the close
+    // box do nothing there, so the box stays up and takes the next gesture
+    // (none scripted: Return, its default).
+    Outcome run = Session("answer escape\nkeydown 77\nkeyup 77\nanswer close\nkeydown 77\nkeyup 77\n"
+                          "answer yes\nkeydown 77\nkeyup 77\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("\"Probe?\" -> Escape does nothing in this box\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"Probe?\" -> the close box does nothing in this box\n"), std::string::npos) << run.err;
+    std::string answers;
+    for (size_t at = run.out.find("answer "); at != std::string::npos; at = run.out.find("answer ", at + 1))
+        answers += run.out.substr(at, run.out.find('\n', at) - at + 1);
+    EXPECT_EQ(answers, "answer 7\nanswer 7\nanswer 6\n") << run.out;
+}
+
+TEST_F(ScriptTest, TermAndHupEndTheSessionAsOnWindows)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        const char* args;
+        const char* messages; // what the window heard, in order
+        int exitCode;
+    } cases[] = {
+        // The window stays after WM_ENDSESSION: the process ends as the
+        // session does, by the signal itself.
+        {"SIGTERM, the window stays", "frames 2\nsignal TERM\nframes 2\n", "win",
+         "QUERYENDSESSION 0x1\nENDSESSION 1 0x1\n", 128 + 15},
+        {"SIGHUP is a logoff", "frames 2\nsignal HUP\nframes 2\n", "win",
+         "QUERYENDSESSION 0x80000000\nENDSESSION 1 0x80000000\n", 128 + 1},
+        // The program ends by itself: its loop runs to its end.
+        {"the program leaves", "frames 2\nsignal TERM\nframes 2\n", "leave",
+         "QUERYENDSESSION 0x1\nENDSESSION 1 0x1\nACTIVATE 0 0\nKILLFOCUS\nDESTROY\nexit 0\n", 0},
+        // The program refuses: the session goes on and the script ends it.
+        {"the program refuses", "frames 2\nsignal TERM\nframes 2\n", "refuse",
+         "QUERYENDSESSION 0x1\nENDSESSION 0 0x1\nframe ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = Session(c.script, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(run.Has(c.messages)) << run.out;
+    }
+    EXPECT_NE(Session("signal KILL\n").err.find("session.txt:1: 'signal' wants TERM or HUP"), std::string::npos);
+}
+
 TEST_F(ScriptTest, ScriptEndSendsEscape)
 {
     Outcome run = Session("frames 2\n", "");
@@ -114,6 +161,7 @@ TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
         {"jump 3\n", "session.txt:1: unknown command 'jump'"},
         {"press thumb\n", "session.txt:1: 'press' wants left, right or middle"},
         {"keydown F13\n", "session.txt:1: 'keydown' wants"},
+        {"answer yes maybe\n", "session.txt:1: 'answer' wants one or more of yes, no, ok, cancel"},
         {"frames 1\nLose now\n", "session.txt:2: 'Lose' takes no arguments"}, // the layer's own command
         {"frames 1\nscreenshot /no/such/dir/x.png\n", "session.txt:2: cannot write the screenshot"},
     };

@@ -6,8 +6,10 @@
 // active it "draws" one frame per loop turn: it presents a picture whose
 // colour is the frame number (with the argument "blind" it presents nothing,
 // like a program whose frames keep failing). Keys: Escape closes, M asks a yes/no question,
-// F opens "probe.dat" for reading and logs the result. It first prints its
-// command line: "command line [...]".
+// F opens "probe.dat" for reading and logs the result. At the session's end it logs
+// WM_QUERYENDSESSION and WM_ENDSESSION; with "refuse" it refuses the end, with "leave" it
+// destroys its window on WM_ENDSESSION and so ends by itself.
+// It first prints its command line: "command line [...]".
 #include "host/host.h"
 
 #include <windows.h>
@@ -22,6 +24,8 @@ namespace {
 HWND mainWindow;
 int active;
 bool blind;
+bool refuse; // answers WM_QUERYENDSESSION with FALSE
+bool leave;  // destroys its window on WM_ENDSESSION
 unsigned frames;
 
 void Frame()
@@ -57,6 +61,16 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEWHEEL: printf("MOUSEWHEEL %d\n", GET_WHEEL_DELTA_WPARAM(wParam)); break;
     case WM_SYSCOMMAND: printf("SYSCOMMAND %#x\n", (unsigned)wParam); break;
     case WM_CLOSE: printf("CLOSE\n"); break;
+    case WM_QUERYENDSESSION:
+        printf("QUERYENDSESSION %#lx\n", (unsigned long)lParam);
+        fflush(stdout);
+        if (refuse) return FALSE;
+        break;
+    case WM_ENDSESSION:
+        printf("ENDSESSION %u %#lx\n", (unsigned)wParam, (unsigned long)lParam);
+        fflush(stdout);
+        if (wParam && leave) DestroyWindow(hwnd);
+        return 0;
     case WM_PAINT:
         printf("PAINT\n");
         if (!active) Frame();
@@ -105,6 +119,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     SetFocus(mainWindow);
     const bool windowed = strcmp(commandLine, "win") == 0;
     blind = strcmp(commandLine, "blind") == 0;
+    refuse = strcmp(commandLine, "refuse") == 0;
+    leave = strcmp(commandLine, "leave") == 0;
     const int w = windowed ? 320 + 2 * GetSystemMetrics(SM_CXDLGFRAME) : GetSystemMetrics(SM_CXSCREEN);
     const int h = windowed ? 240 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION)
                            : GetSystemMetrics(SM_CYSCREEN);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@
 namespace qmtest {
 
 constexpr size_t GRID_BYTES = 32768;
+extern const char* const TITLE_CLEAN;   // the host's line for the title of ./level.dat without '*'
+extern const char* const TITLE_UNSAVED; // ... and with it
+extern const char* const QUESTION;      // "Save changes to level.dat?", as the host quotes it
 
 // Islands in the sea, then `tail` bytes that the editor must never change;
 // another `seed` gives other islands and another tail.
@@ -24,6 +28,9 @@ std::string Level(size_t tail, int seed = 0);
 
 // The bytes of a file; "" when there is none.
 std::string ReadAll(const std::string& path);
+
+// A file's grid as heights (a short file leaves the rest 0).
+std::vector<uint16_t> HeightsOf(const std::string& bytes);
 
 // Script pieces. A stroke of the left (raise) or right (lower) button held for
 // `frames` frames at (x, y); Ctrl with a key, by virtual-key code.
@@ -49,6 +56,9 @@ std::string LastTitle(const std::string& errors);
 
 // The message boxes, in order: their texts and answers, one "TEXT -> ANSWER" a line.
 std::vector<std::string> Boxes(const std::string& errors);
+
+// The answers of the message boxes in order, e.g. "Yes Cancel ".
+std::string BoxAnswers(const std::string& errors);
 
 // Another program's work on the session's folder, done while the editor holds
 // at the script's "wait go" line, and only once its title shows an unsaved

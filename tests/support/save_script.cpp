@@ -1,5 +1,5 @@
 // save_script.cpp -- levels, script pieces and report readers for the `Save` keyword's sessions
-#include "tests/e2e_save/save_script.h"
+#include "tests/support/save_script.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,9 @@
 
 namespace qmtest {
 
+const char* const TITLE_CLEAN = "w32: window title \"Quenmoor World Editor\"";
+const char* const TITLE_UNSAVED = "w32: window title \"Quenmoor World Editor *\"";
+const char* const QUESTION = "\"Save changes to level.dat?\"";
 const std::string START = "move 320 240\nframes 3\n";
 
 std::string Level(size_t tail, int seed)
@@ -36,6 +39,14 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint16_t> HeightsOf(const std::string& bytes)
+{
+    std::vector<uint16_t> heights(GRID_BYTES / 2);
+    for (size_t i = 0; i < heights.size() && 2 * i + 1 < bytes.size(); ++i)
+        heights[i] = (uint16_t)((uint8_t)bytes[2 * i] | (uint8_t)bytes[2 * i + 1] << 8);
+    return heights;
 }
 
 std::string Stroke(int x, int y, int frames, const char* button)
@@ -104,6 +115,18 @@ std::vector<std::string> Boxes(const std::string& errors)
         boxes.push_back(errors.substr(start, errors.find('\n', start) - start));
     }
     return boxes;
+}
+
+std::string BoxAnswers(const std::string& errors)
+{
+    std::string answers;
+    for (size_t at = errors.find("w32: message box"); at != std::string::npos;
+         at = errors.find("w32: message box", at + 1)) {
+        const size_t end = errors.find('\n', at);
+        const size_t arrow = errors.rfind("-> ", end);
+        if (arrow != std::string::npos && arrow > at) answers += errors.substr(arrow + 3, end - arrow - 3) + " ";
+    }
+    return answers;
 }
 
 SessionOptions Meanwhile(std::function<void(const std::string& dir)> change, SessionOptions options)
