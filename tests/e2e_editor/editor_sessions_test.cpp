@@ -166,18 +166,22 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
 
     struct Marks {
         const char* file;
-        int markedRow;
+        const char* marked;
     };
-    for (Marks m : {Marks{"view-open.png", 0}, Marks{"view-mapwire.png", 1}, Marks{"view-wireframe.png", 2}}) {
+    const char* const modes[] = {"Map", "Map Wireframe", "Wireframe"};
+    for (Marks m : {Marks{"view-open.png", "Map"}, Marks{"view-mapwire.png", "Map Wireframe"},
+                    Marks{"view-wireframe.png", "Wireframe"}}) {
         SCOPED_TRACE(m.file);
         Image image = Shot(s, m.file);
         ASSERT_TRUE(PopupOpen(image, VIEW_ITEM));
-        if (m.markedRow == 0) {
+        if (std::string(m.marked) == "Map") {
             EXPECT_TRUE(MatchesReference(image, PopupRect(image, VIEW_ITEM), "view-menu"));
         }
-        for (int row = 0; row < 3; ++row)
-            EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, row), row == m.markedRow ? WHITE_COLOR : FACE_COLOR)) << row;
-        EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, 4), FACE_COLOR)); // "Brush" is never marked
+        for (const char* mode : modes)
+            EXPECT_TRUE(
+                Is(image, RowBackground("View", mode), std::string(mode) == m.marked ? WHITE_COLOR : FACE_COLOR))
+                << mode;
+        EXPECT_TRUE(Is(image, RowBackground("View", "Brush"), FACE_COLOR)); // "Brush" is never marked
     }
 
     Image map = Shot(s, "map.png"), mapwire = Shot(s, "mapwire.png"), wire = Shot(s, "wireframe.png");
@@ -282,12 +286,12 @@ TEST(EditorSessions, OptionsToggleWireBackAndDithering)
     Image marks = Shot(s, "options-wireback.png");
     ASSERT_TRUE(PopupOpen(marks, OPTIONS_ITEM));
     EXPECT_TRUE(MatchesReference(marks, PopupRect(marks, OPTIONS_ITEM), "options-menu"));
-    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 0), WHITE_COLOR)); // Wire Back
-    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 1), WHITE_COLOR)); // Dithering
+    EXPECT_TRUE(Is(marks, RowBackground("Options", "Wire Back"), WHITE_COLOR)); // Wire Back
+    EXPECT_TRUE(Is(marks, RowBackground("Options", "Dithering"), WHITE_COLOR)); // Dithering
     Image noDitherMarks = Shot(s, "options-nodither.png");
     ASSERT_TRUE(PopupOpen(noDitherMarks, OPTIONS_ITEM));
-    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 0), FACE_COLOR));
-    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 1), FACE_COLOR));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground("Options", "Wire Back"), FACE_COLOR));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground("Options", "Dithering"), FACE_COLOR));
 
     Image ditherOff = Shot(s, "dither-off.png"), ditherOn = Shot(s, "dither-on.png");
     EXPECT_LT(Roughness(ditherOff, LOWER_HALF) * 2, Roughness(ditherOn, LOWER_HALF));
@@ -316,7 +320,7 @@ TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
     EXPECT_TRUE(MatchesReference(about, PopupRect(about, ABOUT_ITEM), "about-menu"));
     EXPECT_TRUE(MatchesReference(about, MENU_BAR, "menu-bar-about-held"));
     EXPECT_TRUE(Is(about, {frame.right, frame.bottom}, DARK_EDGE)); // the outer corner, 154 x 148 on
-    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20); // grey text: 310 pixels of it
+    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20);     // grey text: 310 pixels of it
     EXPECT_EQ(CountColour(about, RECT{firstRow.left, firstRow.top, contact.right, contact.bottom}, Gdi(BLACK_COLOR)),
               0);
     // Still open and unchanged, its shadow too.
@@ -376,7 +380,7 @@ TEST(EditorSessions, ChoosingLandscapeInEditClosesTheMenuAndChangesNothing)
     for (const char* file : {"edit-open.png", "edit-again.png"}) {
         Image image = Shot(s, file);
         ASSERT_TRUE(PopupOpen(image, EDIT_ITEM)) << file;
-        EXPECT_TRUE(Is(image, RowBackground(EDIT_ITEM, 0), WHITE_COLOR)) << file; // still marked
+        EXPECT_TRUE(Is(image, RowBackground("Edit", "Landscape"), WHITE_COLOR)) << file; // still marked
     }
     Image before = Shot(s, "before.png"), after = Shot(s, "after.png");
     EXPECT_FALSE(PopupOpen(after, EDIT_ITEM));

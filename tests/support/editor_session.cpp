@@ -36,10 +36,21 @@ POINT RowPoint(const std::string& item, const std::string& row)
 {
     return InRow(MenuRowRect(item, row));
 }
+namespace {
+// Inside the row, left of its text: the row's background.
+POINT RowFace(const RECT& r)
+{
+    return POINT{r.left + 1, r.top + 1};
+}
+} // namespace
+
 POINT RowBackground(int item, int row)
 {
-    const RECT& r = Item(item).rows.at((size_t)row).rect;
-    return POINT{r.left + 1, r.top + 1};
+    return RowFace(Item(item).rows.at((size_t)row).rect);
+}
+POINT RowBackground(const std::string& item, const std::string& row)
+{
+    return RowFace(MenuRowRect(item, row));
 }
 
 std::string HillyLevel()

@@ -29,6 +29,7 @@ POINT ItemCentre(int item);
 POINT RowPoint(int item, int row);
 POINT RowPoint(const std::string& item, const std::string& row); // by the labels
 POINT RowBackground(int item, int row);
+POINT RowBackground(const std::string& item, const std::string& row); // by the labels
 
 class EditorScript {
 public:
