@@ -32,15 +32,23 @@ auto ForDepthFunc(int func, Pick pick)
     }
 }
 
-// pick.template operator()<Func, Blend, Fog>(): the instantiation of a pixel
-// routine for a depth function, blending and fog.
+// pick.template operator()<Func, Blend, Fog, Probe>(): the instantiation of
+// a pixel routine for the pixel state's depth function, blending and fog.
+// Under a probe (PixelState::probe, a test hook) the routine computes every
+// attribute and writes the probed one instead of a colour, its depth test
+// always passing: one routine with or without depth, whatever the state.
 template <class Pick>
-auto ForPixelRoutine(int func, bool blend, bool fog, Pick pick)
+auto ForPixelRoutine(const PixelState& ps, Pick pick)
 {
-    return ForDepthFunc(func, [&]<int Func>() {
-        if (blend)
-            return fog ? pick.template operator()<Func, true, true>() : pick.template operator()<Func, true, false>();
-        return fog ? pick.template operator()<Func, false, true>() : pick.template operator()<Func, false, false>();
+    if (ps.probe >= 0)
+        return ps.depthTest ? pick.template operator()<D3DCMP_ALWAYS, true, true, true>()
+                            : pick.template operator()<0, true, true, true>();
+    return ForDepthFunc(DepthFuncOf(ps), [&]<int Func>() {
+        if (ps.blend)
+            return ps.fog ? pick.template operator()<Func, true, true, false>()
+                          : pick.template operator()<Func, true, false, false>();
+        return ps.fog ? pick.template operator()<Func, false, true, false>()
+                      : pick.template operator()<Func, false, false, false>();
     });
 }
 

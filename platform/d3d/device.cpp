@@ -85,6 +85,8 @@ std::atomic<SpanPath>& SpanPathSlot()
     return path;
 }
 
+std::atomic<int> probeSlot{-1};
+
 // Once per state, whatever values follow.
 void ReportUnsupported(DWORD type, DWORD value)
 {
@@ -116,6 +118,10 @@ void UseSpanPath(SpanPath path)
 void UseScalarSpans(bool scalar)
 {
     UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest);
+}
+void ProbeAttribute(int attribute)
+{
+    probeSlot.store(attribute >= 0 && attribute < kAttributeCount ? attribute : -1, std::memory_order_relaxed);
 }
 bool VectorSpansAvailable()
 {
@@ -192,10 +198,12 @@ void Device::Resolve(const RenderTarget& t)
 {
     bool depth = t.depth != nullptr;
     SpanPath path = RequestedSpanPath();
+    int probe = probeSlot.load(std::memory_order_relaxed);
     if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_
-        && path == resolvedPath_)
+        && path == resolvedPath_ && probe == resolved_.pixel.probe)
         return;
     ResolveState(state_, t.width, t.height, depth, &resolved_);
+    resolved_.pixel.probe = probe;
     routines_ = SelectRoutines(resolved_.pixel, path);
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;

@@ -19,7 +19,7 @@
 namespace w32::d3d {
 namespace {
 
-template <int Func, bool Blend, bool Fog>
+template <int Func, bool Blend, bool Fog, bool Probe>
 inline void PlotFixed(const RasterContext& ctx, int x, int y, int64_t z, const int* c)
 {
     const RenderTarget& t = ctx.target;
@@ -30,18 +30,22 @@ inline void PlotFixed(const RasterContext& ctx, int x, int y, int64_t z, const i
         if (!DepthPasses<Func>(zi, *d)) return;
         if (ps.depthWrite) *d = (uint16_t)zi;
     }
-    WriteColor<Blend, Fog>(ps, t.color + (ptrdiff_t)y * t.pitch + x, c, ps.threshold[y & 3][x & 3]);
+    uint16_t* pixel = t.color + (ptrdiff_t)y * t.pitch + x;
+    if (Probe)
+        *pixel = (uint16_t)std::clamp(c[ps.probe], 0, AttributeOne(ps.probe));
+    else
+        WriteColor<Blend, Fog>(ps, pixel, c, ps.threshold[y & 3][x & 3]);
 }
 
-template <int Func, bool Blend, bool Fog>
+template <int Func, bool Blend, bool Fog, bool Probe>
 inline void Plot(const RasterContext& ctx, int x, int y, int64_t z, const float* a)
 {
     int c[kAttributeCount];
     ToFixed(a, c);
-    PlotFixed<Func, Blend, Fog>(ctx, x, y, z, c);
+    PlotFixed<Func, Blend, Fog, Probe>(ctx, x, y, z, c);
 }
 
-template <int Func, bool Blend, bool Fog>
+template <int Func, bool Blend, bool Fog, bool Probe>
 void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes* planes)
 {
     const ViewportState& vp = *ctx.viewport;
@@ -69,19 +73,17 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
         // the triangle's planes at each pixel centre, each kept within the
         // triangle's vertex values, so that they meet the solid fill.
         const TrianglePlanes& p = *planes;
-        int lo[kAttributeCount], hi[kAttributeCount];
-        for (int k = 0; k < kUsed; ++k) {
-            lo[k] = RoundToInt(p.minA[k] * AttributeScale(k));
-            hi[k] = RoundToInt(p.maxA[k] * AttributeScale(k));
-        }
+        int16_t lo[kAttributeCount], hi[kAttributeCount];
+        for (int k = 0; k < kUsed; ++k) AttributeRange(p, k, &lo[k], &hi[k]);
         int c[kAttributeCount] = {0, 0, 0, kQ15One, kQ15One};
         for (int m = m0; m <= m1; ++m) {
             if (minor >= nlo && minor <= nhi) {
                 int px = xMajor ? m : (int)minor, py = xMajor ? (int)minor : m;
                 float a[kAttributeCount];
                 RowStart(p, px, py, a);
-                for (int k = 0; k < kUsed; ++k) c[k] = std::clamp(RoundToInt(a[k] * AttributeScale(k)), lo[k], hi[k]);
-                PlotFixed<Func, Blend, Fog>(ctx, px, py, std::clamp(p.DepthAt(px, py), p.minZ, p.maxZ), c);
+                for (int k = 0; k < kUsed; ++k)
+                    c[k] = std::clamp(RoundToInt(a[k] * AttributeScale(k)), (int)lo[k], (int)hi[k]);
+                PlotFixed<Func, Blend, Fog, Probe>(ctx, px, py, std::clamp(p.DepthAt(px, py), p.minZ, p.maxZ), c);
             }
             minor += stepMinor;
             rem += stepRem;
@@ -101,7 +103,7 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
             float zf = a->z + t * (b->z - a->z);
             int64_t z = llroundf(zf * (float)(1 << kDepthFractionBits));
             for (int k = 0; k < kAttributeCount; ++k) c[k] = a->attr[k] + t * (b->attr[k] - a->attr[k]);
-            Plot<Func, Blend, Fog>(ctx, x, y, z, c);
+            Plot<Func, Blend, Fog, Probe>(ctx, x, y, z, c);
         }
         minor += stepMinor;
         rem += stepRem;
@@ -116,8 +118,8 @@ void Line(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& 
 
 LineFn SelectLine(const PixelState& ps)
 {
-    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
-                           []<int Func, bool Blend, bool Fog>() -> LineFn { return Line<Func, Blend, Fog>; });
+    return ForPixelRoutine(
+        ps, []<int Func, bool Blend, bool Fog, bool Probe>() -> LineFn { return Line<Func, Blend, Fog, Probe>; });
 }
 
 } // namespace w32::d3d

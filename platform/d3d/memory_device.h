@@ -25,4 +25,13 @@ bool VectorSpansAvailable();
 void UseSpanPath(SpanPath path);
 bool SpanPathAvailable(SpanPath path);
 
+// For tests of the shaded values: while `attribute` is one of kRed, kGreen,
+// kBlue, kAlpha, kFog (vertex_stage.h), every draw writes at each pixel,
+// instead of a colour, that attribute's value as the pixel routines hand it
+// to shading: colour channels 8.7 (0..32640), alpha and fog factor Q15
+// (0..32767). The depth test passes always (depth is written as the state
+// says); blending, fog and dither do not apply. Any other value (-1) draws
+// normally again. Read when a device resolves its state for a draw.
+void ProbeAttribute(int attribute);
+
 } // namespace w32::d3d

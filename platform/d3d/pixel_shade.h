@@ -34,6 +34,12 @@ constexpr float kFogScale = 32767.0f;
 constexpr int kLevel5 = 15934; // 31·256/32640 in Q16: 8.7 colour to 5-bit level, 8 fraction bits
 constexpr int kLevel6 = 32382; // 63·256/32640 in Q16
 
+// The fixed-point value of an attribute's 1 (255 for colours).
+inline int AttributeOne(int k)
+{
+    return k >= kAlpha ? kQ15One : kColorOne;
+}
+
 // The scale from an attribute's float value to its fixed-point value.
 inline float AttributeScale(int k)
 {
@@ -48,6 +54,21 @@ inline int RoundToInt(float v)
 #else
     return (int)lrintf(v);
 #endif
+}
+
+// What a 16-bit saturating operation keeps of v.
+inline int Saturate16(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+
+// Attribute k's vertex values in the triangle with planes `p`, fixed point,
+// within 0..one: the range that none of its interpolated values may leave.
+inline void AttributeRange(const TrianglePlanes& p, int k, int16_t* lo, int16_t* hi)
+{
+    const float scale = AttributeScale(k);
+    *lo = (int16_t)std::clamp(RoundToInt(p.minA[k] * scale), 0, AttributeOne(k));
+    *hi = (int16_t)std::clamp(RoundToInt(p.maxA[k] * scale), 0, AttributeOne(k));
 }
 
 template <int Func>

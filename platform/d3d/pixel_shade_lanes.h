@@ -23,12 +23,6 @@ struct ShadeConstants {
     }
 };
 
-template <class L>
-inline typename L::H Clamp(typename L::H v, typename L::H hi)
-{
-    return L::HMin(L::HMax(v, L::HSet(0)), hi);
-}
-
 // x · factor, the integer steps of BlendTerm.
 template <class L>
 inline typename L::H Term(int factor, typename L::H x, typename L::H s, typename L::H d, typename L::H as)

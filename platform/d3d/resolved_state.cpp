@@ -194,6 +194,7 @@ void ResolveState(const DeviceState& s, int targetWidth, int targetHeight, bool 
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 20; ++x) p.thresholdRow[y][x] = (uint16_t)p.threshold[y][x & 3];
     for (int i = 0; i < 3; ++i) p.fogFixed[i] = (int)p.fogColor[i] * 128;
+    p.probe = -1;
 
     out->primitive.fillMode = (int)rs[D3DRENDERSTATE_FILLMODE];
     out->primitive.cullMode = (int)rs[D3DRENDERSTATE_CULLMODE];

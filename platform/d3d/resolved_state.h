@@ -69,6 +69,7 @@ struct PixelState {
     int srcBlend, dstBlend;       // D3DBLEND_*, BOTHSRCALPHA forms already expanded
     int threshold[4][4];          // t·256 added before truncation to RGB565: 128 everywhere, or the Bayer pattern
     uint16_t thresholdRow[4][20]; // threshold[y][x & 3] for x = 0..19, so that 16 in a row load at once
+    int probe;                    // a test hook (ProbeAttribute): the attribute written instead of the colour; -1 none
 };
 
 struct PrimitiveState {

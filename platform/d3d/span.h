@@ -37,19 +37,25 @@ inline void RowStart(const TrianglePlanes& p, int x, int y, float a[kAttributeCo
 
 // Attributes along a row in fixed point: every 16 pixels (counted from the
 // row's first pixel) a base value is rounded from the float plane, and the
-// pixels in between add a rounded per-pixel step in 16-bit arithmetic. The
-// vector routines hold those 16 pixels in one register; the scalar one
+// pixels in between add a rounded per-pixel step times their place in the
+// group. Every operation saturates to 16 bits (the rounding, the product, the
+// sum), so no value wraps, and the result is clamped to the triangle's own
+// vertex values: the float plane and a rounded step taken up to fifteen times
+// overshoot them by some units, and fog and alpha have no headroom above 1.
+// The vector routines hold those 16 pixels in one register; the scalar one
 // computes the same numbers.
 struct RowStepper {
     float start[kAttributeCount]; // fixed-point scale, at the row's first pixel
     float slope[kAttributeCount]; // fixed-point scale, per pixel
     int16_t step[kAttributeCount];
+    int16_t lo[kAttributeCount], hi[kAttributeCount]; // the triangle's vertex values, within 0..one
 
     void Triangle(const TrianglePlanes& p)
     {
         for (int k = 0; k < kAttributeCount; ++k) {
             slope[k] = p.ax[k] * AttributeScale(k);
-            step[k] = (int16_t)RoundToInt(slope[k]);
+            step[k] = (int16_t)RoundToInt(std::clamp(slope[k], -32768.0f, 32767.0f));
+            AttributeRange(p, k, &lo[k], &hi[k]);
         }
     }
     void Row(const TrianglePlanes& p, int x, int y)
@@ -59,8 +65,11 @@ struct RowStepper {
         for (int k = 0; k < kAttributeCount; ++k) start[k] = a[k] * AttributeScale(k);
     }
     // Base value of the group of 16 starting at pixel i (a multiple of 16).
-    int Base(int k, int i) const { return std::clamp(RoundToInt(start[k] + slope[k] * (float)i), -32768, 32767); }
-    int At(int k, int i) const { return (int16_t)(Base(k, i & ~15) + step[k] * (i & 15)); }
+    int Base(int k, int i) const { return Saturate16(RoundToInt(start[k] + slope[k] * (float)i)); }
+    // The step from the base to the pixel n places further on (0..15).
+    int Offset(int k, int n) const { return Saturate16(step[k] * n); }
+    // The value n places on from the group's `base`.
+    int Value(int k, int base, int n) const { return std::clamp(base + Offset(k, n), (int)lo[k], (int)hi[k]); }
 };
 
 using SpanFn = void (*)(const PixelState& state, const SpanBatch& batch);

@@ -57,6 +57,7 @@ struct SpanLanes : WordsAvx2 {
     static I MulI(I a, I b) { return _mm256_mullo_epi32(a, b); }
     static I SraiI(I a, int n) { return _mm256_srai_epi32(a, n); }
     static H PackU2(I a, I b) { return _mm256_packus_epi32(a, b); }
+    static H PackS2(I a, I b) { return _mm256_packs_epi32(a, b); }
 
     static M First(int n) { return _mm256_cmpgt_epi16(_mm256_set1_epi16((short)std::min(n, N)), Iota()); }
     static bool Any(M m) { return !_mm256_testz_si256(m, m); }

@@ -47,13 +47,11 @@ struct SpanLanes {
     using I = __m512i;
 
     static H HSet(short v) { return _mm512_set1_epi16(v); }
-    static H HLoad(const uint16_t* p) { return _mm512_load_si512(p); }
     static H HAdd(H a, H b) { return _mm512_add_epi16(a, b); }
     static H HSub(H a, H b) { return _mm512_sub_epi16(a, b); }
     static H HAddS(H a, H b) { return _mm512_adds_epi16(a, b); }
     static H HMin(H a, H b) { return _mm512_min_epi16(a, b); }
     static H HMax(H a, H b) { return _mm512_max_epi16(a, b); }
-    static H HMulLo(H a, H b) { return _mm512_mullo_epi16(a, b); }
     static H HMulHrs(H a, H b) { return _mm512_mulhrs_epi16(a, b); }
     static H HMulHiU(H a, H b) { return _mm512_mulhi_epu16(a, b); }
     static H HSrli(H a, int n) { return _mm512_srli_epi16(a, (unsigned)n); }
@@ -87,6 +85,7 @@ struct SpanLanes {
     static I MulI(I a, I b) { return _mm512_mullo_epi32(a, b); }
     static I SraiI(I a, int n) { return _mm512_srai_epi32(a, (unsigned)n); }
     static H PackU2(I a, I b) { return _mm512_packus_epi32(a, b); }
+    static H PackS2(I a, I b) { return _mm512_packs_epi32(a, b); }
 
     // The first n lanes, all 32 when n >= 32 (every processor with AVX-512 has
     // BMI2). BZHI reads only the low byte of its index, so a count of 256 or

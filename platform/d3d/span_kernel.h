@@ -4,13 +4,14 @@
 // anonymous namespace, after it defines its lanes `L`:
 //   L::N                 pixels per step: N / 16 groups of sixteen, each with
 //                        its own base values (RowStepper)
-//   L::H, L::M           the shading lanes of pixel_shade_lanes.h, and HMulLo HLoad
+//   L::H, L::M           the shading lanes of pixel_shade_lanes.h
 //   L::F                 float lanes, eight per group: LoadF SetF AddF MulF
 //   L::B                 Bases(F): each float lane rounded, saturated to 16 bits;
 //                        Spread(B, k): attribute k of each group's bases in that group's lanes
 //   L::I                 32-bit lanes, half a step: LoadI SetI AddI MulI SraiI;
-//                        PackU2(a, b): both saturated to 16 bits, four lanes of a,
-//                        then four of b, and so on (the pack instructions' order)
+//                        PackU2(a, b), PackS2(a, b): both saturated to unsigned or
+//                        signed 16 bits, four lanes of a, then four of b, and so
+//                        on (the pack instructions' order)
 //   First(n) Any(M)      the first min(n, N) lanes; whether a mask has any
 //   Load(p, active, n, whole), Store(p, pass, v, old, n, whole)
 //                        the step's pixels at p, of which n are in the span;
@@ -18,8 +19,9 @@
 //                        Store merges with `old`, which must then be loaded
 //   Thresholds(ps, y, x0) the dither thresholds of a step, from x0 on
 // The steps are RowStepper's and WriteColor's (pixel_shade.h), so that the
-// pixels are the scalar reference's: fixed-point colour, fog and alpha, depth
-// as 16.12 integers in 32-bit lanes. A row whose depth values do not fit
+// pixels are the scalar reference's: fixed-point colour, fog and alpha from
+// saturating 16-bit steps clamped to the triangle's vertex values, depth as
+// 16.12 integers in 32-bit lanes. A row whose depth values do not fit
 // those lanes (only needle-thin triangles) is handed to the scalar routine.
 // Constants are set up once per triangle, not per row.
 #pragma once
@@ -27,29 +29,30 @@
 #include "d3d/pixel_shade_lanes.h"
 
 // The constant lanes of a step of N pixels: each float lane's distance in
-// pixels (group g's lanes stand 16·g pixels further on), each pixel's place in
-// its group, and the order of the pixels in the two depth vectors, which
-// packing them puts back in sequence.
+// pixels (group g's lanes stand 16·g pixels further on), and the order of the
+// pixels in two vectors of 32-bit lanes, which packing them puts back in
+// sequence: the first holds the pixels `order`, the second those four further
+// on, and `inGroup` is each one's place in its group of sixteen.
 template <int N>
 struct StepLanes {
     alignas(64) float groupAt[N / 2] = {};
-    alignas(64) uint16_t inGroup[N] = {};
-    alignas(64) int32_t depthOrder[N / 2] = {};
+    alignas(64) int32_t order[N / 2] = {};
+    alignas(64) int32_t inGroup[N / 2] = {};
 
     constexpr StepLanes()
     {
         for (int j = 0; j < N / 2; ++j) {
             groupAt[j] = 16.0f * (float)(j / 8);
-            depthOrder[j] = j / 4 * 8 + j % 4;
+            order[j] = j / 4 * 8 + j % 4;
+            inGroup[j] = order[j] & 15;
         }
-        for (int j = 0; j < N; ++j) inGroup[j] = (uint16_t)(j & 15);
     }
 };
 
 template <int N>
 inline constexpr StepLanes<N> kStepLanes{};
 
-template <class L, int Func, bool Blend, bool Fog>
+template <class L, int Func, bool Blend, bool Fog, bool Probe>
 void SpanKernel(const PixelState& ps, const SpanBatch& batch)
 {
     using H = typename L::H;
@@ -61,8 +64,8 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
     const TrianglePlanes& p = *batch.planes;
     // Unfogged triangles (the near ground) skip the fog step: f = 1 leaves
     // the colour exactly as it is, so the pixels are the same.
-    if (Fog && p.minA[kFog] >= 1.0f) {
-        SpanKernel<L, Func, Blend, false>(ps, batch);
+    if (Fog && !Probe && p.minA[kFog] >= 1.0f) {
+        SpanKernel<L, Func, Blend, false, false>(ps, batch);
         return;
     }
     const RenderTarget& t = batch.target;
@@ -85,16 +88,23 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
     // product the loop would form for i = 0.
     const F firstStep = L::MulF(slopev, L::AddF(L::SetF(0.0f), groupV));
 
-    // Per attribute, each lane's step from its group's base.
-    H step[kAttributeCount];
-    for (int k = 0; k < kAttributeCount; ++k) step[k] = L::HMulLo(L::HSet(st.step[k]), L::HLoad(lanes.inGroup));
+    // Per attribute, each lane's offset from its group's base (step times
+    // place, formed in 32 bits and saturated, as RowStepper::Offset), and the
+    // triangle's range.
+    H offset[kAttributeCount], lo[kAttributeCount], hi[kAttributeCount];
+    for (int k = 0; k < kAttributeCount; ++k) {
+        const I first = L::MulI(L::SetI(st.step[k]), L::LoadI(lanes.inGroup));
+        offset[k] = L::PackS2(first, L::AddI(first, L::SetI(4 * st.step[k])));
+        lo[k] = L::HSet(st.lo[k]);
+        hi[k] = L::HSet(st.hi[k]);
+    }
     const ShadeConstants<L> sc(ps);
     const int src = ps.srcBlend, dst = ps.dstBlend;
 
     // Depth: two vectors of 32-bit lanes, the first holding pixels
-    // lanes.depthOrder, the second those four further on.
+    // lanes.order, the second those four further on.
     const int32_t zx = (int32_t)p.zx; // only used for rows that pass the range check below
-    const I zStepA = L::MulI(L::SetI(zx), L::LoadI(lanes.depthOrder));
+    const I zStepA = L::MulI(L::SetI(zx), L::LoadI(lanes.order));
     const I zStepB = L::AddI(zStepA, L::SetI((int32_t)((uint32_t)zx * 4u)));
     const I zStride = L::SetI((int32_t)((uint32_t)zx * (uint32_t)N));
     const I zRound = L::SetI(1 << (kDepthFractionBits - 1));
@@ -146,14 +156,21 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
             // Base values of this step's groups, saturated to 16 bits.
             const auto base =
                 L::Bases(L::AddF(startv, i == 0 ? firstStep : L::MulF(slopev, L::AddF(L::SetF((float)i), groupV))));
-            auto attribute = [&](int k, H one) { return Clamp<L>(L::HAdd(L::Spread(base, k), step[k]), one); };
-            const H cr = attribute(kRed, sc.colorOne), cg = attribute(kGreen, sc.colorOne),
-                    cb = attribute(kBlue, sc.colorOne);
-            const H f = Fog ? attribute(kFog, sc.q15One) : L::HSet(0);
-            const H as = Blend ? attribute(kAlpha, sc.q15One) : L::HSet(0);
+            auto attribute = [&](int k) {
+                return L::HMin(L::HMax(L::HAddS(L::Spread(base, k), offset[k]), lo[k]), hi[k]);
+            };
+            const H cr = attribute(kRed), cg = attribute(kGreen), cb = attribute(kBlue);
+            const H f = Fog ? attribute(kFog) : L::HSet(0);
+            const H as = Blend ? attribute(kAlpha) : L::HSet(0);
             const bool whole = row.x0 + i + N <= t.pitch;
             const H old = Blend || L::kStoreReadsOld ? L::Load(color + i, pass, n, whole) : L::HSet(0);
-            L::Store(color + i, pass, Shade<L, Blend, Fog>(sc, src, dst, cr, cg, cb, f, as, old, thr), old, n, whole);
+            if constexpr (Probe) {
+                const H probed[kAttributeCount] = {cr, cg, cb, as, f};
+                L::Store(color + i, pass, probed[ps.probe], old, n, whole);
+            } else {
+                L::Store(color + i, pass, Shade<L, Blend, Fog>(sc, src, dst, cr, cg, cb, f, as, old, thr), old, n,
+                         whole);
+            }
         }
     }
     if (Func != 0 && deferred) // rows do not overlap, so their order does not matter
@@ -169,6 +186,7 @@ void SpanKernel(const PixelState& ps, const SpanBatch& batch)
 template <class L>
 SpanFn SelectSpanKernel(const PixelState& ps)
 {
-    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog,
-                           []<int Func, bool Blend, bool Fog>() -> SpanFn { return SpanKernel<L, Func, Blend, Fog>; });
+    return ForPixelRoutine(ps, []<int Func, bool Blend, bool Fog, bool Probe>() -> SpanFn {
+        return SpanKernel<L, Func, Blend, Fog, Probe>;
+    });
 }

@@ -34,7 +34,7 @@ struct StepPixels {
 // Blend factors given as constants to an instantiation; kAnyFactor: read from the state.
 constexpr int kAnyFactor = -1;
 
-template <class L, int Func, bool Blend, bool Fog, int Src, int Dst>
+template <class L, int Func, bool Blend, bool Fog, bool Probe, int Src, int Dst>
 bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVertex& b0, const TrianglePlanes& p)
 {
     using I = typename L::I;
@@ -87,13 +87,14 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
 
     constexpr int kUsed = Fog ? kAttributeCount : (Blend ? kAlpha + 1 : kBlue + 1);
     // The clamp to the triangle's values and the one to the pixel's range in
-    // one: clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)).
+    // one (AttributeRange keeps lo and hi within 0..one):
+    // clamp(clamp(v, lo, hi), 0, one) = clamp(v, clamp(lo, 0, one), clamp(hi, 0, one)).
     H loA[kAttributeCount], hiA[kAttributeCount];
     for (int k = 0; k < kUsed; ++k) {
-        const float scale = AttributeScale(k);
-        const int one = k >= kAlpha ? kQ15One : kColorOne;
-        loA[k] = L::HSet((short)std::clamp(RoundToInt(p.minA[k] * scale), 0, one));
-        hiA[k] = L::HSet((short)std::clamp(RoundToInt(p.maxA[k] * scale), 0, one));
+        int16_t lo, hi;
+        AttributeRange(p, k, &lo, &hi);
+        loA[k] = L::HSet(lo);
+        hiA[k] = L::HSet(hi);
     }
 
     const PixelState& ps = *ctx.pixel;
@@ -183,8 +184,15 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
             const F fx = L::SubF(L::ToF(sp.x), ox), fy = L::SubF(L::ToF(sp.y), oy);
             auto attribute = [&](int k) { return Attribute<L>(p, k, fx, fy, loA[k], hiA[k]); };
             const H f = Fog ? attribute(kFog) : L::HSet(0), as = Blend ? attribute(kAlpha) : L::HSet(0);
-            const H color = Shade<L, Blend, Fog>(sc, src, dst, attribute(kRed), attribute(kGreen), attribute(kBlue), f,
-                                                 as, oldColor, L::Threshold(sp.x, sp.y, &ps.threshold[0][0]));
+            const H r = attribute(kRed), g = attribute(kGreen), b = attribute(kBlue);
+            H color;
+            if constexpr (Probe) {
+                const H probed[kAttributeCount] = {r, g, b, as, f};
+                color = probed[ps.probe];
+            } else {
+                color = Shade<L, Blend, Fog>(sc, src, dst, r, g, b, f, as, oldColor,
+                                             L::Threshold(sp.x, sp.y, &ps.threshold[0][0]));
+            }
             alignas(64) uint16_t colors[N], depths[N];
             L::HStore(colors, color);
             L::HStore(depths, zq);
@@ -220,11 +228,11 @@ bool EdgeWith(const RasterContext& ctx, const ScreenVertex& a0, const ScreenVert
 template <class L>
 WireEdgeFn SelectFor(const PixelState& ps)
 {
-    return ForPixelRoutine(DepthFuncOf(ps), ps.blend, ps.fog, [&]<int Func, bool Blend, bool Fog>() -> WireEdgeFn {
-        if (Blend && ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
-            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>;
-        if (Blend && ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
-            return EdgeWith<L, Func, Blend, Fog, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>;
-        return EdgeWith<L, Func, Blend, Fog, kAnyFactor, kAnyFactor>;
+    return ForPixelRoutine(ps, [&]<int Func, bool Blend, bool Fog, bool Probe>() -> WireEdgeFn {
+        if (!Probe && Blend && ps.srcBlend == D3DBLEND_SRCALPHA && ps.dstBlend == D3DBLEND_INVSRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, false, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA>;
+        if (!Probe && Blend && ps.srcBlend == D3DBLEND_INVSRCALPHA && ps.dstBlend == D3DBLEND_SRCALPHA)
+            return EdgeWith<L, Func, Blend, Fog, false, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA>;
+        return EdgeWith<L, Func, Blend, Fog, Probe, kAnyFactor, kAnyFactor>;
     });
 }

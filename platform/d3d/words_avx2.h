@@ -18,7 +18,6 @@ struct WordsAvx2 {
     static H HAddS(H a, H b) { return _mm256_adds_epi16(a, b); }
     static H HMin(H a, H b) { return _mm256_min_epi16(a, b); }
     static H HMax(H a, H b) { return _mm256_max_epi16(a, b); }
-    static H HMulLo(H a, H b) { return _mm256_mullo_epi16(a, b); }
     static H HMulHrs(H a, H b) { return _mm256_mulhrs_epi16(a, b); }
     static H HMulHiU(H a, H b) { return _mm256_mulhi_epu16(a, b); }
     static H HSrli(H a, int n) { return _mm256_srli_epi16(a, n); }

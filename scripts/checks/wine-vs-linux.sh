@@ -13,7 +13,10 @@
 # whose texts differ by design (the fonts, the frame rate).
 # Measured per scene: the mean channel difference (0..255) and the share of
 # gross pixels (some channel off by more than 48); each must stay within the
-# scene's tolerances in the table below, which give their reasons.
+# scene's tolerances in the table below, which give their reasons. In the
+# solid scenes neither picture may show a sky-coloured pixel inside ground
+# (ground right above and right below it), whatever the tolerances allow:
+# such dots were the mark of a fog factor that wrapped past 1 to 0.
 # The pictures stay in $QM_WIN_BUILD/wine-vs-linux/: NAME-linux.png,
 # NAME-wine.png and NAME-pair.png (Linux left, Wine right).
 # Environment: QM_WIN_BUILD (default build-windows), QM_LINUX_BUILD (default
@@ -34,7 +37,8 @@ qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool 
 
 # --- The scenes -------------------------------------------------------------------
 # Tolerances. Both sides draw the same picture on every run (no clock, no
-# random), so a tolerance is the difference measured today with some room, and
+# random), so a tolerance is the difference measured (on 2026-12-14; the last
+# column counts the gross pixels then) with a little room, about a tenth, and
 # its reason is what makes that difference:
 # - Dithering: the layer dithers a 16-bit target (on by default) and Wine's
 #   Direct3D (wined3d over Mesa's llvmpipe) does not, which moves most pixels
@@ -59,16 +63,18 @@ qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool 
 # use it); under Wine only the label columns on the bar are taken from the
 # picture, as Wine's font sets them. A level's scenes run in
 # order in one start of the program, each from where the last one left it.
+# "solid": the scene draws the ground solid, without lines, so that no
+# sky-coloured pixel may lie inside it.
 #
-# name            level  menus    cursor   max mean  max gross %  what the tolerance allows for
+# name            level  menus    cursor   max mean  max gross %  solid  what the tolerance allows for
 SCENES=(
-    "hilly-map        hilly  -        320 300  1.2       0.02         dithering, rounding; a few edge pixels"
-    "hilly-brush      hilly  -        470 330  1.2       0.08         dithering, rounding; the outline's pixels over the shore's slope"
-    "hilly-mapwire    hilly  2:1      320 300  1.7       0.15         dithering, rounding; the overlay's lines"
-    "hilly-wireframe  hilly  2:2      320 300  1.0       0.8          lines step differently; a line pixel against the sky is gross"
-    "hilly-nodither   hilly  2:0+3:1  320 300  0.9       0.02         rounding alone; a few edge pixels"
-    "high-ground      high   -        320 300  0.5       0.02         uniform dark ground just under the eye: dark on both sides"
-    "spikes           spikes -        320 300  1.3       0.75         dithering, rounding; fog on the faces that reach behind the eye"
+    "hilly-map        hilly  -        320 300  0.95      0.005        yes    dithering, rounding; 8 edge pixels"
+    "hilly-brush      hilly  -        470 330  0.95      0.04         yes    dithering, rounding; the outline's pixels over the shore's slope (87)"
+    "hilly-mapwire    hilly  2:1      320 300  1.4       0.08         no     dithering, rounding; the overlay's lines (177)"
+    "hilly-wireframe  hilly  2:2      320 300  0.7       0.65         no     lines step differently; a line pixel against the sky is gross (1576)"
+    "hilly-nodither   hilly  2:0+3:1  320 300  0.72      0.005        yes    rounding alone; 8 edge pixels"
+    "high-ground      high   -        320 300  0.15      0.004        yes    uniform dark ground just under the eye, dark on both sides; 6 edge pixels"
+    "spikes           spikes -        320 300  1.1       0.56         yes    dithering, rounding; fog on the faces that reach behind the eye (1396)"
 )
 
 # make_level FILE KIND: 128 x 128 little-endian heights.
@@ -122,6 +128,24 @@ compare() {
     read -r gross mean _ <<<"$(qm_pixel_difference "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" 48)"
     [[ "$gross" =~ ^[0-9]+$ ]] || return 1
     awk -v m="$mean" -v g="$gross" -v n=$((AREA_W * AREA_H)) 'BEGIN { printf "%.3f %.3f %d\n", m, 100 * g / n, g }'
+}
+
+# sky_inside_ground FILE: how many sky-coloured pixels (the fog's colour,
+# 0x007CF0, within the dithering) of the 3-D area have ground, far from that
+# colour, right above and right below them. The sky, and far ground that the
+# fog has turned all sky colour, lie above all nearer ground in a column.
+sky_inside_ground() {
+    convert "$1" -crop "${AREA_W}x${AREA_H}+${AREA_X}+${AREA_Y}" +repage -depth 8 rgb:- 2>/dev/null | perl -e '
+        local $/; my @p = unpack("C*", <STDIN>); my ($w, $h) = @ARGV;
+        exit 1 unless @p == 3 * $w * $h;
+        my $off = sub { my $i = 3 * ($_[1] * $w + $_[0]);
+                        my @d = (abs($p[$i]), abs($p[$i + 1] - 124), abs($p[$i + 2] - 240));
+                        $d[0] > $d[1] ? ($d[0] > $d[2] ? $d[0] : $d[2]) : ($d[1] > $d[2] ? $d[1] : $d[2]) };
+        my $n = 0;
+        for my $y (1 .. $h - 2) { for my $x (0 .. $w - 1) {
+            $n++ if $off->($x, $y) <= 8 && $off->($x, $y - 1) > 48 && $off->($x, $y + 1) > 48;
+        } }
+        print "$n\n";' "$AREA_W" "$AREA_H"
 }
 
 # within VALUE MAX: VALUE <= MAX, as decimals.
@@ -321,7 +345,7 @@ done
 # --- The comparison -------------------------------------------------------------------------
 qm_say "scene: mean channel difference (max) / gross pixels % (max) over the 3-D area"
 for scene in "${SCENES[@]}"; do
-    read -r name _ _ _ _ max_mean max_gross _ <<<"$scene"
+    read -r name _ _ _ _ max_mean max_gross solid _ <<<"$scene"
     linux="$QM_OUT/$name-linux.png" wine="$QM_OUT/$name-wine.png"
     if [[ ! -f "$linux" || ! -f "$wine" ]]; then
         qm_fail "$name: a picture is missing"
@@ -335,6 +359,13 @@ for scene in "${SCENES[@]}"; do
     qm_say "$name: $mean ($max_mean) / $gross % ($max_gross %), $count gross pixels"
     qm_expect "$name: the mean difference $mean is within $max_mean" within "$mean" "$max_mean"
     qm_expect "$name: the gross pixels, $gross %, are within $max_gross %" within "$gross" "$max_gross"
+    if [[ "$solid" == yes ]]; then
+        for side in linux wine; do
+            inside="$(sky_inside_ground "$QM_OUT/$name-$side.png")"
+            qm_expect "$name: no sky-coloured pixel inside the ground on the $side side (${inside:-unreadable})" \
+                test "${inside:-x}" = 0
+        done
+    fi
     if [[ -n "${QM_SCREENSHOT_DIR:-}" ]]; then
         mkdir -p "$QM_SCREENSHOT_DIR"
         cp "$QM_OUT/$name-pair.png" "$QM_SCREENSHOT_DIR/compare-$name.png"

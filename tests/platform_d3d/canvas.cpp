@@ -81,3 +81,23 @@ std::string SpanName(const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "Scalar" : "Vector";
 }
+
+void EveryFamily::SetUp()
+{
+    if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the family's instructions";
+    w32::d3d::UseSpanPath(GetParam());
+}
+void EveryFamily::TearDown()
+{
+    w32::d3d::UseScalarSpans(false);
+}
+
+std::string FamilyName(const ::testing::TestParamInfo<w32::d3d::SpanPath>& info)
+{
+    switch (info.param) {
+    case w32::d3d::SpanPath::kScalar: return "Scalar";
+    case w32::d3d::SpanPath::kAvx2: return "Avx2";
+    case w32::d3d::SpanPath::kAvx512: return "Avx512";
+    default: return "Best";
+    }
+}

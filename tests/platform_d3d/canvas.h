@@ -58,3 +58,20 @@ protected:
 std::string SpanName(const ::testing::TestParamInfo<bool>& info);
 
 #define INSTANTIATE_BOTH_SPANS(suite) INSTANTIATE_TEST_SUITE_P(Spans, suite, ::testing::Values(false, true), SpanName)
+
+// Runs a test once for each family of pixel routines: the scalar reference,
+// AVX2 and AVX-512, each pinned while the test runs; a family the processor
+// lacks reports a skip.
+class EveryFamily : public ::testing::TestWithParam<w32::d3d::SpanPath> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+std::string FamilyName(const ::testing::TestParamInfo<w32::d3d::SpanPath>& info);
+
+#define INSTANTIATE_EVERY_FAMILY(suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(                                                                                   \
+        Families, suite,                                                                                        \
+        ::testing::Values(w32::d3d::SpanPath::kScalar, w32::d3d::SpanPath::kAvx2, w32::d3d::SpanPath::kAvx512), \
+        FamilyName)

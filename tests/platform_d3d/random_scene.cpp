@@ -12,27 +12,9 @@
 #include <sstream>
 
 #include "d3d/memory_device.h"
+#include "seeded_rng.h"
 
 namespace {
-
-// Uniform numbers from a 64-bit Mersenne Twister, computed here rather than by
-// the library's distributions so that a seed makes the same scene everywhere.
-struct Rng {
-    explicit Rng(uint64_t seed) : engine(seed) {}
-    std::mt19937_64 engine;
-
-    double Unit() { return (double)(engine() >> 11) * 0x1p-53; }
-    float F(double lo, double hi) { return (float)(lo + (hi - lo) * Unit()); }
-    int I(int lo, int hi) { return lo + (int)(engine() % (uint64_t)(hi - lo + 1)); } // lo..hi
-    bool Chance(double p) { return Unit() < p; }
-    DWORD Bits() { return (DWORD)engine(); }
-    float LogF(double lo, double hi) { return (float)exp(log(lo) + (log(hi) - log(lo)) * Unit()); }
-    template <class T, size_t N>
-    T Pick(const T (&items)[N])
-    {
-        return items[engine() % N];
-    }
-};
 
 DWORD FloatBits(float f)
 {

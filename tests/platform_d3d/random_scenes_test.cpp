@@ -25,6 +25,7 @@
 
 #include "d3d/memory_device.h"
 #include "random_scene.h"
+#include "seeded_rng.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ constexpr uint64_t kDefaultScenes = 3000;
 #endif
 constexpr int kMaxPixels = 24000; // per target: many small scenes find more than a few big ones
 constexpr int kMaxReports = 5;
-
-uint64_t Setting(const char* name, uint64_t fallback)
-{
-    const char* v = getenv(name);
-    return v && *v ? strtoull(v, nullptr, 10) : fallback;
-}
 
 const char* FamilyName(SpanPath p)
 {
@@ -74,18 +69,24 @@ std::string Report(const RandomScene& scene, SpanPath family, const PixelDiffere
     std::ostringstream o;
     o << "seed " << scene.seed << ": " << FamilyName(family) << " differs from the scalar reference at "
       << diff.Describe() << "\n  replay: QM_RANDOM_SEED=" << scene.seed
-      << " QM_RANDOM_SCENES=1 platform_d3d_test --gtest_filter='RandomScenes.*'\n  first parting: "
+      << " QM_RANDOM_SCENES=1 platform_d3d_test --gtest_filter='*RandomScenes.*'\n  first parting: "
       << Locate(scene, family) << "\n  " << scene.Describe();
     return o.str();
 }
 
-TEST(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
-{
-    std::vector<SpanPath> families;
-    for (SpanPath p : {SpanPath::kAvx2, SpanPath::kAvx512})
-        if (w32::d3d::SpanPathAvailable(p)) families.push_back(p);
-    if (families.empty()) GTEST_SKIP() << "this processor has no vector family to compare";
+// One vector family at a time; a family the processor lacks reports a skip.
+class RandomScenes : public ::testing::TestWithParam<SpanPath> {
+protected:
+    void SetUp() override
+    {
+        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
+    }
+    void TearDown() override { w32::d3d::UseScalarSpans(false); }
+};
 
+TEST_P(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
+{
+    const SpanPath family = GetParam();
     const uint64_t count = Setting("QM_RANDOM_SCENES", kDefaultScenes);
     const uint64_t first = Setting("QM_RANDOM_SEED", 1);
     const auto start = std::chrono::steady_clock::now();
@@ -97,25 +98,27 @@ TEST(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
         ref.DrawAll();
         const SceneBuffers& out = ref.Buffers();
         painted += std::any_of(out.color, out.color + out.colorSize, [&](uint16_t c) { return c != scene.colorFill; });
-        for (SpanPath family : families) {
-            SceneRenderer fast(scene, family);
-            fast.DrawAll();
-            const PixelDifference diff = FirstDifference(scene, fast.Buffers(), ref.Buffers());
-            if (diff.any) {
-                ADD_FAILURE() << Report(scene, family, diff);
-                ++reports;
-            }
+        SceneRenderer fast(scene, family);
+        fast.DrawAll();
+        const PixelDifference diff = FirstDifference(scene, fast.Buffers(), ref.Buffers());
+        if (diff.any) {
+            ADD_FAILURE() << Report(scene, family, diff);
+            ++reports;
         }
         if (count >= 1000000 && (seed - first + 1) % 100000 == 0) // a long run says how far it is
             fprintf(stderr, "random scenes: %llu drawn, %.0f s\n", (unsigned long long)(seed - first + 1),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    w32::d3d::UseScalarSpans(false);
     // Scenes that leave the target as it was compare nothing.
     EXPECT_GE(painted * 10, drawn * 7) << "too few scenes draw anything";
-    printf("random scenes: %llu from seed %llu (%llu changed the target), %zu vector families, %.1f s\n",
-           (unsigned long long)drawn, (unsigned long long)first, (unsigned long long)painted, families.size(),
+    printf("random scenes: %llu from seed %llu (%llu changed the target), %s, %.1f s\n", (unsigned long long)drawn,
+           (unsigned long long)first, (unsigned long long)painted, FamilyName(family),
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
+
+INSTANTIATE_TEST_SUITE_P(Vector, RandomScenes, ::testing::Values(SpanPath::kAvx2, SpanPath::kAvx512),
+                         [](const ::testing::TestParamInfo<SpanPath>& info) {
+                             return std::string(info.param == SpanPath::kAvx512 ? "Avx512" : "Avx2");
+                         });
 
 } // namespace

@@ -95,25 +95,30 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     return cv.color;
 }
 
-// Each vector family the processor has against the reference, colour and depth.
-template <size_t N>
-void ExpectFamiliesMatchTheReference(const WireState (&states)[N], bool unaligned)
-{
-    using w32::d3d::SpanPath;
-    for (SpanPath path : {SpanPath::kAvx2, SpanPath::kAvx512}) {
-        if (!w32::d3d::SpanPathAvailable(path)) continue;
-        const char* family = path == SpanPath::kAvx2 ? " (AVX2)" : " (AVX-512)";
+// Each vector family against the reference, colour and depth; a family the
+// processor lacks reports a skip.
+class WireframeEdges : public ::testing::TestWithParam<w32::d3d::SpanPath> {
+protected:
+    void SetUp() override
+    {
+        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
+    }
+    void TearDown() override { w32::d3d::UseScalarSpans(false); }
+
+    template <size_t N>
+    void ExpectTheReference(const WireState (&states)[N], bool unaligned)
+    {
         for (const WireState& s : states) {
             std::vector<uint16_t> refDepth, fastDepth;
-            std::vector<uint16_t> ref = DrawMesh(s, SpanPath::kScalar, &refDepth, unaligned);
-            std::vector<uint16_t> fast = DrawMesh(s, path, &fastDepth, unaligned);
-            EXPECT_EQ(fast, ref) << s.name << family;
-            EXPECT_EQ(fastDepth, refDepth) << s.name << family;
+            std::vector<uint16_t> ref = DrawMesh(s, w32::d3d::SpanPath::kScalar, &refDepth, unaligned);
+            std::vector<uint16_t> fast = DrawMesh(s, GetParam(), &fastDepth, unaligned);
+            EXPECT_EQ(fast, ref) << s.name;
+            EXPECT_EQ(fastDepth, refDepth) << s.name;
         }
     }
-}
+};
 
-TEST(WireframeEdges, FastPathMatchesTheReference)
+TEST_P(WireframeEdges, FastPathMatchesTheReference)
 {
     const WireState states[] = {
         {"plain", D3DCMP_LESSEQUAL, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, FALSE},
@@ -128,18 +133,21 @@ TEST(WireframeEdges, FastPathMatchesTheReference)
         {"equal", D3DCMP_EQUAL, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, TRUE},
         {"never", D3DCMP_NEVER, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, TRUE, FALSE},
     };
-    ExpectFamiliesMatchTheReference(states, false);
+    ExpectTheReference(states, false);
 }
 
 // A surface's memory need not start on a 4-byte boundary; the vector routines
 // then read the target pixel by pixel instead of through aligned words.
-TEST(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
+TEST_P(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
 {
     const WireState states[] = {
         {"the editor's overlay", D3DCMP_LESSEQUAL, TRUE, TRUE, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, TRUE, TRUE},
         {"plain", D3DCMP_LESS, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, FALSE},
     };
-    ExpectFamiliesMatchTheReference(states, true);
+    ExpectTheReference(states, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vector, WireframeEdges,
+                         ::testing::Values(w32::d3d::SpanPath::kAvx2, w32::d3d::SpanPath::kAvx512), FamilyName);
 
 } // namespace
