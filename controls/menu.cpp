@@ -60,6 +60,13 @@ RECT RowRect(const MENU* menu, const RECT& menuRect, int row)
 
 } // namespace
 
+RECT ROWRECT(MENU* menu, int32_t row)
+{
+    RECT r;
+    GETRECT(menu, &r);
+    return RowRect(menu, r, row);
+}
+
 MENUITEM* ITEMAT(MENU* menu, int32_t x, int32_t y)
 {
     if (!menu->firstItem) return nullptr;

@@ -63,6 +63,8 @@ MENUITEM* FINDITEM(MENU* menu, int32_t id);
 void RESIZE(MENU* menu);
 // Copies at most 15 characters of `text` as the row's shortcut text.
 void SETSHORTCUT(MENUITEM* item, const char* text);
+// Row `row`'s rectangle, client coordinates, where the menu lies now.
+RECT ROWRECT(MENU* menu, int32_t row);
 // The enabled row containing the client point, or nullptr (also for a disabled row).
 MENUITEM* ITEMAT(MENU* menu, int32_t x, int32_t y);
 void CLOSESUBMENUS(MENU* menu);

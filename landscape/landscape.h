@@ -13,6 +13,7 @@
 
 #include "controls/control.h"
 #include "landscape/brush_tools.h"
+#include "landscape/terrain_passes.h"
 
 constexpr int32_t PATCH_SIZE = 36;                          // vertices along each axis
 constexpr int32_t PATCH_VERTICES = PATCH_SIZE * PATCH_SIZE; // 1296
@@ -45,11 +46,6 @@ struct LANDVERTEX {
     D3DCOLOR color;   // 0xAARRGGBB, alpha 0
     float tu, tv;     // always 0: no texture is bound
 };
-
-// The drawing modes of drawMode.
-constexpr int16_t DRAWMODE_MAP = 1;
-constexpr int16_t DRAWMODE_MAPWIRE = 2;
-constexpr int16_t DRAWMODE_WIREFRAME = 3;
 
 // The mouse states of mouseState.
 constexpr int32_t MOUSE_NONE = 0;

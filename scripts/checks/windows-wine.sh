@@ -19,7 +19,7 @@ rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
 qm_need_commands x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump \
-    cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert compare perl
+    cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert identify compare perl
 
 # --- Cross-compile ------------------------------------------------------------
 qm_wine_build "$build"

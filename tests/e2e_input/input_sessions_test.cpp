@@ -18,7 +18,6 @@
 
 namespace {
 
-using qmtest::Bar;
 using qmtest::CountDifferent;
 using qmtest::Image;
 using qmtest::ItemCentre;
@@ -83,7 +82,7 @@ void ExpectStillThenLive(const Session& s)
 
 Script& ShowBrushWindow(Script& script)
 {
-    return script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(1);
+    return script.OpenFromBar(VIEW_ITEM).Choose("View", "Brush").Frames(1);
 }
 
 } // namespace
@@ -175,7 +174,7 @@ TEST(InputSessions, SliderDragCutShortShowsTheSizeInEffect)
 // the front, are clicks like the others.
 TEST(InputSessions, TapsAndTheActivatingClickCount)
 {
-    const RECT viewPopup = {Bar().x0[VIEW_ITEM], 25, Bar().x0[VIEW_ITEM] + 84, 109};
+    const RECT viewPopup = qmtest::PopupFrameRect("View");
     const RECT slider = {SIZE_SLIDER_LEFT, SIZE_SLIDER_Y - 7, SIZE_SLIDER_LEFT + 65, SIZE_SLIDER_Y + 8};
     struct Case {
         const char* name;

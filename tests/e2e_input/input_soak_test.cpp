@@ -32,7 +32,6 @@
 
 namespace {
 
-using qmtest::Bar;
 using qmtest::ItemCentre;
 using qmtest::RowPoint;
 
@@ -130,7 +129,10 @@ private:
         switch (r_.Below(9)) {
         case 0:
         case 1: return ItemCentre(r_.Between(0, 4));
-        case 2: return RowPoint(r_.Between(1, 4), r_.Between(0, 5));
+        case 2: {
+            const int item = r_.Between(1, 4), row = r_.Between(0, 5);
+            return RowPoint(item, row % (int)qmtest::Item(item).rows.size());
+        }
         case 3: return POINT{r_.Between(284, 354), r_.Between(209, 226)};    // caption and close button
         case 4: return POINT{r_.Between(280, 360), r_.OneIn(2) ? 239 : 259}; // the sliders and around
         case 5: return POINT{r_.OneIn(2) ? r_.Between(0, 6) : r_.Between(634, 640), r_.Between(0, 480)};
