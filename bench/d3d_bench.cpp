@@ -1,8 +1,8 @@
 // d3d_bench.cpp -- the software device on the editor's terrain frame, and a plain memory fill for scale
 //
 // Each benchmark draws one frame per iteration into memory buffers of the
-// display size: "solid" is the clear plus the solid terrain pass (drawing mode
-// 1 without the outline), "wire" drawing mode 3, "both" drawing mode 2 with the
+// display size: "solid" is the clear plus the solid terrain pass ("Map"
+// without the outline), "wire" "Wireframe", "both" "Map Wireframe" with the
 // overlay and the brush outline. Counters: fps, and ns per covered pixel
 // (pixels that differ from the clear colour after the frame).
 #include <benchmark/benchmark.h>
@@ -61,11 +61,11 @@ void BM_Solid(benchmark::State& state)
     w32::d3d::UseScalarSpans(false);
 }
 
-void BM_Mode(benchmark::State& state, int mode)
+void BM_Mode(benchmark::State& state, int16_t mode)
 {
     Frame f((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
-        f.scene.Draw(f.device, mode, true, false, mode == 2);
+        f.scene.Draw(f.device, mode, true, false, mode == DRAWMODE_MAPWIRE);
         benchmark::DoNotOptimize(f.color.data());
     }
     Report(state, f);
@@ -73,11 +73,11 @@ void BM_Mode(benchmark::State& state, int mode)
 
 void BM_Wire(benchmark::State& state)
 {
-    BM_Mode(state, 3);
+    BM_Mode(state, DRAWMODE_WIREFRAME);
 }
 void BM_Both(benchmark::State& state)
 {
-    BM_Mode(state, 2);
+    BM_Mode(state, DRAWMODE_MAPWIRE);
 }
 
 // The memory limit: filling the same colour and depth buffers once, as Clear does.

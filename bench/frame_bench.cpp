@@ -3,10 +3,14 @@
 // The editor's screen at 640 x 480 (and 1024 x 768) over a synthetic height map
 // of rolling hills; the cursor rests over the terrain so that the brush
 // outline is drawn. One iteration is one UpdateFrame: clears, the landscape's
-// passes, the outline, the toolkit, the status line and the present.
+// passes, the outline, the toolkit, the status line and the present. With
+// `reuse` 0 every frame is drawn (W32_FRAME_REUSE=0); with 1 the device gives
+// back the repeated frame, as in the idle editor.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
+
+#include <w32_layer.h>
 
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
@@ -41,6 +45,7 @@ void BM_UpdateFrame(benchmark::State& state)
         openWidth = width;
     }
     LANDSCAPE.drawMode = (int16_t)state.range(0);
+    w32::UseFrameReuse(state.range(3) != 0);
     qmtest::MoveCursorToClient(width / 2, height * 3 / 4);
     for (auto _ : state) {
         if (UpdateFrame() < 0) {
@@ -49,18 +54,15 @@ void BM_UpdateFrame(benchmark::State& state)
         }
     }
     state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    w32::UseFrameReuse(true);
 }
 
 } // namespace
 
 BENCHMARK(BM_UpdateFrame)
-    ->ArgNames({"mode", "w", "h"})
-    ->Args({1, 640, 480})
-    ->Args({2, 640, 480})
-    ->Args({3, 640, 480})
-    ->Args({1, 1024, 768})
-    ->Args({2, 1024, 768})
-    ->Args({3, 1024, 768})
+    ->ArgNames({"mode", "w", "h", "reuse"})
+    ->ArgsProduct({{1, 2, 3}, {640}, {480}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3}, {1024}, {768}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -38,16 +38,6 @@ struct Size {
 };
 constexpr Size kSizes[] = {{640, 480}, {1024, 768}};
 
-struct Mode {
-    int16_t drawMode;
-    const char* name;
-};
-constexpr Mode kModes[] = {
-    {DRAWMODE_MAP, "Map"},
-    {DRAWMODE_MAPWIRE, "Map Wireframe"},
-    {DRAWMODE_WIREFRAME, "Wireframe"},
-};
-
 // Hills, valleys and water, repeating at the map's edges: every mode has
 // land, shore and water to draw.
 void FillHeightMap()
@@ -170,8 +160,8 @@ int main(int argc, char** argv)
         NotifyDeviceReady();
         CentreCursor();
 
-        for (const Mode& mode : kModes) {
-            LANDSCAPE.drawMode = mode.drawMode;
+        for (const DRAWMODEPASSES& mode : DRAW_MODES) {
+            LANDSCAPE.drawMode = mode.mode;
             for (int i = 0; i < 20; ++i) {
                 PumpMessages();
                 if (UpdateFrame() < 0) {

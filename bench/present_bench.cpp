@@ -72,7 +72,7 @@ struct Frames {
         IDirect3DDevice7* device = nullptr;
         if (w32::d3d::CreateMemoryDevice(t, &device) == D3D_OK) {
             scene.SetUpDevice(device, w, h);
-            scene.Draw(device, 2, true, false, true);
+            scene.Draw(device, DRAWMODE_MAPWIRE, true, false, true);
             device->Release();
         }
         return color;

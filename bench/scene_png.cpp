@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         return 2;
     }
     int w = argc > 3 ? atoi(argv[2]) : 640, h = argc > 3 ? atoi(argv[3]) : 480;
-    for (int mode = 1; mode <= 3; ++mode) {
+    for (const DRAWMODEPASSES& passes : DRAW_MODES) {
+        const int16_t mode = passes.mode;
         std::vector<uint16_t> color((size_t)w * h), depth((size_t)w * h);
         w32::d3d::RenderTarget t{color.data(), w, depth.data(), w, w, h};
         IDirect3DDevice7* device = nullptr;

@@ -149,48 +149,18 @@ void TerrainScene::SetUpDevice(IDirect3DDevice7* d, int width, int height) const
 
 HRESULT TerrainScene::DrawSolid(IDirect3DDevice7* d) const
 {
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00007CF0, 1.0f, 0);
-    if (HRESULT hr = d->BeginScene(); hr < 0) return hr;
-    D3DMATERIAL7 ground = groundMaterial;
-    d->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
-    d->SetMaterial(&ground);
-    d->SetRenderState(D3DRENDERSTATE_AMBIENT, 0);
-    d->SetRenderState(D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
-    d->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
-    d->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
-    d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x152, (void*)vertices.data(), 1296, (WORD*)indices.data(), 7350, 0);
-    return d->EndScene();
+    return Draw(d, DRAWMODE_MAP, true, false, false);
 }
 
-HRESULT TerrainScene::Draw(IDirect3DDevice7* d, int drawMode, bool dither, bool wireBack, bool outline) const
+HRESULT TerrainScene::Draw(IDirect3DDevice7* d, int16_t drawMode, bool dither, bool wireBack, bool outline) const
 {
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00007CF0, 1.0f, 0);
     if (HRESULT hr = d->BeginScene(); hr < 0) return hr;
     D3DMATERIAL7 ground = groundMaterial, wire = wireMaterial, brush = brushMaterial;
-    d->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither);
-    d->SetMaterial(&ground);
-    d->SetRenderState(D3DRENDERSTATE_AMBIENT, 0);
-    d->SetRenderState(D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
-    d->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
-    d->SetRenderState(D3DRENDERSTATE_FILLMODE, drawMode == 1 || drawMode == 2 ? D3DFILL_SOLID : D3DFILL_WIREFRAME);
-    void* v = (void*)vertices.data();
-    WORD* i = (WORD*)indices.data();
-    d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x152, v, 1296, i, 7350, 0);
-    if (drawMode == 2) {
-        d->SetMaterial(&wire);
-        d->SetRenderState(D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-        d->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME);
-        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-        d->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_INVSRCALPHA);
-        d->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCALPHA);
-        if (wireBack) d->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
-        d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x152, v, 1296, i, 7350, 0);
-        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
-    }
+    const TERRAINMESH mesh = {0x152, (void*)vertices.data(), 1296, (WORD*)indices.data(), 7350};
+    DrawTerrainPasses(d, drawMode, TERRAINLOOK{&ground, &wire, dither, wireBack}, mesh);
     if (outline) { // brush size 2 around patch vertex (row 18, column 12): the 3 × 3 footprint's rim
-        d->SetMaterial(&brush);
-        d->SetRenderState(D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-        d->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
+        BeginBrushOutline(d, &brush);
         const int rim[8][2] = {{17, 11}, {17, 12}, {17, 13}, {18, 13}, {19, 13}, {19, 12}, {19, 11}, {18, 11}};
         OutlineVertex ov[8];
         WORD oi[16];

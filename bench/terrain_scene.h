@@ -3,9 +3,12 @@
 // A 36 × 36 vertex patch (0x152 vertices, 7350 indices) over a synthetic
 // height map, the camera's view and world matrices, the device set-up (viewport,
 // projection, linear fog 45..55 toward 0x00007CF0, one point light at
-// (0, 5, 0)) and the drawing passes of the three drawing modes with the wire
-// overlay and the red brush outline. Nothing here depends on the landscape code.
+// (0, 5, 0)), drawn through the landscape's own passes of each drawing mode
+// (landscape/terrain_passes.h, which needs nothing but Direct3D), and the red
+// brush outline.
 #pragma once
+
+#include "landscape/terrain_passes.h"
 
 #include <d3d.h>
 
@@ -28,12 +31,11 @@ struct TerrainScene {
     // Viewport, projection, fog, light, lighting: what the device keeps.
     void SetUpDevice(IDirect3DDevice7* device, int width, int height) const;
 
-    // One frame of the terrain: clear, scene, passes of `drawMode` (1 solid,
-    // 2 solid + wire overlay, 3 wireframe), the brush outline around patch vertex
-    // (18, 12) with brush size 2 when `outline` is set.
-    HRESULT Draw(IDirect3DDevice7* device, int drawMode, bool dither, bool wireBack, bool outline = true) const;
+    // One frame of the terrain: clear, scene, the passes of `drawMode` (DRAW_MODES),
+    // the brush outline around patch vertex (18, 12) with brush size 2 when `outline` is set.
+    HRESULT Draw(IDirect3DDevice7* device, int16_t drawMode, bool dither, bool wireBack, bool outline = true) const;
 
-    // Only the solid terrain pass with its clear (the rasteriser's main load).
+    // Only the solid terrain pass with its clear (the rasteriser's main load): "Map", no outline.
     HRESULT DrawSolid(IDirect3DDevice7* device) const;
 
     std::vector<TerrainVertex> vertices;

@@ -71,16 +71,17 @@ void SETLABEL(BUTTON* button, const char* text)
     CopyText(button->label, sizeof button->label, text);
 }
 
-// Raised, or sunk while pressed, or flat and grey while disabled; the label centred.
+// Raised, or sunk while pressed or latched, or flat and grey while disabled; the label centred.
 static void ButtonPicture(CONTROL* control, HDC dc)
 {
     BUTTON* button = static_cast<BUTTON*>(control);
     RECT r;
     GETRECT(button, &r);
 
-    FillBox(dc, FACE_COLOR, r);
+    // A latched button is pushed in on a white face, as a marked menu row is white.
+    FillBox(dc, button->latched ? WHITE_COLOR : FACE_COLOR, r);
     if (ISENABLED(button)) {
-        if (button->pressed)
+        if (button->pressed || button->latched)
             BevelBox(dc, DARK_EDGE, LIGHT_EDGE, r);
         else
             BevelBox(dc, LIGHT_EDGE, DARK_EDGE, r);

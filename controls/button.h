@@ -12,6 +12,7 @@ constexpr int BUTTON_LABEL_SIZE = 32; // 31 characters and the terminating zero
 struct BUTTON : CONTROL {
     char label[BUTTON_LABEL_SIZE] = {}; // always zero-terminated; SETLABEL cuts longer texts
     uint8_t pressed = 0;                // a press (mouse, Return or Space) is in progress
+    uint8_t latched = 0;                // set by the owner: shown pushed in for good (the chosen one of a group)
     BUTTONCALLBACK callback = nullptr;
     ULONG_PTR userValue = 0; // pointer-sized: the window's close button keeps its window here
 

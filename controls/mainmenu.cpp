@@ -60,18 +60,47 @@ int32_t MainMenuHandler(CONTROL* control, uint32_t message, WPARAM, LPARAM)
 }
 
 // Opens `popup` (or nothing) as the bar's popup, below the item box.
-void SwitchPopup(MAINMENU* bar, MENU* popup, LONG left, LONG bottom)
+void SwitchPopup(MAINMENU* bar, MENU* popup, const RECT& box)
 {
     CLOSEPOPUP(bar);
     bar->openPopup = popup;
     if (!popup) return;
-    popup->x = left;
-    popup->y = bottom;
+    PLACEPOPUP(popup, box);
     popup->visible = 1;
     TOFRONT(&SCREEN, popup);
 }
 
+constexpr LONG ITEM_SPACING = 5; // pixels between one item's box and the next
+
+// The box of an item whose label measures `extent`, at left edge x0 on a bar at `bar`.
+RECT ItemBox(const RECT& bar, LONG x0, SIZE extent)
+{
+    return RECT{x0, bar.top + 2, x0 + extent.cx + 6, bar.bottom - 2};
+}
+
 } // namespace
+
+void PLACEPOPUP(MENU* popup, const RECT& itemBox)
+{
+    popup->x = itemBox.left;
+    popup->y = itemBox.bottom;
+}
+
+RECT ITEMRECT(MAINMENU* bar, HDC dc, const MENUITEM* target)
+{
+    RECT r;
+    GETRECT(bar, &r);
+    LONG x0 = r.left + 2;
+    MENUITEM* item = bar->firstItem;
+    for (int index = 0; index < bar->itemCount && item; ++index, item = item->next) {
+        SIZE extent = {0, 0};
+        GetTextExtentPointA(dc, item->label, TextLength(item->label, sizeof item->label), &extent);
+        RECT box = ItemBox(r, x0, extent);
+        if (item == target) return box;
+        x0 = box.right + ITEM_SPACING;
+    }
+    return RECT{0, 0, 0, 0};
+}
 
 MAINMENU::MAINMENU()
 {
@@ -105,17 +134,16 @@ static void MainMenuPicture(CONTROL* control, HDC dc)
         int length = TextLength(item->label, sizeof item->label);
         SIZE extent = {0, 0};
         GetTextExtentPointA(dc, item->label, length, &extent);
-        RECT box = {x0, r.top + 2, x0 + extent.cx + 6, r.bottom - 2};
+        RECT box = ItemBox(r, x0, extent);
         const ITEMLOOK look = ItemLook(item, box, cursor, bar->openPopup);
         DrawItemBox(dc, item, look, box, bar->pressed);
-        if (look == ITEM_HOT && bar->pressed && bar->openPopup != item->subMenu)
-            SwitchPopup(bar, item->subMenu, x0, box.bottom);
+        if (look == ITEM_HOT && bar->pressed && bar->openPopup != item->subMenu) SwitchPopup(bar, item->subMenu, box);
         // A popup that closed itself is let go once the cursor is off its item.
         if (look == ITEM_OPEN && !bar->openPopup->visible) bar->openPopup = nullptr;
 
         SetTextColor(dc, ItemTextColour(look));
         ExtTextOutA(dc, x0 + 3, centre - extent.cy / 2, ETO_CLIPPED, &box, item->label, (UINT)length, nullptr);
-        x0 += extent.cx + 11;
+        x0 = box.right + ITEM_SPACING;
     }
 
     SelectObject(dc, oldFont);

@@ -29,3 +29,8 @@ void CLOSEPOPUP(MAINMENU* bar);
 // The menu of the open popup's cascade (the popup included) that holds the SCREEN's focus.
 MENU* POPUPHASFOCUS(MAINMENU* bar);
 int32_t DRAW(MAINMENU* bar);
+// The box of `item` on the bar, client coordinates, as DRAW lays it out with the toolkit
+// font selected into `dc`; an empty RECT when the item is not the bar's.
+RECT ITEMRECT(MAINMENU* bar, HDC dc, const MENUITEM* item);
+// Places `popup` where the bar opens it: under the item box.
+void PLACEPOPUP(MENU* popup, const RECT& itemBox);

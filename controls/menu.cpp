@@ -45,6 +45,11 @@ void RESIZE(MENU* menu)
     menu->height = menu->itemCount * MENU_ROW_HEIGHT + 2 * MENU_MARGIN;
 }
 
+void SETSHORTCUT(MENUITEM* item, const char* text)
+{
+    CopyText(item->shortcut, sizeof item->shortcut, text);
+}
+
 namespace {
 
 RECT RowRect(const MENU* menu, const RECT& menuRect, int row)
@@ -54,6 +59,13 @@ RECT RowRect(const MENU* menu, const RECT& menuRect, int row)
 }
 
 } // namespace
+
+RECT ROWRECT(MENU* menu, int32_t row)
+{
+    RECT r;
+    GETRECT(menu, &r);
+    return RowRect(menu, r, row);
+}
 
 MENUITEM* ITEMAT(MENU* menu, int32_t x, int32_t y)
 {
@@ -213,6 +225,12 @@ void DrawRowText(HDC dc, const MENUITEM* item, const RECT& row, LONG centre, COL
     SetTextColor(dc, textColour);
     LONG top = centre - extent.cy / 2;
     ExtTextOutA(dc, row.left + 3, top, ETO_CLIPPED, &row, item->label, (UINT)length, nullptr);
+    const int shortcutLength = TextLength(item->shortcut, sizeof item->shortcut);
+    if (shortcutLength > 0) {
+        SIZE shortcutExtent = {0, 0};
+        GetTextExtentPointA(dc, item->shortcut, shortcutLength, &shortcutExtent);
+        TextOutA(dc, row.right - shortcutExtent.cx - 3, top, item->shortcut, shortcutLength);
+    }
     if (item->subMenu) {
         static const char arrow[] = "\xBB"; // right-pointing double angle quotation mark, code page 1252
         SIZE arrowExtent = {0, 0};
@@ -266,5 +284,6 @@ void MenuPicture(CONTROL* control, HDC dc)
 
 int32_t DRAW(MENU* menu)
 {
+    if (menu->prepare && ISVISIBLE(menu)) menu->prepare(menu);
     return DrawControl(menu, "MENU::DRAW GetDC", 1253, MenuPicture);
 }

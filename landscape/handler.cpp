@@ -4,6 +4,7 @@
 namespace {
 
 constexpr float WHEEL_TURN = 7.0f; // degrees per wheel message, whatever its delta
+constexpr float WHEEL_EYE = 2.0f;  // patch units per notch with Ctrl held (Tools)
 
 } // namespace
 
@@ -20,8 +21,14 @@ int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPAR
             landscape->heldKey = 0;
         }
         return 0;
-    case WM_LBUTTONDOWN: landscape->mouseState = MOUSE_RAISE; return 0;
-    case WM_RBUTTONDOWN: landscape->mouseState = MOUSE_LOWER; return 0;
+    case WM_LBUTTONDOWN:
+        landscape->mouseState = MOUSE_RAISE;
+        landscape->tools.stroking = 0; // a new stroke
+        return 0;
+    case WM_RBUTTONDOWN:
+        landscape->mouseState = MOUSE_LOWER;
+        landscape->tools.stroking = 0;
+        return 0;
     case WM_MBUTTONDOWN: landscape->mouseState = MOUSE_MIDDLE; return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -30,6 +37,13 @@ int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPAR
         landscape->mouseState = MOUSE_NONE;
         return 0;
     case WM_MOUSEWHEEL:
+        // With the Tools keyword, Ctrl and the wheel move the eye: a notch
+        // forward brings it down toward the ground, one backward lifts it.
+        if (landscape->tools.on && (wParam & MK_CONTROL)) {
+            const bool forward = static_cast<int32_t>(static_cast<uint32_t>(wParam & 0xFFFFFFFFu)) > 0;
+            landscape->RAISEEYE(forward ? -WHEEL_EYE : WHEEL_EYE);
+            return 0;
+        }
         // The wheel delta sits in the high word, so the sign of the low 32 bits
         // taken as signed is the sign of the delta.
         if (static_cast<int32_t>(static_cast<uint32_t>(wParam & 0xFFFFFFFFu)) > 0) {

@@ -12,6 +12,8 @@
 #include <stdint.h>
 
 #include "controls/control.h"
+#include "landscape/brush_tools.h"
+#include "landscape/terrain_passes.h"
 
 constexpr int32_t PATCH_SIZE = 36;                          // vertices along each axis
 constexpr int32_t PATCH_VERTICES = PATCH_SIZE * PATCH_SIZE; // 1296
@@ -25,6 +27,18 @@ constexpr D3DCOLOR SKY_COLOR = 0x00007CF0; // clear and fog colour
 
 constexpr float DEGREES_TO_RADIANS = 0.017453289f;
 
+// The camera's eye above the water level, patch units: the original height,
+// and how far the Tools keyword lets it rise (the fog follows it, so the
+// patch's edges stay hidden up to there).
+constexpr float EYE_HEIGHT = 18.0f;
+constexpr float EYE_HEIGHT_MAX = 36.0f;
+
+// Land is green by height; from 1760 on the green sum carries into red.
+inline D3DCOLOR LandColor(uint16_t height)
+{
+    return static_cast<D3DCOLOR>((((height / 10u) & 0xFFu) + 80u) << 8);
+}
+
 // The patch vertex: 36 bytes, in the order of the vertex format 0x152.
 struct LANDVERTEX {
     float x, y, z;    // patch units; y is the height
@@ -32,11 +46,6 @@ struct LANDVERTEX {
     D3DCOLOR color;   // 0xAARRGGBB, alpha 0
     float tu, tv;     // always 0: no texture is bound
 };
-
-// The drawing modes of drawMode.
-constexpr int16_t DRAWMODE_MAP = 1;
-constexpr int16_t DRAWMODE_MAPWIRE = 2;
-constexpr int16_t DRAWMODE_WIREFRAME = 3;
 
 // The mouse states of mouseState.
 constexpr int32_t MOUSE_NONE = 0;
@@ -72,6 +81,11 @@ struct LANDSCAPE : CONTROL {
     LANDVERTEX vertices[PATCH_VERTICES];
     uint16_t indices[PATCH_INDICES];
     float viewPos[PATCH_VERTICES][3]{}; // camera-space x, y, z of each vertex as of the last REBUILD
+    // Beyond the original, for the Tools keyword; without it they keep these values.
+    BRUSHTOOLS tools;             // brush tool, shape, falloff and the stroke's clock
+    float eyeHeight = EYE_HEIGHT; // patch units above the water level
+    float fogEye = EYE_HEIGHT;    // the eye height the device's fog range was set for
+    uint32_t frameMs = 0;         // the elapsed time the latest NAVIGATE measured, ms
 
     LANDSCAPE();
 
@@ -98,7 +112,28 @@ struct LANDSCAPE : CONTROL {
     // One brush application with footprint corner (C0, R0) in patch coordinates.
     void RAISE(int32_t column, int32_t row);
     void LOWER(int32_t column, int32_t row);
+
+    // The Tools keyword's part of the brush step: the steps due, in the
+    // chosen tool, at the pick; REBUILD when a step was made.
+    void TOOLEDIT(PICK pick);
+    // Brush steps due this frame: one at once when the stroke starts (a click
+    // edits), then BRUSH_STEPS_PER_SECOND a second of frame time.
+    uint32_t TOOLSTEPS();
+    // The round brush's outline: a ring through the outermost cells, on the ground.
+    void ROUNDOUTLINE(PICK pick);
+    // The fog range for eyeHeight on the device: the original 45..55 at the
+    // original height, moved out as far as the eye's line of sight grows.
+    void SETFOG();
+    // Moves the eye by `units` within EYE_HEIGHT..EYE_HEIGHT_MAX; REBUILD.
+    void RAISEEYE(float units);
+    // Centres the view on height-map cell (row, column); REBUILD.
+    void LOOKAT(int32_t row, int32_t column);
 };
+
+// The camera's downward pitch in radians for an eye `eyeHeight` units above
+// the water: 30 degrees at the original height, steeper as the eye rises, so
+// the line of sight keeps meeting the water near the axis the camera turns about.
+float EyePitch(float eyeHeight);
 
 // The LANDSCAPE handler (message table: paint, keys, buttons, wheel, device ready).
 int32_t LandscapeHandler(CONTROL* control, uint32_t message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,7 @@ namespace {
 constexpr float TRAVEL_SPEED = 0.03f; // cells per millisecond
 constexpr float TURN_SPEED = 0.2f;    // degrees per millisecond
 constexpr int32_t BAND = 7;           // edge band width, pixels
+constexpr float EYE_SPEED = 0.02f;    // patch units per millisecond (Tools: Page Up, Page Down)
 
 } // namespace
 
@@ -22,6 +23,7 @@ int32_t LANDSCAPE::NAVIGATE()
     const uint32_t now = GetTickCount();
     const uint32_t dt = now - lastTick; // unsigned: the 49.7-day wrap does no harm
     lastTick = now;
+    frameMs = dt;
 
     const POINT cursor = CursorInClient();
     const int32_t px = cursor.x;
@@ -65,6 +67,13 @@ int32_t LANDSCAPE::NAVIGATE()
         moved = true;
     }
 
+    // With the Tools keyword Page Up and Page Down raise and lower the eye.
+    if (tools.on && (heldKey == VK_PRIOR || heldKey == VK_NEXT)) {
+        const float rise = static_cast<float>(dt) * EYE_SPEED;
+        RAISEEYE(heldKey == VK_PRIOR ? rise : -rise);
+        return 0;
+    }
+
     switch (heldKey) {
     case VK_LEFT: yaw += static_cast<float>(dt) * TURN_SPEED; break;
     case VK_UP:
@@ -84,4 +93,21 @@ int32_t LANDSCAPE::NAVIGATE()
     }
     REBUILD();
     return 0;
+}
+
+void LANDSCAPE::RAISEEYE(float units)
+{
+    eyeHeight += units;
+    if (eyeHeight < EYE_HEIGHT) eyeHeight = EYE_HEIGHT;
+    if (eyeHeight > EYE_HEIGHT_MAX) eyeHeight = EYE_HEIGHT_MAX;
+    REBUILD();
+}
+
+// The view's centre, the axis the camera turns about, lies 17.5 cells past
+// the camera position on both axes (the middle of patch cell (17, 17)).
+void LANDSCAPE::LOOKAT(int32_t row, int32_t column)
+{
+    camX = static_cast<float>(column - 17);
+    camZ = static_cast<float>(row - 17);
+    REBUILD();
 }

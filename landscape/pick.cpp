@@ -21,8 +21,15 @@ int32_t LANDSCAPE::PICKVERTEX(PICK* pick)
     const float sy = fy / projection._22;
 
     // The border keeps the whole footprint and its outline inside the patch.
-    const int32_t first = brushSize + 1;
-    const int32_t last = 34 - brushSize;
+    // With the Tools keyword it is just wide enough for that, so that the
+    // larger brushes still reach most of the ground in view.
+    int32_t first = brushSize + 1;
+    int32_t last = 34 - brushSize;
+    if (tools.on) {
+        const int32_t half = (brushSize + 1) / 2;
+        first = half + 1;
+        last = 34 - brushSize + half;
+    }
     int32_t found = -1;
     float foundZ = 0.0f;
     for (int32_t r = first; r <= last; ++r) {

@@ -11,7 +11,6 @@ namespace {
 constexpr float HEIGHT_SCALE = 0.009f;   // patch units per height unit
 constexpr float TILT = 0.5235987f;       // the camera looks 30 degrees down
 constexpr float CAMERA_DISTANCE = 30.0f; // radius of the camera's circle, patch units
-constexpr float CAMERA_HEIGHT = 18.0f;   // camera above the water level, patch units
 
 // Row-vector product: p * (a * b) = (p * a) * b. The sixteen elements are
 // contiguous, row by row.
@@ -47,10 +46,10 @@ float WrapCamera(float value)
 
 } // namespace
 
-// Land is green by height; from 1760 on the green sum carries into red.
-static D3DCOLOR LandColor(uint16_t height)
+float EyePitch(float eyeHeight)
 {
-    return static_cast<D3DCOLOR>((((height / 10u) & 0xFFu) + 80u) << 8);
+    if (eyeHeight == EYE_HEIGHT) return TILT;
+    return TILT + atanf(eyeHeight / CAMERA_DISTANCE) - atanf(EYE_HEIGHT / CAMERA_DISTANCE);
 }
 
 int32_t LANDSCAPE::REBUILD()
@@ -76,23 +75,28 @@ int32_t LANDSCAPE::REBUILD()
     heading._33 = cosA;
     heading._43 = CAMERA_DISTANCE;
     heading._44 = 1.0f;
+    // At the original height the tilt is the constant it always was.
+    const bool raised = eyeHeight != EYE_HEIGHT;
+    const float cosPitch = raised ? cosf(EyePitch(eyeHeight)) : cosf(TILT);
+    const float sinPitch = raised ? sinf(EyePitch(eyeHeight)) : sinf(TILT);
     D3DMATRIX tilt{};
     tilt._11 = 1.0f;
-    tilt._22 = cosf(TILT);
-    tilt._23 = -sinf(TILT);
-    tilt._32 = sinf(TILT);
-    tilt._33 = cosf(TILT);
+    tilt._22 = cosPitch;
+    tilt._23 = -sinPitch;
+    tilt._32 = sinPitch;
+    tilt._33 = cosPitch;
     tilt._44 = 1.0f;
     view = Multiply(heading, tilt);
     Orthonormalize(view);
     D3DDevice->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+    if (fogEye != eyeHeight) SETFOG();
 
     // The whole cells of the camera pick the cells shown; the fraction slides
     // the patch by up to one cell against the direction of travel.
     const int32_t cellX = static_cast<int32_t>(camX);
     const int32_t cellZ = static_cast<int32_t>(camZ);
     world._41 = -2.0f * (camX - static_cast<float>(cellX));
-    world._42 = -CAMERA_HEIGHT;
+    world._42 = -eyeHeight;
     world._43 = -2.0f * (camZ - static_cast<float>(cellZ));
     D3DDevice->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
 

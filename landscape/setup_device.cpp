@@ -53,8 +53,7 @@ int32_t LANDSCAPE::SETUPDEVICE()
     D3DDevice->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
     D3DDevice->SetRenderState(D3DRENDERSTATE_FOGCOLOR, SKY_COLOR);
     D3DDevice->SetRenderState(D3DRENDERSTATE_FOGVERTEXMODE, D3DFOG_LINEAR);
-    D3DDevice->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(FOG_START));
-    D3DDevice->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(FOG_END));
+    SETFOG();
 
     // One white point light above the centre the camera turns about.
     memset(&light, 0, sizeof(light));
@@ -80,4 +79,23 @@ int32_t LANDSCAPE::SETUPDEVICE()
     brushMaterial.diffuse = Color(1.0f, 0.0f, 0.0f, 0.0f);
 
     return REBUILD();
+}
+
+// The fog starts 9 and ends 19 units beyond the point the line of sight meets
+// the water, as it does from the original eye (at 36 units): from a higher
+// eye the ground keeps its fogged far edge instead of vanishing into the fog,
+// and up to EYE_HEIGHT_MAX the patch's edges stay in it.
+void LANDSCAPE::SETFOG()
+{
+    float start = FOG_START;
+    float end = FOG_END;
+    if (eyeHeight != EYE_HEIGHT) {
+        const float sight = eyeHeight / sinf(EyePitch(eyeHeight));
+        const float originalSight = EYE_HEIGHT / sinf(EyePitch(EYE_HEIGHT));
+        start += sight - originalSight;
+        end += sight - originalSight;
+    }
+    D3DDevice->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(start));
+    D3DDevice->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(end));
+    fogEye = eyeHeight;
 }

@@ -8,6 +8,7 @@
 #include "draw/display.h"
 #include "landscape/heightmap.h"
 #include "shell/save_command.h"
+#include "shell/tools_mode.h"
 
 #include <string.h>
 
@@ -35,7 +36,8 @@ const Keyword keywords[] = {
     {"HAL", [] { displayMode.deviceGuid = IID_IDirect3DHALDevice; }},
     {"RGB", [] { displayMode.deviceGuid = IID_IDirect3DRGBDevice; }},
     {"Ref", [] { displayMode.deviceGuid = IID_IDirect3DRefDevice; }},
-    {"Save", [] { saveMode = 1; }}, // opt-in: File > Save, undo and redo, no edit lost at exit
+    {"Save", [] { saveMode = 1; }},   // opt-in: File > Save, undo and redo, no edit lost at exit
+    {"Tools", [] { toolsMode = 1; }}, // opt-in: brushes, the Overview, the eye's height
 };
 
 // ASCII letters only, whatever the C locale says.

@@ -20,14 +20,17 @@ int32_t OnFileMenu(ULONG_PTR, uint32_t)
 int32_t OnViewMenu(ULONG_PTR, uint32_t id)
 {
     uint8_t n = (uint8_t)id;
-    if (n == VIEW_MAP || n == VIEW_MAPWIRE || n == VIEW_WIREFRAME) {
-        LANDSCAPE.drawMode = n;
+    for (const VIEWMODEROW& chosen : VIEW_MODE_ROWS) {
+        if (chosen.id != n) continue;
+        LANDSCAPE.drawMode = chosen.drawMode;
         // The whole flags byte is replaced: exactly the chosen mode is marked.
-        for (int32_t k = VIEW_MAP; k <= VIEW_WIREFRAME; ++k) {
-            MENUITEM* item = FINDITEM(&ViewMenu, k);
-            if (item) item->flags = (k == n) ? MI_MARKED : 0;
+        for (const VIEWMODEROW& row : VIEW_MODE_ROWS) {
+            MENUITEM* item = FINDITEM(&ViewMenu, row.id);
+            if (item) item->flags = (row.id == n) ? MI_MARKED : 0;
         }
-    } else if (n == VIEW_BRUSH) {
+        return 0;
+    }
+    if (n == VIEW_BRUSH) {
         if (BrushWindow.visible) {
             BrushWindow.visible = 0;
         } else {

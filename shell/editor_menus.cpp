@@ -44,9 +44,9 @@ void ComposeEditorMenus()
 
     // The marks match the landscape's defaults: "Map", no wire back, dithering.
     ViewMenu.callback = OnViewMenu;
-    ADDITEM(&ViewMenu, VIEW_MAP, "Map", MI_MARKED, nullptr);
-    ADDITEM(&ViewMenu, VIEW_MAPWIRE, "Map Wireframe", 0, nullptr);
-    ADDITEM(&ViewMenu, VIEW_WIREFRAME, "Wireframe", 0, nullptr);
+    for (const VIEWMODEROW& row : VIEW_MODE_ROWS)
+        ADDITEM(&ViewMenu, row.id, PassesOf(row.drawMode).name, row.drawMode == LANDSCAPE.drawMode ? MI_MARKED : 0,
+                nullptr);
     ADDITEM(&ViewMenu, 4, "", MI_SEPARATOR, nullptr);
     ADDITEM(&ViewMenu, VIEW_BRUSH, "Brush", 0, nullptr);
     ADD(&SCREEN, &ViewMenu);

@@ -8,6 +8,7 @@
 #include "controls/menu.h"
 #include "controls/trackbar.h"
 #include "controls/window.h"
+#include "landscape/terrain_passes.h"
 
 extern MAINMENU MenuBar;
 extern MENU FileMenu;
@@ -24,6 +25,17 @@ constexpr int32_t VIEW_MAP = 1;
 constexpr int32_t VIEW_MAPWIRE = 2;
 constexpr int32_t VIEW_WIREFRAME = 3;
 constexpr int32_t VIEW_BRUSH = 5;
+
+// The View menu's rows that choose a drawing mode, top to bottom, each with its mode.
+struct VIEWMODEROW {
+    int32_t id;
+    int16_t drawMode;
+};
+constexpr VIEWMODEROW VIEW_MODE_ROWS[] = {
+    {VIEW_MAP, DRAWMODE_MAP},
+    {VIEW_MAPWIRE, DRAWMODE_MAPWIRE},
+    {VIEW_WIREFRAME, DRAWMODE_WIREFRAME},
+};
 constexpr int32_t OPTIONS_WIREBACK = 1;
 constexpr int32_t OPTIONS_DITHERING = 2;
 

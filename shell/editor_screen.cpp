@@ -13,6 +13,7 @@
 #include "landscape/landscape.h"
 #include "shell/editor_menus.h"
 #include "shell/save_command.h"
+#include "shell/tools_mode.h"
 
 struct LANDSCAPE LANDSCAPE;
 
@@ -31,6 +32,16 @@ TRACKBAR BrushSizeBar;
 TRACKBAR BrushStrengthBar;
 // ---- end of the menu globals ----
 
+// ---- the Tools keyword's controls, composed only with it (ComposeTools) ----
+BUTTON ToolButtons[TOOL_COUNT];
+BUTTON ShapeButtons[SHAPE_COUNT];
+LABEL BrushSizeLabel;
+LABEL BrushStrengthLabel;
+LABEL BrushFalloffLabel;
+TRACKBAR BrushFalloffBar;
+WINDOW OverviewWindow;
+OVERVIEW OverviewMap;
+
 int32_t BuildEditorScreen()
 {
     // The landscape covers the whole display and lies lowest: it is painted
@@ -43,6 +54,7 @@ int32_t BuildEditorScreen()
 
     // ---- composition of the menus and the brush window: ComposeEditorMenus() ----
     ComposeEditorMenus();
+    if (toolsMode) ComposeTools();
 
     LoadLevel();
     if (saveMode) StartSaveMode();

@@ -95,8 +95,13 @@ bool Shortcut(WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case 'S': SaveCommand(); return true;
-    case 'Z': ShowGridChange(shift ? LevelHistory().Redo() : LevelHistory().Undo()); return true;
-    case 'Y': ShowGridChange(LevelHistory().Redo()); return true;
+    case 'Z':
+        if (shift)
+            RedoCommand();
+        else
+            UndoCommand();
+        return true;
+    case 'Y': RedoCommand(); return true;
     default: return false;
     }
 }
@@ -136,6 +141,16 @@ void StartSaveMode()
     StartRecovery(mainWindow, levelPath);
     started = true;
     if (LevelNamed()) UpdateCaption(true);
+}
+
+void UndoCommand()
+{
+    ShowGridChange(LevelHistory().Undo());
+}
+
+void RedoCommand()
+{
+    ShowGridChange(LevelHistory().Redo());
 }
 
 int32_t SaveCommand()

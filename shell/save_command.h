@@ -33,6 +33,11 @@ void ShowGridChange(bool changed);
 // recovery journal.
 void AskBeforeFatalEnd(HWND window);
 
+// Undo the last stroke, redo the stroke undone last (Ctrl+Z, Ctrl+Y; Edit >
+// Undo and Redo with Tools); the patch follows at once.
+void UndoCommand();
+void RedoCommand();
+
 // The window procedure's share of the keyword, run first for every message
 // while saveMode is set: stroke boundaries, the shortcuts, the question before
 // closing. True when it handled the message completely (*result is then the

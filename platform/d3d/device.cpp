@@ -147,7 +147,10 @@ Device::Device(const RenderTarget& memory) : memory_(memory)
 
 Device::~Device()
 {
-    if (surface_) surface_->Release();
+    if (surface_) {
+        Finish();
+        surface_->Release();
+    }
 }
 
 HRESULT Device::QueryInterface(REFIID, LPVOID* object)
@@ -176,7 +179,7 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         return D3D_OK;
     }
     ddraw::SurfaceMemory m;
-    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m)) return DDERR_SURFACELOST;
+    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this)) return DDERR_SURFACELOST;
     t->color = m.pixels;
     t->pitch = m.pitch;
     t->width = m.width;
@@ -184,8 +187,11 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
     t->depth = nullptr;
     t->depthPitch = 0;
     if (IDirectDrawSurface7* z = ddraw::GetAttachedZBuffer(surface_)) {
+        if (z != zSeen_ || ddraw::SurfaceWrites(z) != zWritesSeen_) zHoldsKept_ = false; // someone else wrote it
         ddraw::SurfaceMemory zm;
-        if (ddraw::IsSurfaceLost(z) || !ddraw::GetSurfaceMemory(z, &zm)) return DDERR_SURFACELOST;
+        if (ddraw::IsSurfaceLost(z) || !ddraw::GetSurfaceMemory(z, &zm, this)) return DDERR_SURFACELOST;
+        zSeen_ = z;
+        zWritesSeen_ = ddraw::SurfaceWrites(z);
         t->depth = zm.pixels;
         t->depthPitch = zm.pitch;
         t->width = std::min(t->width, zm.width);
@@ -194,22 +200,23 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
     return D3D_OK;
 }
 
-void Device::Resolve(const RenderTarget& t)
+// Resolving is a function of the settings' bytes, the target's size, the
+// family and the probe: done again only when one of them changed.
+void Device::Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& t)
 {
     bool depth = t.depth != nullptr;
-    SpanPath path = RequestedSpanPath();
-    int probe = probeSlot.load(std::memory_order_relaxed);
-    if (!dirty_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_
-        && path == resolvedPath_ && probe == resolved_.pixel.probe)
+    if (resolvedValid_ && t.width == resolvedWidth_ && t.height == resolvedHeight_ && depth == resolvedDepth_
+        && path == resolvedPath_ && probe == resolved_.pixel.probe && memcmp(&state, &resolvedFrom_, sizeof state) == 0)
         return;
-    ResolveState(state_, t.width, t.height, depth, &resolved_);
+    ResolveState(state, t.width, t.height, depth, &resolved_);
     resolved_.pixel.probe = probe;
     routines_ = SelectRoutines(resolved_.pixel, path);
+    resolvedFrom_ = state;
     resolvedWidth_ = t.width;
     resolvedHeight_ = t.height;
     resolvedDepth_ = depth;
     resolvedPath_ = path;
-    dirty_ = false;
+    resolvedValid_ = true;
 }
 
 HRESULT Device::BeginScene()
@@ -227,10 +234,12 @@ HRESULT Device::EndScene()
     HRESULT fault;
     if (FaultDue("EndScene", &fault)) {
         inScene_ = false;
+        EndFrame();
         return fault;
     }
     if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
     inScene_ = false;
+    EndFrame();
     return D3D_OK;
 }
 
@@ -245,7 +254,23 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     if ((flags & D3DCLEAR_ZBUFFER) && !t.depth) return D3DERR_ZBUFFER_NOTPRESENT;
     if (std::isnan(z)) return DDERR_INVALIDPARAMS;
 
-    const D3DVIEWPORT7& vp = state_.viewport;
+    if (!Recording()) {
+        ExecuteClear(state_.viewport, flags, color, z, rects, count, t);
+        return D3D_OK;
+    }
+    RecordedCall& call = CallNow(RecordedCall::kClear, t);
+    call.flags = flags;
+    call.color = color;
+    call.z = z;
+    call.rects.assign(rects, rects + count);
+    Submit(call, t);
+    return D3D_OK;
+}
+
+void Device::ExecuteClear(const D3DVIEWPORT7& vp, DWORD flags, D3DCOLOR color, float z, const D3DRECT* rects,
+                          DWORD count, const RenderTarget& t)
+{
+    zHoldsKept_ = false;
     int vl = (int)std::min<DWORD>(vp.dwX, (DWORD)t.width), vt = (int)std::min<DWORD>(vp.dwY, (DWORD)t.height);
     int vr = (int)std::min<int64_t>((int64_t)vp.dwX + vp.dwWidth, t.width);
     int vb = (int)std::min<int64_t>((int64_t)vp.dwY + vp.dwHeight, t.height);
@@ -254,14 +279,13 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     bool target = flags & D3DCLEAR_TARGET, zb = flags & D3DCLEAR_ZBUFFER;
     if (count == 0) {
         ClearRect(t, vl, vt, vr, vb, target, pixel, zb, depth);
-        return D3D_OK;
+        return;
     }
     for (DWORD i = 0; i < count; ++i) {
         const D3DRECT& r = rects[i];
         ClearRect(t, std::max<LONG>(r.x1, vl), std::max<LONG>(r.y1, vt), std::min<LONG>(r.x2, vr),
                   std::min<LONG>(r.y2, vb), target, pixel, zb, depth);
     }
-    return D3D_OK;
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix)
@@ -269,7 +293,6 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix)
     D3DMATRIX* slot = TransformSlot(state_, type);
     if (!slot || !matrix) return DDERR_INVALIDPARAMS;
     *slot = *matrix;
-    dirty_ = true;
     return D3D_OK;
 }
 
@@ -291,7 +314,6 @@ HRESULT Device::SetViewport(LPD3DVIEWPORT7 v)
         && ((uint64_t)v->dwX + v->dwWidth > (uint64_t)t.width || (uint64_t)v->dwY + v->dwHeight > (uint64_t)t.height))
         return DDERR_INVALIDPARAMS; // the viewport must lie inside the render target
     state_.viewport = *v;
-    dirty_ = true;
     return D3D_OK;
 }
 
@@ -306,7 +328,6 @@ HRESULT Device::SetMaterial(LPD3DMATERIAL7 m)
 {
     if (!m) return DDERR_INVALIDPARAMS;
     state_.material = *m;
-    dirty_ = true;
     return D3D_OK;
 }
 
@@ -326,7 +347,6 @@ HRESULT Device::SetLight(DWORD index, LPD3DLIGHT7 l)
     if (l->dvAttenuation0 < 0 || l->dvAttenuation1 < 0 || l->dvAttenuation2 < 0) return DDERR_INVALIDPARAMS;
     state_.lights[index].light = *l;
     state_.lights[index].defined = true;
-    dirty_ = true;
     return D3D_OK;
 }
 
@@ -346,7 +366,6 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable)
         slot.defined = true;
     }
     slot.enabled = enable != FALSE;
-    dirty_ = true;
     return D3D_OK;
 }
 
@@ -362,10 +381,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE type, DWORD value)
     if ((DWORD)type >= (DWORD)kRenderStateCount || type == 0) return DDERR_INVALIDPARAMS;
     if (!RenderStateValueValid(type, value)) return DDERR_INVALIDPARAMS;
     if (RenderStateUnsupported(type, value)) ReportUnsupported(type, value);
-    if (state_.renderState[type] != value) {
-        state_.renderState[type] = value;
-        dirty_ = true;
-    }
+    state_.renderState[type] = value;
     return D3D_OK;
 }
 
@@ -404,19 +420,154 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD ve
 
     RenderTarget t;
     if (HRESULT hr = AcquireTarget(&t); hr != D3D_OK) return hr;
-    Resolve(t);
+    if (!Recording()) {
+        ExecuteDraw(state_, RequestedSpanPath(), probeSlot.load(std::memory_order_relaxed), type, format,
+                    (const uint8_t*)vertices, vertexCount, indices, count, t);
+        return D3D_OK;
+    }
+    RecordedCall& call = CallNow(RecordedCall::kDraw, t);
+    call.type = type;
+    call.fvf = fvf;
+    call.vertexCount = vertexCount;
+    call.count = count;
+    call.indexed = indices != nullptr;
+    const uint8_t* bytes = (const uint8_t*)vertices;
+    call.vertices.assign(bytes, bytes + (size_t)vertexCount * format.stride);
+    call.indices.assign(indices, indices + (indices ? count : 0));
+    Submit(call, t);
+    return D3D_OK;
+}
+
+void Device::ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3DPRIMITIVETYPE type,
+                         const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
+                         DWORD count, const RenderTarget& t)
+{
+    zHoldsKept_ = false;
+    Resolve(state, path, probe, t);
     const ViewportState& vp = resolved_.viewport;
-    if (vp.clipLeft >= vp.clipRight || vp.clipTop >= vp.clipBottom) return D3D_OK;
+    if (vp.clipLeft >= vp.clipRight || vp.clipTop >= vp.clipBottom) return;
 
     scratch_.clip.resize(vertexCount);
     scratch_.screen.resize(vertexCount);
-    ProcessVertices(resolved_.vertex, format, (const uint8_t*)vertices, (int)vertexCount, scratch_.clip.data());
+    ProcessVertices(resolved_.vertex, format, vertices, (int)vertexCount, scratch_.clip.data());
     for (DWORD i = 0; i < vertexCount; ++i)
         if (!scratch_.clip[i].clip) scratch_.screen[i] = ToScreen(scratch_.clip[i], vp);
 
     RasterContext ctx{t, &resolved_.viewport, &resolved_.pixel, routines_};
-    AssemblePrimitives(ctx, resolved_, type, scratch_, indices, primitives);
-    return D3D_OK;
+    AssemblePrimitives(ctx, resolved_, type, scratch_, indices, PrimitiveCount(type, count));
+}
+
+// The call as it comes, in a record whose buffers stay from call to call: an
+// idle frame allocates nothing.
+RecordedCall& Device::CallNow(RecordedCall::Kind kind, const RenderTarget& t)
+{
+    RecordedCall& call = incoming_;
+    call.rects.clear();
+    call.vertices.clear();
+    call.indices.clear();
+    call.kind = kind;
+    call.state = state_;
+    call.path = RequestedSpanPath();
+    call.probe = probeSlot.load(std::memory_order_relaxed);
+    call.width = t.width;
+    call.height = t.height;
+    call.depth = t.depth != nullptr;
+    return call;
+}
+
+void Device::Execute(const RecordedCall& c, const RenderTarget& t)
+{
+    if (c.kind == RecordedCall::kClear) {
+        ExecuteClear(c.state.viewport, c.flags, c.color, c.z, c.rects.data(), (DWORD)c.rects.size(), t);
+        return;
+    }
+    VertexFormat format;
+    ParseVertexFormat(c.fvf, &format); // checked when the call came
+    ExecuteDraw(c.state, c.path, c.probe, c.type, format, c.vertices.data(), c.vertexCount,
+                c.indexed ? c.indices.data() : nullptr, c.count, t);
+}
+
+// Only a device over a surface holds calls back: the surface tells it when
+// someone else is about to look. Memory the caller owns could be read any time.
+bool Device::Recording()
+{
+    if (surface_ && FrameReuseEnabled()) return true;
+    Finish(); // a switch turned off while calls were held back
+    return false;
+}
+
+// A call that matches the last frame's next one is held back; the first that
+// does not draws what was held back, and itself.
+void Device::Submit(const RecordedCall& call, const RenderTarget& t)
+{
+    if (matching_ && next_ < calls_.size() && SameCall(calls_[next_], call)) {
+        ++next_;
+        ++held_;
+        MarkPending(true);
+        return;
+    }
+    Finish();
+    calls_.push_back(call);
+    ++next_;
+    Execute(calls_.back(), t);
+}
+
+void Device::MarkPending(bool pending)
+{
+    IDirectDrawSurface7* z = ddraw::GetAttachedZBuffer(surface_);
+    if (pending) {
+        ddraw::SetPendingWork(surface_, this);
+        if (z) ddraw::SetPendingWork(z, this);
+    } else {
+        ddraw::ClearPendingWork(surface_, this);
+        if (z) ddraw::ClearPendingWork(z, this);
+    }
+}
+
+// The frame parts from the record here: what was held back is drawn, the
+// record ends with this frame's calls so far, and the kept result is void.
+void Device::Finish()
+{
+    if (!surface_) return;
+    if (held_ > 0) {
+        MarkPending(false);
+        RenderTarget t;
+        if (AcquireTarget(&t) == D3D_OK)
+            for (size_t i = next_ - held_; i < next_; ++i) Execute(calls_[i], t);
+        held_ = 0;
+    }
+    if (matching_) {
+        calls_.resize(next_);
+        kept_.Forget();
+        matching_ = false;
+    }
+}
+
+// A frame that matched the whole record gives back the kept result, or is
+// drawn and its result kept when the result cannot depend on the target's
+// earlier contents; the next frame is compared with this one.
+void Device::EndFrame()
+{
+    if (!surface_) return;
+    const bool whole = matching_ && next_ == calls_.size() && next_ > 0; // so all are held back
+    RenderTarget t;
+    if (whole && (kept_.valid() || ResultIndependentOfTarget(calls_)) && AcquireTarget(&t) == D3D_OK) {
+        MarkPending(false);
+        held_ = 0;
+        if (kept_.valid()) {
+            kept_.Restore(t, !zHoldsKept_);
+            CountFrameGivenBack();
+        } else {
+            for (const RecordedCall& call : calls_) Execute(call, t);
+            kept_.Keep(t, calls_.front().state.viewport);
+        }
+        zHoldsKept_ = true;
+    } else {
+        Finish();
+        kept_.Forget();
+    }
+    next_ = 0;
+    matching_ = true;
 }
 
 HRESULT Device::GetRenderTarget(LPDIRECTDRAWSURFACE7* target)
@@ -457,7 +608,9 @@ HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDe
     w32::ddraw::SurfaceMemory m;
     if (w32::ddraw::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
     if (!w32::ddraw::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
-    (void)w32::d3d::RequestedSpanPath(); // a bad W32_RASTER stops the program here, before its first frame
+    // A bad W32_RASTER or W32_FRAME_REUSE stops the program here, before its first frame.
+    (void)w32::d3d::RequestedSpanPath();
+    (void)w32::d3d::FrameReuseEnabled();
     *device = new w32::d3d::Device(renderTarget);
     return D3D_OK;
 }

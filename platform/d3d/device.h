@@ -4,13 +4,16 @@
 #include <d3d.h>
 
 #include "d3d/device_state.h"
+#include "d3d/frame_reuse.h"
 #include "d3d/primitive_assembly.h"
 #include "d3d/render_target.h"
 #include "d3d/resolved_state.h"
+#include "d3d/vertex_stage.h"
+#include "ddraw/surface_memory.h"
 
 namespace w32::d3d {
 
-class Device final : public IDirect3DDevice7 {
+class Device final : public IDirect3DDevice7, private ddraw::PendingWork {
 public:
     // Over a DirectDraw surface (AddRef'd here, Released in the destructor) ...
     explicit Device(IDirectDrawSurface7* renderTarget);
@@ -46,7 +49,22 @@ private:
     HRESULT AcquireTarget(RenderTarget* target);
     HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
                  DWORD count);
-    void Resolve(const RenderTarget& target);
+    void Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& target);
+    void ExecuteClear(const D3DVIEWPORT7& viewport, DWORD flags, D3DCOLOR color, float z, const D3DRECT* rects,
+                      DWORD count, const RenderTarget& t);
+    void ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3DPRIMITIVETYPE type,
+                     const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
+                     DWORD count, const RenderTarget& t);
+
+    // Calls recorded, held back and given back (frame_reuse.h).
+    bool Recording();
+    RecordedCall& CallNow(RecordedCall::Kind kind, const RenderTarget& t);
+    void Submit(const RecordedCall& call, const RenderTarget& t);
+    void Execute(const RecordedCall& call, const RenderTarget& t);
+    // The held-back calls drawn; the rest of the frame is drawn as it comes.
+    void Finish() override;
+    void EndFrame();
+    void MarkPending(bool pending);
 
     ULONG refs_ = 1;
     IDirectDrawSurface7* surface_ = nullptr;
@@ -54,13 +72,27 @@ private:
     bool inScene_ = false;
 
     DeviceState state_;
-    bool dirty_ = true;
+    bool resolvedValid_ = false;
+    DeviceState resolvedFrom_;
     int resolvedWidth_ = -1, resolvedHeight_ = -1;
     bool resolvedDepth_ = false;
     SpanPath resolvedPath_ = SpanPath::kBest;
     ResolvedState resolved_;
     RasterRoutines routines_{};
     DrawScratch scratch_;
+
+    // The calls since the last EndScene, or the last frame's where this one
+    // has matched them so far; the first `held_` of them are not drawn yet.
+    std::vector<RecordedCall> calls_;
+    RecordedCall incoming_;
+    size_t next_ = 0, held_ = 0;
+    bool matching_ = true;
+    KeptResult kept_;
+    // The z-buffer still holds the kept depth: nothing was drawn since, and
+    // its write count is the one this device saw last (SurfaceWrites).
+    bool zHoldsKept_ = false;
+    IDirectDrawSurface7* zSeen_ = nullptr;
+    uint64_t zWritesSeen_ = 0;
 };
 
 // Set by UseScalarSpans and UseSpanPath; read when a device resolves its state.

@@ -83,6 +83,7 @@ Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format,
 
 Surface::~Surface()
 {
+    FinishPendingWork();
     if (dc_) gdi::DeleteSurfaceDC(dc_);
     if (clipper_) clipper_->Release();
     if (attachedZ_) attachedZ_->Release();
@@ -125,6 +126,7 @@ HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 lpDDSAttachedSurface)
     if (FaultDue("AddAttachedSurface", &hr)) return hr;
     Surface* z = FromInterface(lpDDSAttachedSurface);
     if (!z || z == this) return DDERR_INVALIDPARAMS;
+    FinishPendingWork();
     if (lost_ || z->lost_) return DDERR_SURFACELOST;
     if (!z->IsZBuffer() || IsZBuffer()) {
         SayOnce("AddAttachedSurface of anything but a z-buffer is not supported");
@@ -186,6 +188,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     HRESULT hr;
     if (FaultDue("Blt", &hr)) return hr;
     if (lost_) return DDERR_SURFACELOST;
+    PrepareWrite();
     const DWORD known = DDBLT_COLORFILL | DDBLT_WAIT | DDBLT_DONOTWAIT | DDBLT_ASYNC;
     if (dwFlags & ~known) {
         SayOnce("Blt flags other than DDBLT_COLORFILL and the wait flags is not supported");
@@ -221,6 +224,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     Surface* src = FromInterface(lpDDSrcSurface);
     if (!src) return DDERR_INVALIDPARAMS;
     if (src->lost_) return DDERR_SURFACELOST;
+    src->FinishPendingWork();
     if (src != this && src->Busy()) return DDERR_SURFACEBUSY;
     RECT from{0, 0, src->width_, src->height_};
     if (lpSrcRect) from = *lpSrcRect;
@@ -235,6 +239,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     HRESULT hr;
     if (FaultDue("BltFast", &hr)) return hr;
     if (lost_) return DDERR_SURFACELOST;
+    PrepareWrite();
     if (dwTrans & (DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY)) {
         SayOnce("BltFast with colour keys is not supported");
         return DDERR_UNSUPPORTED;
@@ -243,6 +248,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     Surface* src = FromInterface(lpDDSrcSurface);
     if (!src) return DDERR_INVALIDPARAMS;
     if (src->lost_) return DDERR_SURFACELOST;
+    src->FinishPendingWork();
     if (Busy() || (src != this && src->Busy())) return DDERR_SURFACEBUSY;
     RECT from{0, 0, src->width_, src->height_};
     if (lpSrcRect) from = *lpSrcRect;
@@ -264,6 +270,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (dc_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
+    PrepareWrite();
     dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
@@ -309,6 +316,7 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD
     RECT r{0, 0, width_, height_};
     if (lpDestRect) r = *lpDestRect;
     if (!RectInside(r, width_, height_)) return DDERR_INVALIDRECT;
+    PrepareWrite();
     GetSurfaceDesc(lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
     lpDDSurfaceDesc->lpSurface = memory_.data() + (size_t)r.top * pitch_ + r.left;
@@ -331,6 +339,7 @@ HRESULT Surface::Restore()
     if (FaultDue("Restore", &hr)) return hr;
     // The memory never went away; what it holds is undefined to the program,
     // which redraws everything after a restore.
+    PrepareWrite();
     lost_ = false;
     return DD_OK;
 }

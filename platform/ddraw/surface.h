@@ -45,6 +45,23 @@ public:
     SurfaceMemory Memory();
     bool lost() const { return lost_; }
     void MarkLost() { lost_ = true; }
+    // A device's held-back drawing (surface_memory.h): finished before every
+    // other read or write of the memory.
+    PendingWork* pendingWork() const { return pending_; }
+    void SetPendingWork(PendingWork* work) { pending_ = work; }
+    void FinishPendingWork()
+    {
+        if (pending_) pending_->Finish(); // which clears the mark
+    }
+    // SurfaceWrites (surface_memory.h).
+    uint64_t writes() const { return writes_; }
+    void NoteWrite() { ++writes_; }
+    // Before the memory is handed out for writing: held-back drawing done, the write counted.
+    void PrepareWrite()
+    {
+        FinishPendingWork();
+        NoteWrite();
+    }
     DWORD caps() const { return caps_; }
     bool IsPrimary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsZBuffer() const { return (caps_ & DDSCAPS_ZBUFFER) != 0; }
@@ -71,8 +88,10 @@ private:
     bool lost_ = false;
     bool locked_ = false;
     HDC dc_ = nullptr;
-    Clipper* clipper_ = nullptr;           // one reference held
-    Surface* attachedZ_ = nullptr;         // one reference held
+    Clipper* clipper_ = nullptr;   // one reference held
+    Surface* attachedZ_ = nullptr; // one reference held
+    PendingWork* pending_ = nullptr;
+    uint64_t writes_ = 0;
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
 };
 

@@ -5,12 +5,34 @@
 
 namespace w32::ddraw {
 
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory)
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner)
 {
     Surface* s = Surface::FromInterface(surface);
     if (!s || s->lost() || !memory) return false;
+    if (s->pendingWork() != owner) s->FinishPendingWork();
+    s->NoteWrite();
     *memory = s->Memory();
     return true;
+}
+
+uint64_t SurfaceWrites(IDirectDrawSurface7* surface)
+{
+    Surface* s = Surface::FromInterface(surface);
+    return s ? s->writes() : 0;
+}
+
+bool SetPendingWork(IDirectDrawSurface7* surface, PendingWork* work)
+{
+    Surface* s = Surface::FromInterface(surface);
+    if (!s) return false;
+    s->SetPendingWork(work);
+    return true;
+}
+
+void ClearPendingWork(IDirectDrawSurface7* surface, const PendingWork* work)
+{
+    Surface* s = Surface::FromInterface(surface);
+    if (s && s->pendingWork() == work) s->SetPendingWork(nullptr);
 }
 
 IDirectDrawSurface7* GetAttachedZBuffer(IDirectDrawSurface7* surface)
@@ -27,7 +49,11 @@ bool IsSurfaceLost(IDirectDrawSurface7* surface)
 
 void LoseAllSurfacesNow()
 {
-    for (Surface* s : Surface::Live()) s->MarkLost();
+    for (Surface* s : Surface::Live()) {
+        s->FinishPendingWork();
+        s->NoteWrite();
+        s->MarkLost();
+    }
 }
 
 } // namespace w32::ddraw

@@ -17,8 +17,33 @@ struct SurfaceMemory {
     int pitch;        // distance between rows, in pixels (uint16 elements)
 };
 
-// The memory of a surface of this layer; false for a lost surface or a foreign object.
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory);
+// Drawing a device has taken on but not yet written into a surface (the
+// device holds back a frame that may turn out to be the last one again).
+// Whatever else reads or writes the surface first has the device finish it,
+// so nothing can tell the drawing was late.
+class PendingWork {
+public:
+    virtual void Finish() = 0;
+
+protected:
+    ~PendingWork() = default;
+};
+
+// The memory of a surface of this layer; false for a lost surface or a foreign
+// object. Work another owner left pending on the surface is finished first;
+// `owner` names the caller's own, which stays pending.
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner = nullptr);
+
+// Counts the times the memory was handed out for writing (Blt and BltFast to
+// it, GetDC, Lock, GetSurfaceMemory) or became undefined (lost, restored): a
+// device that finds the count where it left it knows the memory holds what it
+// last wrote there.
+uint64_t SurfaceWrites(IDirectDrawSurface7* surface);
+
+// Marks `surface` as holding `work` (nullptr: none); false for a foreign object.
+bool SetPendingWork(IDirectDrawSurface7* surface, PendingWork* work);
+// Clears the mark when it is still `work`'s.
+void ClearPendingWork(IDirectDrawSurface7* surface, const PendingWork* work);
 
 // The z-buffer attached with AddAttachedSurface, or nullptr.
 IDirectDrawSurface7* GetAttachedZBuffer(IDirectDrawSurface7* surface);

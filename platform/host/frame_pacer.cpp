@@ -7,16 +7,36 @@
 namespace w32::host {
 namespace {
 
-int64_t Now()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+class Monotonic : public FrameClock {
+public:
+    int64_t Now() override
+    {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    void SleepUntil(int64_t when) override
+    {
+        struct timespec until {
+            static_cast<time_t>(when / 1000000000), static_cast<long>(when % 1000000000)
+        };
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+};
 
 } // namespace
 
-FramePacer::FramePacer(int hertz) : hertz_(hertz > 0 ? hertz : 60), period_(1000000000 / hertz_), origin_(Now()) {}
+FrameClock& MonotonicClock()
+{
+    static Monotonic clock;
+    return clock;
+}
+
+FramePacer::FramePacer(int hertz, FrameClock& clock)
+    : clock_(clock), hertz_(hertz > 0 ? hertz : 60), period_(1000000000 / hertz_), origin_(clock.Now())
+{
+}
 
 int64_t FramePacer::NextTick(int64_t now, int64_t origin, int64_t period)
 {
@@ -27,12 +47,7 @@ int64_t FramePacer::NextTick(int64_t now, int64_t origin, int64_t period)
 
 void FramePacer::Wait()
 {
-    const int64_t tick = NextTick(Now(), origin_, period_);
-    struct timespec until {
-        static_cast<time_t>(tick / 1000000000), static_cast<long>(tick % 1000000000)
-    };
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    clock_.SleepUntil(NextTick(clock_.Now(), origin_, period_));
 }
 
 } // namespace w32::host

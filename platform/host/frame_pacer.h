@@ -12,9 +12,21 @@
 
 namespace w32::host {
 
+// The clock a pacer reads and sleeps on, in nanoseconds. The real one is
+// CLOCK_MONOTONIC; a test gives its own to see which ticks are waited for.
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    virtual int64_t Now() = 0;
+    // Returns at `when` or later.
+    virtual void SleepUntil(int64_t when) = 0;
+};
+
+FrameClock& MonotonicClock();
+
 class FramePacer {
 public:
-    explicit FramePacer(int hertz);
+    explicit FramePacer(int hertz, FrameClock& clock = MonotonicClock());
 
     // Sleeps until the clock's next tick.
     void Wait();
@@ -26,6 +38,7 @@ public:
     static int64_t NextTick(int64_t now, int64_t origin, int64_t period);
 
 private:
+    FrameClock& clock_;
     int hertz_;
     int64_t period_;
     int64_t origin_;

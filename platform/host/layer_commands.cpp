@@ -19,6 +19,11 @@ void SetLayerCommands(std::vector<LayerCommand> commands)
     Commands() = std::move(commands);
 }
 
+const std::vector<LayerCommand>& LayerCommands()
+{
+    return Commands();
+}
+
 const LayerCommand* FindLayerCommand(const std::string& name)
 {
     for (const LayerCommand& c : Commands())

@@ -15,7 +15,8 @@ namespace w32::host {
 using ScriptWords = std::vector<std::string>;
 
 struct LayerCommand {
-    const char* name; // matched without regard to case
+    const char* name;  // matched without regard to case
+    const char* usage; // the command as docs/platform.md's table shows it
     // Lines of this command at the very head of the script are carried out as
     // the host starts, before the program makes its window.
     bool runsAtStart;
@@ -27,6 +28,9 @@ struct LayerCommand {
 
 // The commands the layer carries out, replacing any given before.
 void SetLayerCommands(std::vector<LayerCommand> commands);
+
+// The commands the layer carries out, in the order given.
+const std::vector<LayerCommand>& LayerCommands();
 
 // The command called `name`, or null.
 const LayerCommand* FindLayerCommand(const std::string& name);

@@ -101,9 +101,9 @@ private:
 
 class SurfacePresent : public SdlPresent {
 public:
-    SurfacePresent(SDL_Window* window, bool vsync) : window_(window)
+    SurfacePresent(SDL_Window* window, bool vsync, FrameClock& clock) : window_(window)
     {
-        if (vsync) pacer_ = std::make_unique<FramePacer>(RefreshRate(window));
+        if (vsync) pacer_ = std::make_unique<FramePacer>(RefreshRate(window), clock);
         snprintf(pacing_, sizeof pacing_, vsync ? "paced at %d Hz" : "not paced", pacer_ ? pacer_->Hertz() : 0);
     }
 
@@ -284,7 +284,7 @@ private:
 
 class TexturePresent : public SdlPresent {
 public:
-    TexturePresent(SDL_Renderer* renderer, bool vsync) : renderer_(renderer)
+    TexturePresent(SDL_Renderer* renderer, bool vsync, FrameClock& clock) : renderer_(renderer)
     {
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer, &info);
@@ -305,7 +305,7 @@ public:
             SDL_FreeFormat(described);
         }
         if (vsync && !(info.flags & SDL_RENDERER_PRESENTVSYNC))
-            pacer_ = std::make_unique<FramePacer>(RefreshRate(SDL_RenderGetWindow(renderer)));
+            pacer_ = std::make_unique<FramePacer>(RefreshRate(SDL_RenderGetWindow(renderer)), clock);
         snprintf(name_, sizeof name_, "texture (%s, %s)", info.name, SDL_GetPixelFormatName(format_));
         if (pacer_)
             snprintf(pacing_, sizeof pacing_, "paced at %d Hz", pacer_->Hertz());
@@ -414,12 +414,12 @@ bool IsSoftwareGlRenderer(const char* glRenderer)
     return false;
 }
 
-SdlPresent* SdlPresent::Open(SDL_Window* window, PresentWay way, bool vsync)
+SdlPresent* SdlPresent::Open(SDL_Window* window, PresentWay way, bool vsync, FrameClock& clock)
 {
     if (way != PresentWay::Surface) {
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (renderer && (way == PresentWay::Texture || !RunsOnCpu(renderer)))
-            return new TexturePresent(renderer, vsync);
+            return new TexturePresent(renderer, vsync, clock);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         else if (way == PresentWay::Texture)
@@ -428,12 +428,12 @@ SdlPresent* SdlPresent::Open(SDL_Window* window, PresentWay way, bool vsync)
     // SDL would back the window surface with a texture of an accelerated
     // renderer again; the window system's own surface is the cheap one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window)) return new SurfacePresent(window, vsync);
+    if (SDL_GetWindowSurface(window)) return new SurfacePresent(window, vsync, clock);
     // A window system without a surface of its own (Wayland): the renderer after all.
     if (way == PresentWay::Surface)
         fprintf(stderr, "w32: W32_PRESENT=surface: no window surface (%s); the texture instead\n", SDL_GetError());
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    return renderer ? new TexturePresent(renderer, vsync) : nullptr;
+    return renderer ? new TexturePresent(renderer, vsync, clock) : nullptr;
 }
 
 } // namespace w32::host

@@ -19,6 +19,7 @@
 // several times the editor's own drawing, and the window surface a fraction.
 #pragma once
 
+#include "host/frame_pacer.h"
 #include "host/present_way.h"
 #include "host/presented_picture.h"
 
@@ -39,9 +40,10 @@ enum class Filter {
 class SdlPresent {
 public:
     // The way for `window`, which has no renderer yet; with vsync the frames
-    // are held to the display's refresh rate. Nullptr, with SDL's error set,
-    // when neither way works.
-    static SdlPresent* Open(SDL_Window* window, PresentWay way, bool vsync);
+    // are held to the display's refresh rate (where the way has no vsync, by
+    // a FramePacer on `clock`). Nullptr, with SDL's error set, when neither
+    // way works.
+    static SdlPresent* Open(SDL_Window* window, PresentWay way, bool vsync, FrameClock& clock = MonotonicClock());
     virtual ~SdlPresent() = default;
 
     // "surface" or "texture", and how frames are paced, for diagnostics.

@@ -86,6 +86,121 @@ bool ParseScriptInteger(const std::string& word, int64_t* value)
     return true;
 }
 
+namespace {
+
+// The host's own commands' parsers: each fills the command from the line's
+// words (the name first, as written) and says what is wrong, or nothing.
+
+std::string ParseCount(const ScriptWords& w, ScriptCommand* c)
+{
+    const int64_t most = c->op == ScriptOp::Clock ? 0xFFFFFFFFLL : 100000000;
+    if (w.size() != 2 || !ParseScriptInteger(w[1], &c->a) || c->a < 0 || c->a > most)
+        return "'" + w[0] + "' wants one non-negative number";
+    return "";
+}
+
+std::string ParseMove(const ScriptWords& w, ScriptCommand* c)
+{
+    if (w.size() != 3 || !ParseScriptInteger(w[1], &c->a) || !ParseScriptInteger(w[2], &c->b) || c->a < -32768
+        || c->a > 32767 || c->b < -32768 || c->b > 32767)
+        return "'move' wants two coordinates X Y";
+    return "";
+}
+
+std::string ParseButtonLine(const ScriptWords& w, ScriptCommand* c)
+{
+    if (w.size() != 2 || !ParseButton(w[1], &c->a)) return "'" + w[0] + "' wants left, right or middle";
+    return "";
+}
+
+std::string ParseWheel(const ScriptWords& w, ScriptCommand* c)
+{
+    if (w.size() != 2 || !ParseScriptInteger(w[1], &c->a) || c->a < -1000 || c->a > 1000)
+        return "'wheel' wants a number of notches";
+    return "";
+}
+
+std::string ParseKeyLine(const ScriptWords& w, ScriptCommand* c)
+{
+    if (w.size() != 2 || !ParseKey(w[1], &c->a))
+        return "'" + w[0] + "' wants Escape, Return, Space, Left, Up, Right, Down or a key code 1..255";
+    return "";
+}
+
+std::string ParseNothing(const ScriptWords& w, ScriptCommand*)
+{
+    if (w.size() != 1) return "'" + w[0] + "' takes no arguments";
+    return "";
+}
+
+// Answers for the next message boxes, in order.
+std::string ParseAnswer(const ScriptWords& w, ScriptCommand* c)
+{
+    static const struct {
+        const char* word;
+        int answer;
+    } answers[] = {
+        {"yes", IDYES},     {"no", IDNO},         {"ok", IDOK},  {"cancel", IDCANCEL},      {"abort", IDABORT},
+        {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"return", 0}, {"escape", kAnswerEscape}, {"close", kAnswerClose},
+    };
+    const char* usage =
+        "'answer' wants one or more of yes, no, ok, cancel, abort, retry, ignore, return, escape, close";
+    if (w.size() < 2) return usage;
+    for (size_t i = 1; i < w.size(); ++i) {
+        bool known = false;
+        for (const auto& a : answers)
+            if (strcasecmp(w[i].c_str(), a.word) == 0) {
+                c->answers.push_back(a.answer);
+                known = true;
+            }
+        if (!known) return usage;
+    }
+    return "";
+}
+
+std::string ParseScreenshot(const ScriptWords& w, ScriptCommand* c)
+{
+    if (w.size() != 2) return "'screenshot' wants a file name";
+    c->text = w[1];
+    return "";
+}
+
+const HostCommand HOST_COMMANDS[] = {
+    {"frames", "frames N", ScriptOp::Frames, ParseCount},
+    {"step", "step MS", ScriptOp::Step, ParseCount},
+    {"clock", "clock MS", ScriptOp::Clock, ParseCount},
+    {"move", "move X Y", ScriptOp::Move, ParseMove},
+    {"press", "press B", ScriptOp::Press, ParseButtonLine},
+    {"release", "release B", ScriptOp::Release, ParseButtonLine},
+    {"wheel", "wheel N", ScriptOp::Wheel, ParseWheel},
+    {"keydown", "keydown KEY", ScriptOp::KeyDown, ParseKeyLine},
+    {"keyup", "keyup KEY", ScriptOp::KeyUp, ParseKeyLine},
+    {"minimize", "minimize", ScriptOp::Minimize, ParseNothing},
+    {"restore", "restore", ScriptOp::Restore, ParseNothing},
+    {"blur", "blur", ScriptOp::Blur, ParseNothing},
+    {"focus", "focus", ScriptOp::Focus, ParseNothing},
+    {"answer", "answer A [B ...]", ScriptOp::Answer, ParseAnswer},
+    {"screenshot", "screenshot FILE.png", ScriptOp::Screenshot, ParseScreenshot},
+    {"close", "close", ScriptOp::Close, ParseNothing},
+};
+
+const HostCommand* FindHostCommand(const std::string& name)
+{
+    for (const HostCommand& command : HOST_COMMANDS)
+        if (strcasecmp(name.c_str(), command.name) == 0) return &command;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> ScriptUsages()
+{
+    std::vector<std::string> usages;
+    for (const HostCommand& command : HOST_COMMANDS) usages.push_back(command.usage);
+    for (const LayerCommand& command : LayerCommands()) usages.push_back(command.usage);
+    return usages;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, std::string* error)
 {
     std::istringstream lines(text);
@@ -95,7 +210,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
         ++number;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
-        std::vector<std::string> w;
+        ScriptWords w;
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
 
@@ -110,72 +225,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* commands, 
                                   + "' has a leading zero: write decimal numbers without one, or 0x hexadecimal)";
             return false;
         };
-        auto want = [&](size_t count) { return w.size() == count + 1; };
         ScriptCommand c{ScriptOp::Close, number, 0, 0, {}, nullptr, {}, {}};
-        const std::string& name = w[0];
-        auto is = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
-        if (is("frames") || is("step") || is("clock")) {
-            c.op = is("frames") ? ScriptOp::Frames : is("step") ? ScriptOp::Step : ScriptOp::Clock;
-            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < 0
-                || (c.op == ScriptOp::Clock && c.a > 0xFFFFFFFFLL) || (c.op != ScriptOp::Clock && c.a > 100000000))
-                return fail("'" + name + "' wants one non-negative number");
-        } else if (is("move")) {
-            c.op = ScriptOp::Move;
-            if (!want(2) || !ParseScriptInteger(w[1], &c.a) || !ParseScriptInteger(w[2], &c.b) || c.a < -32768
-                || c.a > 32767 || c.b < -32768 || c.b > 32767)
-                return fail("'move' wants two coordinates X Y");
-        } else if (is("press") || is("release")) {
-            c.op = is("press") ? ScriptOp::Press : ScriptOp::Release;
-            if (!want(1) || !ParseButton(w[1], &c.a)) return fail("'" + name + "' wants left, right or middle");
-        } else if (is("wheel")) {
-            c.op = ScriptOp::Wheel;
-            if (!want(1) || !ParseScriptInteger(w[1], &c.a) || c.a < -1000 || c.a > 1000)
-                return fail("'wheel' wants a number of notches");
-        } else if (is("keydown") || is("keyup")) {
-            c.op = is("keydown") ? ScriptOp::KeyDown : ScriptOp::KeyUp;
-            if (!want(1) || !ParseKey(w[1], &c.a))
-                return fail("'" + name + "' wants Escape, Return, Space, Left, Up, Right, Down or a key code 1..255");
-        } else if (is("minimize") || is("restore") || is("blur") || is("focus") || is("close")) {
-            c.op = is("minimize")  ? ScriptOp::Minimize
-                   : is("restore") ? ScriptOp::Restore
-                   : is("blur")    ? ScriptOp::Blur
-                   : is("focus")   ? ScriptOp::Focus
-                                   : ScriptOp::Close;
-            if (!want(0)) return fail("'" + name + "' takes no arguments");
-        } else if (is("answer")) {
-            c.op = ScriptOp::Answer;
-            static const struct {
-                const char* word;
-                int answer;
-            } answers[] = {
-                {"yes", IDYES},          {"no", IDNO},       {"ok", IDOK},
-                {"cancel", IDCANCEL},    {"abort", IDABORT}, {"retry", IDRETRY},
-                {"ignore", IDIGNORE},    {"return", 0},      {"escape", kAnswerEscape},
-                {"close", kAnswerClose},
-            };
-            const char* usage =
-                "'answer' wants one or more of yes, no, ok, cancel, abort, retry, ignore, return, escape, close";
-            if (w.size() < 2) return fail(usage);
-            for (size_t i = 1; i < w.size(); ++i) {
-                bool known = false;
-                for (const auto& a : answers)
-                    if (strcasecmp(w[i].c_str(), a.word) == 0) {
-                        c.answers.push_back(a.answer);
-                        known = true;
-                    }
-                if (!known) return fail(usage);
-            }
-        } else if (is("screenshot")) {
-            c.op = ScriptOp::Screenshot;
-            if (!want(1)) return fail("'screenshot' wants a file name");
-            c.text = w[1];
-        } else if (const LayerCommand* layer = FindLayerCommand(name)) {
+        if (const HostCommand* host = FindHostCommand(w[0])) {
+            c.op = host->op;
+            if (std::string problem = host->parse(w, &c); !problem.empty()) return fail(problem);
+        } else if (const LayerCommand* layer = FindLayerCommand(w[0])) {
             c.op = ScriptOp::Layer;
             c.layer = layer;
             c.words = w;
             if (std::string problem = layer->check(w); !problem.empty()) return fail(problem);
         } else {
-            return fail("unknown command '" + name + "'");
+            return fail("unknown command '" + w[0] + "'");
         }
         commands->push_back(c);
     }

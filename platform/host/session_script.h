@@ -1,8 +1,10 @@
 // session_script.h -- the headless host's session script: parsing
 //
 // One command a line; `#` starts a comment. See docs/platform.md for the list.
-// Commands the layer above the host carries out (layer_commands.h) are kept
-// as their words, checked by the layer.
+// Each command is a row of a table: the host's own (HOST_COMMANDS, parsed here
+// into a ScriptCommand the headless host carries out) and those the layer
+// above the host carries out (layer_commands.h, kept as their words, checked
+// by the layer).
 #pragma once
 
 #include "host/layer_commands.h"
@@ -44,6 +46,20 @@ struct ScriptCommand {
     ScriptWords words;
     std::vector<int> answers;
 };
+
+// A command the host carries out itself: a row of the same kind as the layer's
+// (layer_commands.h), with the parser that fills a ScriptCommand of `op`.
+struct HostCommand {
+    const char* name;  // matched without regard to case
+    const char* usage; // the command as docs/platform.md's table shows it
+    ScriptOp op;
+    // Empty when the words make a good command (then filled in), otherwise what is wrong.
+    std::string (*parse)(const ScriptWords& words, ScriptCommand* command);
+};
+
+// The usage of every command a script can hold, the host's and the layer's:
+// what the docs' table lists (tests hold the two together).
+std::vector<std::string> ScriptUsages();
 
 // A number as scripts write it: decimal, or hexadecimal after 0x, with an
 // optional minus sign; false for anything else, a decimal number with a

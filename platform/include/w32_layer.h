@@ -75,6 +75,11 @@ bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath);
 // an unknown name or a family the processor lacks.
 bool UseRasterFamily(const char* name);
 
+// Whether a Direct3D device over a surface may give back its last frame's
+// result when a frame asks for exactly the same drawing (W32_FRAME_REUSE;
+// on by default). The pictures are the same either way.
+void UseFrameReuse(bool on);
+
 // Destroy every window and queued message and reset focus and clock, so that
 // one test process can start the program's objects again from scratch.
 void ResetLayer();

@@ -146,11 +146,11 @@ void RunSignal(const host::ScriptWords& words)
 void RegisterScriptCommands()
 {
     host::SetLayerCommands({
-        {"fail", true, CheckFail, RunFail},
-        {"kill", true, CheckKill, RunKill},
-        {"wait", false, CheckWait, RunWait},
-        {"lose", false, CheckLose, RunLose},
-        {"signal", false, CheckSignal, RunSignal},
+        {"fail", "fail OPERATION CODE [N] [skip K]", true, CheckFail, RunFail},
+        {"kill", "kill OPERATION [skip K]", true, CheckKill, RunKill},
+        {"wait", "wait FILE", false, CheckWait, RunWait},
+        {"lose", "lose", false, CheckLose, RunLose},
+        {"signal", "signal TERM|HUP", false, CheckSignal, RunSignal},
     });
 }
 

@@ -8,8 +8,8 @@
 #
 # A command that a machine happens to have installed by hand would otherwise
 # pass here and fail on a fresh machine. The scripts' commands are found by
-# reading them (scripts/, .ci/run, the desktop's launcher in res/) for words in
-# command position; the tests' commands are those they started in the last
+# reading them (scripts/, .ci/run, the desktop's launcher in res/) through a
+# shell parser (shfmt) for the commands they call; the tests' commands are those they started in the last
 # Release test run, which scripts/test.sh records in build/test-commands.log
 # (tests/support/exec_recorder.c). Each is looked up on the PATH and its
 # file's package asked of dpkg. The libraries are read from the CMake caches:
@@ -43,119 +43,28 @@ scripts=("$root/.ci/run" "$root/res/quenmoor-world-editor")
 while IFS= read -r -d '' f; do scripts+=("$f"); done \
     < <(find "$root/scripts" -type f \( -name '*.sh' -o -name '*.bash' \) -print0 | sort -z)
 
-# Words in command position, one "word<TAB>file:line" a line. Shell functions
-# defined in the scripts are reported too and dropped below.
+# Commands the scripts call, one "word<TAB>file:line<TAB>sure|maybe" a line,
+# read by a real shell parser (shfmt's syntax tree, walked by shell-calls.jq):
+# comments, quotes, here-documents, case patterns, [[ ]] and assignments are
+# the parser's business. A script given to "bash -c" is parsed in turn, its
+# calls placed on the line of the call that runs it. Shell functions defined
+# in the scripts are reported too and dropped below.
 commands_of() {
-    perl -e '
-        use strict; use warnings;
-        my %wrapper = map { $_ => 1 } qw(exec nice nohup time sudo command xargs then do else elif if while until ! { });
-        my %lists = (qm_need_commands => 1);
-        # Replaces every quoted string by Q, after taking out the commands that
-        # command substitutions and "sh -c" strings hold.
-        sub unquote {
-            my ($text, $where, $out) = @_;
-            while ($text =~ s/\$\(([^()]*)\)/ X /) { words_of($1, $where, $out); }
-            while ($text =~ s/`([^`]*)`/ X /) { words_of($1, $where, $out); }
-            while ($text =~ s/-c\s+"([^"]*)"/ X /) { words_of($1, $where, $out); }
-            while ($text =~ s/-c\s+\x27([^\x27]*)\x27/ X /) { words_of($1, $where, $out); }
-            my ($plain, $quote) = ("", "");
-            my $escaped = 0;
-            for my $c (split //, $text) {
-                if ($escaped) { $escaped = 0; next; }
-                if ($quote) { $escaped = 1 if $c eq "\\" && $quote eq "\""; $quote = "" if $c eq $quote; next; }
-                if ($c eq "\x27" || $c eq "\"") { $quote = $c; $plain .= " Q "; next; }
-                $plain .= $c;
-            }
-            $plain =~ s/\\./ /g;
-            return $plain;
-        }
-        sub words_of {
-            my ($text, $where, $out) = @_;
-            $text = unquote($text, $where, $out);
-            $text =~ s/(^|\s)#.*//;
-            $text =~ s/\[\[.*?\]\]/ Q /g;
-            $text =~ s/\(\(.*?\)\)/ Q /g;
-            $text =~ s/\b\w+(\+?)=\([^()]*\)/ Q /g;              # an array assignment
-            $text =~ s/^\s*\(?[^\s()|]+(\|[^\s()|]+)*\)\s/ /;   # a case pattern
-            for my $segment (split /&&|\|\||[|;&(){}]/, $text) {
-                my @w = split " ", $segment;
-                while (@w) {
-                    my $w = $w[0];
-                    if ($w =~ /^[A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])?=/ || $w =~ /^\d*[<>]/ || $wrapper{$w}) { shift @w; next; }
-                    if ($w eq "timeout") { shift @w; shift @w while @w && $w[0] =~ /^-/; shift @w; next; }
-                    if ($w eq "env") { shift @w; while (@w && ($w[0] =~ /^-/ || $w[0] =~ /=/)) { shift(@w) eq "-u" and shift @w; } next; }
-                    last;
-                }
-                next unless @w;
-                next if $w[0] =~ /^-/;   # "command -v NAME" asks, it does not run
-                # A command named by a variable: a word after it may be the command
-                # ("${sudo[@]}" apt-get ...), or just its first argument.
-                if ($w[0] =~ /^(Q|X|\$.*)$/) {
-                    push @$out, "$w[1]\t$where\tmaybe" if @w > 1 && $w[1] =~ /^[A-Za-z][\w.+-]*$/;
-                    next;
-                }
-                if ($lists{$w[0]}) { push @$out, map { "$_\t$where\tsure" } grep { /^[\w.+-]+$/ } @w[1..$#w]; next; }
-                push @$out, "$w[0]\t$where\tsure" if $w[0] =~ /^[\w.+-]+$/ && $w[0] !~ /^\d+$/;
-                # Functions of the checks that run the command they are given:
-                # qm_expect WHAT COMMAND..., qm_start NAME DIR COMMAND...
-                if ($w[0] =~ /^qm_(expect|start)$/) {
-                    my @rest = @w[($1 eq "expect" ? 2 : 3)..$#w];
-                    words_of(join(" ", @rest), $where, $out);
-                }
-            }
-        }
-        # True when a quote is still open at the end of the text.
-        # A backslash escapes inside double quotes too (\" does not end them),
-        # and "#" starts a comment only as a word, as in strip_comment.
-        sub open_quote {
-            my ($quote, $escaped, $prev) = ("", 0, " ");
-            for my $c (split //, $_[0]) {
-                if ($escaped) { $escaped = 0; }
-                elsif ($c eq "\\" && $quote ne "\x27") { $escaped = 1; }
-                elsif ($quote) { $quote = "" if $c eq $quote; }
-                elsif ($c eq "#" && $prev =~ /\s/) { last; }
-                elsif ($c eq "\x27" || $c eq "\"") { $quote = $c; }
-                $prev = $c;
-            }
-            return $quote ne "";
-        }
-        # The line without its comment: a "#" that starts a word outside quotes.
-        # Comments name commands in backquotes without running them.
-        sub strip_comment {
-            my ($quote, $escaped, $prev) = ("", 0, " ");
-            my @c = split //, $_[0];
-            for my $i (0 .. $#c) {
-                my $c = $c[$i];
-                if ($escaped) { $escaped = 0; }
-                elsif ($c eq "\\" && $quote ne "\x27") { $escaped = 1; }
-                elsif ($quote) { $quote = "" if $c eq $quote; }
-                elsif ($c eq "\x27" || $c eq "\"") { $quote = $c; }
-                elsif ($c eq "#" && $prev =~ /\s/) { return join "", @c[0 .. $i - 1]; }
-                $prev = $c;
-            }
-            return $_[0];
-        }
-        for my $file (@ARGV) {
-            open my $fh, "<", $file or die "$file: $!";
-            (my $short = $file) =~ s{^\Q$ENV{QM_ROOT}\E/}{};
-            my ($n, $heredoc, $joined, $start) = (0, undef, "", 0);
-            my @out;
-            while (my $line = <$fh>) {
-                $n++;
-                chomp $line;
-                if (defined $heredoc) { undef $heredoc if $line =~ /^\t*\Q$heredoc\E$/; next; }
-                $line = strip_comment($line) if $joined eq "";
-                $start = $n if $joined eq "";
-                if ($line =~ s/\\$//) { $joined .= "$line "; next; }
-                $joined .= $line;
-                if (open_quote($joined)) { $joined .= "\n"; next; }
-                $heredoc = $1 if $joined =~ /<<-?\s*[\x27"]?(\w+)[\x27"]?/;
-                words_of($joined, "$short:$start", \@out);
-                $joined = "";
-            }
-            print "$_\n" for @out;
-        }
-    ' "$@"
+    local file
+    for file in "$@"; do calls_in "${file#"$root"/}" 0 <"$file" || return 1; done
+}
+# calls_in WHERE LINE: the calls of the script on standard input; LINE, when
+# not 0, is the line every call is placed on.
+calls_in() {
+    local where="$1" at="$2" kind a line certainty tree
+    tree="$(shfmt --to-json)" || { fail "$where: the shell parser cannot read it"; return 1; }
+    while IFS=$'\t' read -r kind a line certainty; do
+        ((at > 0)) && line=$at
+        case "$kind" in
+            call) printf '%s\t%s:%d\t%s\n' "$a" "$where" "$line" "$certainty" ;;
+            script) jq -r . <<<"$a" | calls_in "$where" "$line" ;;
+        esac
+    done < <(jq -r -f "$root/scripts/checks/shell-calls.jq" <<<"$tree")
 }
 
 # Functions, builtins and keywords are not commands of a package.
@@ -190,7 +99,7 @@ while IFS=$'\t' read -r word place certainty; do
         narrow[$word]="${purpose_of[$file]}"
         narrow_where[$word]="$place"
     fi
-done < <(QM_ROOT="$root" commands_of "${scripts[@]}")
+done < <(commands_of "${scripts[@]}")
 
 # The tests' commands, as the last Release test run started them. Programs of
 # the build and the source tree are the project's own.

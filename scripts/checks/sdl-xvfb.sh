@@ -29,7 +29,7 @@ QM_OUT="$build/sdl-check"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert compare perl cmp
+qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert identify compare perl cmp
 
 qm_build_linux "$build"
 exe="$QM_LINUX_EXE"

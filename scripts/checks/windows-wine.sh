@@ -19,7 +19,7 @@ rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
 qm_need_commands x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump \
-    cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert compare perl
+    cmake ninja wine Xvfb xdotool xdpyinfo xwininfo xprop import convert identify compare perl
 
 # --- Cross-compile ------------------------------------------------------------
 qm_wine_build "$build"
@@ -54,6 +54,7 @@ run_program() {
     # The cursor starts where no edge band of any display size is: an edge
     # would keep the camera moving and the screenshots would not compare.
     xdotool mousemove 320 240
+    QM_RUN_START=$(date +%s) QM_RUN_END=$(date +%s)
     if [[ "$where" == desktop ]]; then
         qm_start "$name" "$run" timeout 180 wine explorer "/desktop=quenmoor,${QM_DESKTOP_W}x${QM_DESKTOP_H}" "$exe" $args
     else
@@ -109,6 +110,7 @@ run_program() {
     xdotool key Escape
     local rc
     rc="$(qm_wait_exit "$name" 30)"
+    QM_RUN_END=$(date +%s)
     qm_expect "$name: Escape ends the program with exit code 0 (got $rc)" test "$rc" = 0
     cp "$run/norvask.log" "$QM_OUT/$name.log" 2>/dev/null || true
 }
@@ -116,11 +118,25 @@ run_program() {
 # log_has NAME TEXT: the log of that run holds the line exactly (CR LF ended).
 log_has() { grep -qxF -- "$2"$'\r' "$QM_OUT/$1.log" 2>/dev/null; }
 
+# local_time_of_run NAME: the log's "Local Time" is the date and time of a
+# second of the last run, as date writes it in this zone.
+local_time_of_run() {
+    local logged t
+    logged="$(tr -d '\r' <"$QM_OUT/$1.log" 2>/dev/null | sed -n 's/^Local Time:    //p')"
+    [[ -n "$logged" ]] || return 1
+    for ((t = QM_RUN_START; t <= QM_RUN_END; t++)); do
+        [[ "$(date -d "@$t" '+%d/%m/%Y %H:%M:%S')" == "$logged" ]] && return 0
+    done
+    echo "the log's local time $logged is no time of the run" >&2
+    return 1
+}
+
 run_program hal-windowed "Win" 640 480
 qm_expect "hal-windowed: the log starts with the header" \
     bash -c "head -1 '$QM_OUT/hal-windowed.log' | grep -qxF -- $'<--- $QM_TITLE --->\r'"
 qm_expect "hal-windowed: the log has the build date and time" \
     grep -qE $'^Compilation:   [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}\r$' "$QM_OUT/hal-windowed.log"
+qm_expect "hal-windowed: the log's local time is the clock's at the start" local_time_of_run hal-windowed
 qm_expect "hal-windowed: the log has \"Display: 640x480x16 - HAL - Windowed\"" \
     log_has hal-windowed "Display: 640x480x16 - HAL - Windowed"
 qm_expect "hal-windowed: the log ends with \"Log OK\"" \
@@ -159,8 +175,15 @@ if [[ -n "$box" ]]; then
     xdotool key Return
 fi
 rc="$(qm_wait_exit no-mode-change 30)"
-qm_expect "no-mode-change: the exit code is the failing result (got $rc)" test "$rc" != 0 -a "$rc" != timeout
 cp "$run/norvask.log" "$QM_OUT/no-mode-change.log" 2>/dev/null || true
+# The exit code is the result of the last failed call, as the log reports it;
+# the shell sees its low byte (0x80004001 gives 1). A crash or a timeout gives
+# another code.
+result="$(tr -d '\r' <"$QM_OUT/no-mode-change.log" 2>/dev/null \
+    | sed -n 's/^SetDisplayMode FAILED: \(0x[0-9a-f]\{1,8\}\) - .*/\1/p' | tail -1)"
+want="${result:+$((result & 0xFF))}"
+qm_expect "no-mode-change: the exit code is the low byte of the failing result ${result:-(none logged)} (want ${want:-?}, got $rc)" \
+    test -n "$want" -a "$rc" = "$want"
 qm_expect "no-mode-change: the log reports SetDisplayMode for HAL and then RGB" \
     bash -c "tr -d '\r' <'$QM_OUT/no-mode-change.log' | grep -A1 -E '^Display: 640x480x16 - (HAL|RGB) - Full Screen\$' \
         | grep -cE '^SetDisplayMode FAILED: 0x[0-9a-f]+ - \(draw, 87\)\$' | grep -qx 2"

@@ -12,7 +12,7 @@
 # its version, and beside the Linux levelpng on the same files writes PNGs of
 # the same samples, imports the same level bytes and refuses the same PNGs with
 # the same messages (those of damaged image data come from WIC); the editor
-# started from the folder with "Win Save" opens its window on the sample level,
+# started from the folder with "Win Save Tools" opens its window on the sample level,
 # draws frames, and Escape ends it with exit code 0 and a complete log.
 # Environment: QM_WIN_BUILD (default build-windows), QM_LINUX_BUILD (default
 # build, for the Linux levelgen and levelpng), QM_JOBS.
@@ -56,7 +56,8 @@ dir="$unpacked/$folder"
 qm_expect "README.txt has Windows line ends throughout" \
     bash -c "test \$(grep -c \$'\\r\$' '$dir/README.txt') -eq \$(wc -l <'$dir/README.txt')"
 qm_expect "README.txt names the version $version" grep -q "Quenmoor World Editor $version for Windows" "$dir/README.txt"
-qm_expect "the launcher starts the editor with Win Save" grep -q $'^start "" quenmoor-editor.exe Win Save\r$' \
+qm_expect "the launcher starts the editor with Win Save Tools" \
+    grep -q $'^start "" quenmoor-editor.exe Win Save Tools\r$' \
     "$dir/Quenmoor World Editor.bat"
 "$linux_build/tools/levelgen/levelgen" --seed 1 "$QM_OUT/seed1.dat" >/dev/null 2>&1 \
     || qm_die "no Linux levelgen in $linux_build to compare with"
@@ -249,7 +250,7 @@ qm_expect "no temporary file is left beside levelpng.exe's levels" \
 
 # The editor from the unpacked folder, as the launcher starts it.
 xdotool mousemove 320 240
-qm_start editor "$dir" timeout 180 wine "$dir/quenmoor-editor.exe" Win Save
+qm_start editor "$dir" timeout 180 wine "$dir/quenmoor-editor.exe" Win Save Tools
 if win="$(qm_find_window "$QM_PID" 60)"; then
     read -r x y w h <<<"$(qm_geometry "$win")"
     qm_expect "the editor's window has a 640 x 480 client area (${w}x$h)" test "$w" -eq 640 -a "$h" -eq 480

@@ -33,7 +33,7 @@ QM_OUT="$win_build/wine-vs-linux"
 rm -rf "$QM_OUT"
 mkdir -p "$QM_OUT"
 
-qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool xdpyinfo xwininfo import convert perl
+qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool xdpyinfo xwininfo import convert identify perl
 
 # --- The scenes -------------------------------------------------------------------
 # Tolerances. Both sides draw the same picture on every run (no clock, no
@@ -58,7 +58,10 @@ qm_need_commands x86_64-w64-mingw32-g++-posix cmake ninja g++ wine Xvfb xdotool 
 #
 # The menu choices are ITEM:ROW, the bar's label (2 View, 3 Options) and the
 # popup's row (View: 0 Map, 1 Map Wireframe, 2 Wireframe; Options: 1 Dithering,
-# a switch), several joined by "+", or "-" for none. A level's scenes run in
+# a switch), several joined by "+", or "-" for none. Where they lie is what the
+# Linux build's qm-menu-layout prints (the toolkit's own layout, as the tests
+# use it); under Wine only the label columns on the bar are taken from the
+# picture, as Wine's font sets them. A level's scenes run in
 # order in one start of the program, each from where the last one left it.
 # "solid": the scene draws the ground solid, without lines, so that no
 # sky-coloured pixel may lie inside it.
@@ -121,16 +124,10 @@ bar_labels() {
 
 # compare A B: "MEAN GROSS_PERCENT GROSS_COUNT" over the 3-D area.
 compare() {
-    qm_pixel_pair "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" '
-        my $n = $w * $h;
-        exit 1 unless @a == 3 * $n && @b == 3 * $n;
-        my ($sum, $gross) = (0, 0);
-        for (my $i = 0; $i < @a; $i += 3) {
-            my ($dr, $dg, $db) = (abs($a[$i] - $b[$i]), abs($a[$i + 1] - $b[$i + 1]), abs($a[$i + 2] - $b[$i + 2]));
-            $sum += $dr + $dg + $db;
-            $gross++ if $dr > 48 || $dg > 48 || $db > 48;
-        }
-        printf "%.3f %.3f %d\n", $sum / (3 * $n), 100 * $gross / $n, $gross;'
+    local gross mean
+    read -r gross mean _ <<<"$(qm_pixel_difference "$1" "$2" "$AREA_X" "$AREA_Y" "$AREA_W" "$AREA_H" 48)"
+    [[ "$gross" =~ ^[0-9]+$ ]] || return 1
+    awk -v m="$mean" -v g="$gross" -v n=$((AREA_W * AREA_H)) 'BEGIN { printf "%.3f %.3f %d\n", m, 100 * g / n, g }'
 }
 
 # sky_inside_ground FILE: how many sky-coloured pixels (the fog's colour,
@@ -157,6 +154,18 @@ within() { perl -e 'exit($ARGV[0] <= $ARGV[1] ? 0 : 1)' "$1" "$2"; }
 # --- Builds ---------------------------------------------------------------------------
 qm_build_linux "$linux_build"
 linux_exe="$QM_LINUX_EXE"
+timeout 1800 ninja -C "$linux_build" -j "${QM_JOBS:-2}" qm-menu-layout >>"$QM_OUT/ninja.log" 2>&1 \
+    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the menu layout tool did not build"; }
+layout="$QM_OUT/menu-layout.tsv"
+"$linux_build/tests/support/qm-menu-layout" >"$layout" || qm_die "qm-menu-layout failed"
+
+# bar_box ITEM: "LEFT TOP RIGHT BOTTOM" of the bar's item ITEM (0 the leftmost).
+bar_box() { awk -F'\t' -v n="$1" '$1 == "bar" && i++ == n { print $3, $4, $5, $6 }' "$layout"; }
+# row_box ITEM ROW: the same of row ROW of the popup that item ITEM opens.
+row_box() {
+    awk -F'\t' -v n="$1" -v r="$2" '$1 == "bar" { item++ } $1 == "row" && item - 1 == n && j++ == r { print $4, $5, $6, $7 }' "$layout"
+}
+[[ $(grep -c '^bar' "$layout") -eq 5 ]] || qm_die "the menu layout does not list five bar items"
 qm_wine_build "$win_build"
 wine_exe="$QM_WIN_EXE"
 
@@ -170,14 +179,6 @@ done
 # --- The Linux side: one session script per level -------------------------------------
 run="$QM_OUT/linux-run"
 mkdir -p "$run"
-make_level "$run/level.dat" hilly
-printf 'move 320 300\nframes 3\nscreenshot bar.png\n' >"$run/bar.txt"
-(cd "$run" && W32_HOST=headless W32_SCRIPT=bar.txt timeout 60 "$linux_exe" >"$QM_OUT/linux-bar.out" 2>&1) \
-    || qm_die "the Linux build did not start (see $QM_OUT/linux-bar.out)"
-mapfile -t linux_bar < <(bar_labels "$run/bar.png")
-qm_say "Linux menu bar labels: ${linux_bar[*]}"
-[[ ${#linux_bar[@]} -eq 5 ]] || qm_die "the Linux menu bar does not show five labels"
-
 for level in "${levels[@]}"; do
     make_level "$run/level.dat" "$level"
     script="$run/$level.txt"
@@ -187,13 +188,13 @@ for level in "${levels[@]}"; do
         [[ "$lvl" == "$level" ]] || continue
         for choice in ${menu//+/ }; do
             [[ "$choice" == - ]] && continue
-            read -r label_left label_right <<<"${linux_bar[${choice%:*}]}"
-            row=${choice#*:}
+            read -r bl bt br bb <<<"$(bar_box "${choice%:*}")"
+            read -r rl rt _ rb <<<"$(row_box "${choice%:*}" "${choice#*:}")"
             # The label on the bar, held for two frames so that its popup opens; then the row.
-            printf 'move %d 16\npress left\nframes 2\nrelease left\nframes 1\n' \
-                $(((label_left + label_right) / 2)) >>"$script"
+            printf 'move %d %d\npress left\nframes 2\nrelease left\nframes 1\n' \
+                $(((bl + br) / 2)) $(((bt + bb) / 2)) >>"$script"
             printf 'move %d %d\npress left\nframes 1\nrelease left\nframes 2\n' \
-                $((label_left + 12)) $((35 + 16 * row)) >>"$script"
+                $((rl + 12)) $(((rt + rb) / 2)) >>"$script"
         done
         printf 'move %d %d\nframes 4\nscreenshot %s-linux.png\n' "$cx" "$cy" "$name" >>"$script"
     done
@@ -249,16 +250,18 @@ HOT='$r > 175 && $r < 220 && $g > 175 && $g < 220'            # MENU_HIGHLIGHT: 
 HELD='$r > 110 && $r < 160 && $g > 110 && $g < 160'           # MENU_SHADOW: under the held button
 GONE='!(abs($r - $g) < 16 && abs($g - $b) < 16 && $r > 100)'  # no grey: the landscape shows
 
-# choose LEFT RIGHT ROW: the user opens the popup of the bar label that spans
-# columns LEFT..RIGHT and clicks its row ROW. Each step waits until the picture
+# choose LEFT RIGHT ITEM ROW: the user opens the popup of the bar label ITEM,
+# that spans columns LEFT..RIGHT in Wine's font, and clicks its row ROW. Each step waits until the picture
 # shows that the program took the last one: Wine draws a few frames a second,
 # and the menus read the cursor when they handle a message, which may be long
 # after xdotool sent it. Says what did not show and fails.
 choose() {
-    local left="$1" right="$2" row="$3"
+    local left="$1" right="$2" bt bb rt rb
+    read -r _ bt _ bb <<<"$(bar_box "$3")"
+    read -r _ rt _ rb <<<"$(row_box "$3" "$4")"
     # Inside the row, left of its text and clear of the frame a lit row gets.
-    local probe_x=$left probe_y=$((30 + 16 * row))
-    xdotool mousemove --sync $((x + (left + right) / 2)) $((y + 16))
+    local probe_x=$left probe_y=$((rt + 3))
+    xdotool mousemove --sync $((x + (left + right) / 2)) $((y + (bt + bb) / 2))
     xdotool mousedown 1
     if ! wait_for "$probe_x" "$probe_y" "$LIGHT"; then
         xdotool mouseup 1
@@ -266,8 +269,8 @@ choose() {
         return 1
     fi
     xdotool mouseup 1
-    wait_for $((left - 2)) 12 "$HOT" || { echo "the bar did not take the release"; return 1; }
-    xdotool mousemove --sync $((x + left + 12)) $((y + 35 + 16 * row))
+    wait_for $((left - 2)) $((bt + 5)) "$HOT" || { echo "the bar did not take the release"; return 1; }
+    xdotool mousemove --sync $((x + left + 12)) $((y + (rt + rb) / 2))
     wait_for "$probe_x" "$probe_y" "$HOT" || { echo "the row did not light up under the cursor"; return 1; }
     xdotool mousedown 1
     if ! wait_for "$probe_x" "$probe_y" "$HELD"; then
@@ -323,7 +326,7 @@ for level in "${levels[@]}"; do
         for choice in ${menu//+/ }; do
             [[ "$choice" == - ]] && continue
             read -r label_left label_right <<<"${wine_bar[${choice%:*}]}"
-            if ! why="$(choose "$label_left" "$label_right" "${choice#*:}")"; then
+            if ! why="$(choose "$label_left" "$label_right" "${choice%:*}" "${choice#*:}")"; then
                 qm_fail "Wine, $name: $why"
                 chosen=0
                 break

@@ -179,48 +179,55 @@ qm_count() {
 # nothing changed.
 qm_diff() {
     local counted
-    counted="$(qm_diff_where "$@")"
+    counted="$(qm_pixel_difference "$@" 12)"
     echo "${counted%% *}"
 }
 
 # qm_diff_where A B X Y W H: "COUNT CX CY": how many pixels of the rectangle
 # differ by more than 12 in some channel and their mean position in the rectangle.
 qm_diff_where() {
-    qm_pixel_pair "$@" '
-        my ($n, $sx, $sy) = (0, 0, 0);
-        for (my $i = 0; $i + 2 < @a && $i + 2 < @b; $i += 3) {
-            next unless abs($a[$i] - $b[$i]) > 12 || abs($a[$i + 1] - $b[$i + 1]) > 12
-                     || abs($a[$i + 2] - $b[$i + 2]) > 12;
-            my $p = $i / 3; $n++; $sx += $p % $w; $sy += int($p / $w);
-        }
-        printf "%d %d %d\n", $n, $n ? $sx / $n : -1, $n ? $sy / $n : -1;'
+    local n mean cx cy
+    read -r n mean cx cy <<<"$(qm_pixel_difference "$@" 12)"
+    [[ "$n" == unreadable ]] && { echo unreadable; return 2; }
+    echo "$n $cx $cy"
 }
 
-# qm_pixel_pair A B X Y W H PERL: runs PERL on the rectangle (in the images'
-# coordinates) of two shots, given as @a and @b (8-bit r, g, b a pixel, row by
-# row) with its size in $w and $h; PERL's exit code is the result. When a shot
-# cannot be read or does not hold the whole rectangle, PERL does not run: the
-# output is "unreadable" and the exit code 2.
-qm_pixel_pair() {
-    local a b rc
-    a="$(mktemp)"; b="$(mktemp)"
-    if ! convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$a" 2>/dev/null \
-        || ! convert "$2" -crop "${5}x${6}+${3}+${4}" +repage -depth 8 rgb:"$b" 2>/dev/null \
-        || [[ "$(stat -c %s "$a")" -ne $((3 * $5 * $6)) || "$(stat -c %s "$b")" -ne $((3 * $5 * $6)) ]]; then
-        echo "[$QM_CHECK] the shots $1 and $2 do not both hold ${5}x${6}+${3}+${4}" >&2
+# qm_pixel_difference A B X Y W H LEVEL: "COUNT MEAN CX CY" over the rectangle
+# (in the images' coordinates) of two shots: how many pixels differ by more
+# than LEVEL (of 255) in some channel, the mean channel difference (0..255),
+# and the mean position of those pixels in the rectangle (-1 -1 for none).
+# ImageMagick's difference composite, its channels' maximum thresholded at
+# (LEVEL + 0.5) / 255 so that a difference of exactly LEVEL does not count;
+# the mask averaged into one row and one column gives the counts per column
+# and row (16 bits hold them exactly for any picture of a screen).
+# "unreadable" and exit code 2 when a shot cannot be read or does not hold the
+# whole rectangle.
+qm_pixel_difference() {
+    local w="$5" h="$6" sizes pw ph holds=1 threshold
+    sizes="$(identify -format '%w %h\n' "$1" "$2" 2>/dev/null)" || holds=0
+    [[ $(wc -l <<<"$sizes") -eq 2 ]] || holds=0
+    while read -r pw ph; do
+        ((${3} >= 0 && ${4} >= 0 && ${3} + w <= ${pw:-0} && ${4} + h <= ${ph:-0})) || holds=0
+    done <<<"$sizes"
+    if ((!holds)); then
+        echo "[$QM_CHECK] the shots $1 and $2 do not both hold ${w}x${h}+${3}+${4}" >&2
         echo "unreadable"
-        rm -f "$a" "$b"
         return 2
     fi
-    perl -e '
-        local $/;
-        open(my $fa, "<:raw", $ARGV[0]) or die; my @a = unpack("C*", <$fa>);
-        open(my $fb, "<:raw", $ARGV[1]) or die; my @b = unpack("C*", <$fb>);
-        my ($w, $h) = @ARGV[2, 3];
-        '"$7" "$a" "$b" "$5" "$6"
-    rc=$?
-    rm -f "$a" "$b"
-    return $rc
+    threshold=$(awk -v n="$7" 'BEGIN { printf "%.6f", 100 * (n + 0.5) / 255 }')
+    convert \( "$1" -crop "${w}x${h}+${3}+${4}" +repage \) \( "$2" -crop "${w}x${h}+${3}+${4}" +repage \) \
+        -compose difference -composite -write mpr:d -format 'mean %[fx:255*mean]\n' -write info:- +delete \
+        mpr:d -separate -evaluate-sequence max -threshold "$threshold%" -write mpr:m +delete \
+        \( mpr:m -scale "${w}x1!" -depth 16 -write txt:- +delete \) \
+        \( mpr:m -scale "1x${h}!" -depth 16 -write txt:- +delete \) null: 2>/dev/null | awk -v w="$w" -v h="$h" '
+        $1 == "mean" { mean = $2; next }
+        /^#/ { section++; next }
+        {
+            split($1, at, /[,:]/); v = substr($2, 2) + 0
+            if (section == 1) { c = int(v * h / 65535 + 0.5); n += c; sx += at[1] * c }
+            else { c = int(v * w / 65535 + 0.5); sy += at[2] * c }
+        }
+        END { printf "%d %.3f %d %d\n", n, mean, n ? sx / n : -1, n ? sy / n : -1 }'
 }
 
 # qm_find_water FILE W H: "X Y" of a point well inside open water (blue all

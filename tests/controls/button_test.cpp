@@ -187,6 +187,30 @@ TEST_F(ButtonTest, RaisedWhenIdleSunkenWhilePressedEvenWithTheCursorOutside)
     check(false);
 }
 
+TEST_F(ButtonTest, ALatchedButtonIsSunkOnAWhiteFaceAndStillClicks)
+{
+    button.latched = 1;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(Pixel(100, 100), Stored(DARK_EDGE)) << "sunk: dark top-left";
+    EXPECT_EQ(Pixel(140, 120), Stored(LIGHT_EDGE));
+    EXPECT_EQ(Pixel(101, 101), Stored(WHITE_COLOR));
+    EXPECT_EQ(Pixel(139, 119), Stored(WHITE_COLOR));
+    EXPECT_TRUE(AnyPixel(RECT{101, 101, 139, 119}, BLACK_COLOR)) << "its label";
+    Play({MoveTo(110, 110), press, release});
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_EQ(button.latched, 1) << "only its owner lets it go";
+    button.latched = 0;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(Pixel(100, 100), Stored(LIGHT_EDGE));
+    EXPECT_EQ(Pixel(101, 101), Stored(FACE_COLOR));
+    // Disabled, it is flat like any disabled button, on its white face.
+    button.latched = 1;
+    button.enabled = 0;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(Pixel(100, 100), Stored(LIGHT_EDGE));
+    EXPECT_EQ(Pixel(140, 120), Stored(LIGHT_EDGE));
+}
+
 TEST_F(ButtonTest, LabelIsCentredAndClippedInsideTheBevel)
 {
     ASSERT_EQ(PaintFrame(), 0);

@@ -5,12 +5,14 @@
 #include <w32_layer.h>
 
 #include "controls/button.h"
+#include "controls/label.h"
 #include "controls/mainmenu.h"
 #include "controls/menu.h"
 #include "controls/palette.h"
 #include "controls/trackbar.h"
 #include "controls/window.h"
 #include "app/log.h"
+#include "landscape/overview.h"
 #include "tests/support/display_fixture.h"
 
 using namespace qmtest;
@@ -24,7 +26,9 @@ TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
     WINDOW window;
     MENU menu;
     MAINMENU bar;
-    for (CONTROL* c : std::initializer_list<CONTROL*>{&button, &slider, &window, &menu, &bar}) {
+    LABEL label; // the Tools keyword's
+    OVERVIEW map;
+    for (CONTROL* c : std::initializer_list<CONTROL*>{&button, &slider, &window, &menu, &bar, &label, &map}) {
         c->x = 620; // a menu's DRAW would move it back on the display
         c->y = 20;
         c->width = 84;
@@ -41,6 +45,8 @@ TEST_F(DrawFailureTest, FailedGetDCIsReportedWithTheClassAndLineAndReturned)
         {"WINDOW::DRAW GetDC FAILED: 0x887601c2 - (controls, 860)\r\n", [&] { return DRAW(&window); }},
         {"MENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1253)\r\n", [&] { return DRAW(&menu); }},
         {"MAINMENU::DRAW GetDC FAILED: 0x887601c2 - (controls, 1665)\r\n", [&] { return DRAW(&bar); }},
+        {"LABEL::DRAW GetDC FAILED: 0x887601c2 - (controls, 53)\r\n", [&] { return DRAW(&label); }},
+        {"OVERVIEW::DRAW GetDC FAILED: 0x887601c2 - (controls, 170)\r\n", [&] { return DRAW(&map); }},
     };
     LogCapture log; // the log in a directory of its own
     ASSERT_NE(logFile, INVALID_HANDLE_VALUE);

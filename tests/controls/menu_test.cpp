@@ -487,3 +487,51 @@ TEST_F(MenuTest, HiddenMenuIsNotDrawnAndNotMoved)
     EXPECT_EQ(menu.x, 620);
     EXPECT_FALSE(AnyPixel(RECT{0, 0, 640, 480}, FACE_COLOR));
 }
+
+namespace {
+
+int preparedPaints = 0;
+
+// Greys row 1 ("Open") at every other paint.
+void GreyOpenEveryOtherPaint(MENU* menu)
+{
+    ++preparedPaints;
+    MENUITEM* open = FINDITEM(menu, 1);
+    open->flags = static_cast<uint8_t>(preparedPaints % 2 == 0 ? MI_DISABLED : 0);
+}
+
+} // namespace
+
+TEST_F(MenuTest, ShortcutsStandAtTheRightEndAndTheOwnerPreparesTheRowsBeforeEachPaint)
+{
+    SETSHORTCUT(FINDITEM(&menu, 1), "Ctrl+O");
+    SETSHORTCUT(FINDITEM(&menu, 3), "Ctrl+F");
+    const SIZE label = MeasureText("Open");
+    const SIZE shortcut = MeasureText("Ctrl+O");
+    MoveCursorToClient(400, 400);
+    ASSERT_EQ(PaintFrame(), 0);
+    // Row 0 spans x [102, 182): the shortcut ends 3 pixels inside its right end.
+    EXPECT_TRUE(AnyPixel(RECT{182 - 3 - shortcut.cx, 102, 182 - 3, 118}, BLACK_COLOR));
+    EXPECT_FALSE(AnyPixel(RECT{105 + label.cx, 102, 182 - 3 - shortcut.cx, 118}, BLACK_COLOR)) << "a gap";
+    EXPECT_FALSE(AnyPixel(RECT{182 - 3, 102, 182, 118}, BLACK_COLOR));
+    // A disabled row's shortcut is grey like its label.
+    EXPECT_TRUE(AnyPixel(RECT{182 - 3 - shortcut.cx, 134, 182 - 3, 150}, DARK_EDGE));
+    EXPECT_FALSE(AnyPixel(RECT{104, 134, 182, 150}, BLACK_COLOR));
+
+    preparedPaints = 0;
+    menu.prepare = GreyOpenEveryOtherPaint;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(preparedPaints, 1);
+    EXPECT_TRUE(AnyPixel(RECT{104, 102, 182, 118}, BLACK_COLOR));
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(preparedPaints, 2);
+    EXPECT_FALSE(AnyPixel(RECT{104, 102, 182, 118}, BLACK_COLOR)) << "greyed before this paint";
+    EXPECT_TRUE(AnyPixel(RECT{104, 102, 182, 118}, DARK_EDGE));
+    MoveToRow(0);
+    PressLeft();
+    ReleaseLeft();
+    EXPECT_EQ(choice.count, 0) << "a row greyed by its owner cannot be chosen";
+    menu.visible = 0;
+    ASSERT_EQ(PaintFrame(), 0);
+    EXPECT_EQ(preparedPaints, 2) << "a closed menu is not prepared";
+}

@@ -249,17 +249,25 @@ TEST_F(TrackbarTest, ZeroMaximumKeepsThumbLeftAndValueZero)
 
 TEST_F(TrackbarTest, SlidersNarrowerThanTheThumbKeepItAtTheLeft)
 {
-    for (int width : {9, 1, 0}) {
-        SCOPED_TRACE(width);
-        slider.width = width;
+    // A drag on a narrow slider still takes (x - left) x 5 / width, and its
+    // right edge gives the maximum; a zero-width slider's one column is its
+    // right edge, so no division by its width.
+    struct Case {
+        int width, offset;
+        uint32_t value;
+    };
+    for (Case c : {Case{9, 0, 0}, Case{9, 4, 2}, Case{9, 8, 4}, Case{9, 9, 5}, Case{1, 0, 0}, Case{1, 1, 5},
+                   Case{0, 0, 5}, Case{0, -1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", offset " << c.offset);
+        slider.width = c.width;
         slider.value = 5;
         ASSERT_EQ(PaintFrame(), 0);
         EXPECT_EQ(ThumbLeft(), left + 1);
-        // A drag on the slider's one column must not divide by its width.
-        MoveCursorToClient(left, top + 7);
+        MoveCursorToClient(left + c.offset, top + 7);
         SEND(&slider, WM_LBUTTONDOWN, 0, 0);
         ASSERT_EQ(PaintFrame(), 0);
-        EXPECT_LE(slider.value, 5u);
+        EXPECT_EQ(slider.value, c.value);
+        EXPECT_EQ(ThumbLeft(), left + 1);
         SEND(&slider, WM_LBUTTONUP, 0, 0);
     }
 }

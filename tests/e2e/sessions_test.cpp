@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -43,14 +45,32 @@ bool Shaped(const std::string& text, const std::string& pattern)
     return true;
 }
 
-// The header lines every log begins with; the build and local times vary.
-void ExpectHeader(const Lines& lines)
+struct timespec Now()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// The header lines every log begins with; the build time varies, and the
+// local time is the clock's date and time at some second of the run, as the
+// C library writes it for this zone.
+void ExpectHeader(const Lines& lines, const struct timespec& start, const struct timespec& end)
 {
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], "<--- Quenmoor World Editor --->");
     EXPECT_TRUE(Shaped(lines[1], "Compilation:   Aaa ?9 9999, 99:99:99")) << lines[1];
     EXPECT_EQ(lines[2], "Version:       NOT READY");
-    EXPECT_TRUE(Shaped(lines[3], "Local Time:    99/99/9999 99:99:99")) << lines[3];
+    Lines during;
+    for (time_t second = start.tv_sec; second <= end.tv_sec; ++second) {
+        struct tm local;
+        localtime_r(&second, &local);
+        char text[64];
+        strftime(text, sizeof text, "Local Time:    %d/%m/%Y %H:%M:%S", &local);
+        during.push_back(text);
+    }
+    EXPECT_NE(std::find(during.begin(), during.end(), lines[3]), during.end())
+        << lines[3] << " is not a time of the run, " << during.front() << " to " << during.back();
     EXPECT_EQ(lines[4], "");
 }
 
@@ -92,11 +112,13 @@ void ExpectStatusLine(const Image& image, int width, int height)
 
 TEST(Session, PlainStartAndEscape)
 {
+    const struct timespec start = Now();
     Session s = RunSession("", "frames 3\nscreenshot shot.png\nkeydown Escape\n");
+    const struct timespec end = Now();
     ASSERT_FALSE(s.timedOut) << Describe(s);
     EXPECT_EQ(s.exitCode, 0) << Describe(s);
     Lines lines = SplitLines(s.log);
-    ExpectHeader(lines);
+    ExpectHeader(lines, start, end);
     EXPECT_EQ(Body(s), (Lines{"Display: 640x480x16 - HAL - Full Screen", "Log OK"})) << Describe(s);
     EXPECT_TRUE(s.log.size() >= 2 && s.log.substr(s.log.size() - 2) == "\r\n") << "every line ends with CR LF";
     ExpectStatusLine(ReadPng(s.Path("shot.png")), 640, 480);

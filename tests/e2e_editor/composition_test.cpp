@@ -130,41 +130,96 @@ TEST_F(EditorScreenTest, ControlsLieInTheComposedOrderWithTheirGeometry)
     std::vector<CONTROL*> inWindow = {&BrushWindow.closeButton, &BrushSizeBar, &BrushStrengthBar};
     EXPECT_EQ(Children(&BrushWindow), inWindow);
     EXPECT_EQ(SCREEN.defaultFocus, &LANDSCAPE);
+    EXPECT_STREQ(BrushWindow.caption, "Brush");
+}
 
-    EXPECT_EQ(MenuBar.x, 5);
-    EXPECT_EQ(MenuBar.y, 5);
-    EXPECT_EQ(MenuBar.width, 630);
-    EXPECT_EQ(MenuBar.height, 22);
-    EXPECT_TRUE(MenuBar.visible);
+// Where the controls lie, as the places a press reaches (the screen's hit
+// test) on a 640 x 480 display: each one's first and last pixel, and the
+// pixel beyond. The bar keeps 5 pixels from the edges and is 22 high; the
+// brush window (75 x 65) shows centred; its sliders are 65 x 15 at (5, 25)
+// and (5, 45) in it, its close button 7 x 7 at (63, 7); a popup is 4 wider
+// than its rows (80, About 150) and 4 higher than 16 per row.
+TEST_F(EditorScreenTest, PressesReachEachControlInsideItsRectangle)
+{
+    OnViewMenu(0, VIEW_BRUSH);
+    struct Case {
+        POINT at;
+        CONTROL* hit;
+    };
+    const Case cases[] = {
+        {{5, 5}, &MenuBar},
+        {{634, 26}, &MenuBar},
+        {{4, 5}, &LANDSCAPE},
+        {{635, 26}, &LANDSCAPE},
+        {{5, 27}, &LANDSCAPE},
+        {{282, 207}, &BrushWindow},
+        {{356, 271}, &BrushWindow},
+        {{357, 271}, &LANDSCAPE},
+        {{356, 272}, &LANDSCAPE},
+        {{287, 232}, &BrushSizeBar},
+        {{351, 246}, &BrushSizeBar},
+        {{286, 232}, &BrushWindow},
+        {{352, 246}, &BrushWindow},
+        {{287, 247}, &BrushWindow},
+        {{287, 252}, &BrushStrengthBar},
+        {{351, 266}, &BrushStrengthBar},
+        {{287, 251}, &BrushWindow},
+        {{345, 214}, &BrushWindow.closeButton},
+        {{351, 220}, &BrushWindow.closeButton},
+        {{352, 220}, &BrushWindow},
+    };
+    for (const Case& c : cases) {
+        qmtest::MoveCursorToClient(c.at.x, c.at.y);
+        EXPECT_EQ(HITTEST(&SCREEN), c.hit) << c.at.x << "," << c.at.y;
+    }
+    OnViewMenu(0, VIEW_BRUSH);
+
     struct Size {
         MENU* menu;
         int width, height;
     };
     for (Size s : {Size{&FileMenu, 84, 20}, Size{&EditMenu, 84, 20}, Size{&ViewMenu, 84, 84},
                    Size{&OptionsMenu, 84, 36}, Size{&AboutMenu, 154, 148}}) {
-        EXPECT_EQ(s.menu->width, s.width);
-        EXPECT_EQ(s.menu->height, s.height);
+        s.menu->x = 100;
+        s.menu->y = 100;
+        s.menu->visible = 1;
+        for (Case c : {Case{{100, 100}, s.menu}, Case{{100 + s.width - 1, 100 + s.height - 1}, s.menu},
+                       Case{{100 + s.width, 100}, &LANDSCAPE}, Case{{100, 100 + s.height}, &LANDSCAPE}}) {
+            qmtest::MoveCursorToClient(c.at.x, c.at.y);
+            EXPECT_EQ(HITTEST(&SCREEN), c.hit) << s.menu->firstItem->label << " at " << c.at.x << "," << c.at.y;
+        }
+        s.menu->visible = 0;
     }
-    EXPECT_STREQ(BrushWindow.caption, "Brush");
-    EXPECT_EQ(BrushWindow.width, 75);
-    EXPECT_EQ(BrushWindow.height, 65);
-    EXPECT_EQ(BrushWindow.closeButton.x, 63);
-    for (TRACKBAR* t : {&BrushSizeBar, &BrushStrengthBar}) {
-        EXPECT_EQ(t->x, 5);
-        EXPECT_EQ(t->width, 65);
-        EXPECT_EQ(t->height, 15);
+}
+
+// Choosing a row of View or Options, opened where the bar would open them,
+// runs its command.
+TEST_F(EditorScreenTest, ChosenRowsRunTheirMenusCommands)
+{
+    struct Case {
+        MENU* menu;
+        int row;
+        int16_t drawMode;
+        uint8_t wireBack, dither;
+    };
+    const Case cases[] = {
+        {&ViewMenu, 2, DRAWMODE_WIREFRAME, 0, 1},  // "Wireframe"
+        {&ViewMenu, 1, DRAWMODE_MAPWIRE, 0, 1},    // "Map Wireframe"
+        {&OptionsMenu, 0, DRAWMODE_MAPWIRE, 1, 1}, // "Wire Back"
+        {&OptionsMenu, 1, DRAWMODE_MAPWIRE, 1, 0}, // "Dithering"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.menu->firstItem->label << " row " << c.row);
+        c.menu->x = 100;
+        c.menu->y = 25;
+        c.menu->visible = 1;
+        Click(120, 25 + 2 + 16 * c.row + 8);
+        EXPECT_FALSE(c.menu->visible);
+        EXPECT_EQ(LANDSCAPE.drawMode, c.drawMode);
+        EXPECT_EQ(LANDSCAPE.wireBack, c.wireBack);
+        EXPECT_EQ(LANDSCAPE.dither, c.dither);
+        Click(500, 400);
     }
-    EXPECT_EQ(BrushSizeBar.y, 25);
-    EXPECT_EQ(BrushStrengthBar.y, 45);
-    EXPECT_EQ(BrushSizeBar.maximum, 5u);
-    EXPECT_EQ(BrushStrengthBar.maximum, 14u);
-    EXPECT_EQ(BrushSizeBar.callback, OnBrushSize);
-    EXPECT_EQ(BrushStrengthBar.callback, OnBrushStrength);
-    EXPECT_EQ(FileMenu.callback, OnFileMenu);
-    EXPECT_EQ(ViewMenu.callback, OnViewMenu);
-    EXPECT_EQ(OptionsMenu.callback, OnOptionsMenu);
-    EXPECT_EQ(EditMenu.callback, nullptr);
-    EXPECT_EQ(AboutMenu.callback, nullptr);
 }
 
 TEST_F(EditorScreenTest, RowsAndBarItemsCarryTheirLabelsAndFlags)
@@ -305,6 +360,18 @@ TEST_F(EditorScreenTest, SliderGesturesReachTheLandscape)
     Key(VK_RIGHT);
     Key(VK_RIGHT);
     EXPECT_EQ(LANDSCAPE.brushSize, 2);
+    // Dragged past its right end, the size slider stops at 5.
+    WindowProc(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    qmtest::MoveCursorToClient(400, 238);
+    ASSERT_EQ(UpdateFrame(), 0);
+    WindowProc(mainWindow, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(LANDSCAPE.brushSize, 5);
+    Key(VK_RIGHT);
+    EXPECT_EQ(LANDSCAPE.brushSize, 5);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    EXPECT_EQ(LANDSCAPE.brushSize, 2);
     EXPECT_EQ(LANDSCAPE.brushStrength, 14); // keys reach only the focused slider
 
     Click(282 + 66, 207 + 10); // the close button
@@ -341,7 +408,13 @@ TEST_F(EditorScreenTest, SaveWritesTheHeightMapOverTheStartOfTheLevelFile)
     }
     uint16_t saved = HeightMap[5];
     HeightMap[5] = 0x0102;
-    EXPECT_EQ(OnFileMenu(0, 1), 0);
+    // Its row chosen in the File popup, shown where the bar would open it.
+    FileMenu.x = 5;
+    FileMenu.y = 25;
+    FileMenu.visible = 1;
+    Click(20, 35);
+    EXPECT_FALSE(FileMenu.visible);
+    Click(500, 400);
     HeightMap[5] = saved;
     std::string bytes = qmtest::ReadFileText("level.dat");
     ASSERT_EQ(chdir(previous), 0);

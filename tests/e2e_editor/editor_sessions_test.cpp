@@ -19,6 +19,7 @@
 #include "controls/drawing.h"
 #include "controls/palette.h"
 #include "draw/display.h"
+#include "shell/editor_menus.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
 #include "tests/support/editor_session.h"
@@ -28,15 +29,18 @@
 namespace {
 
 using qmtest::ABOUT_ITEM;
-using qmtest::Bar;
+using qmtest::BarItemRect;
 using qmtest::CountColour;
 using qmtest::CountDifferent;
 using qmtest::EDIT_ITEM;
 using qmtest::FILE_ITEM;
 using qmtest::HillyLevel;
 using qmtest::Image;
+using qmtest::Item;
 using qmtest::ItemCentre;
+using qmtest::MenuRowRect;
 using qmtest::OPTIONS_ITEM;
+using qmtest::PopupFrameRect;
 using qmtest::PopupOpen;
 using qmtest::PopupRect;
 using qmtest::RowBackground;
@@ -145,8 +149,16 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
 {
     Script script = Script::Start();
     script.Shot("map.png").OpenFromBar(VIEW_ITEM).Shot("view-open.png");
-    script.Choose(VIEW_ITEM, 1).Frames(2).Shot("mapwire.png").OpenFromBar(VIEW_ITEM).Shot("view-mapwire.png");
-    script.Choose(VIEW_ITEM, 2).Frames(2).Shot("wireframe.png").OpenFromBar(VIEW_ITEM).Shot("view-wireframe.png");
+    script.Choose("View", "Map Wireframe")
+        .Frames(2)
+        .Shot("mapwire.png")
+        .OpenFromBar(VIEW_ITEM)
+        .Shot("view-mapwire.png");
+    script.Choose("View", "Wireframe")
+        .Frames(2)
+        .Shot("wireframe.png")
+        .OpenFromBar(VIEW_ITEM)
+        .Shot("view-wireframe.png");
     Session s = RunEditor(script);
     Keep(s, "view-open.png", "view-menu.png");
     Keep(s, "mapwire.png", "map-wireframe.png");
@@ -154,18 +166,22 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
 
     struct Marks {
         const char* file;
-        int markedRow;
+        const char* marked;
     };
-    for (Marks m : {Marks{"view-open.png", 0}, Marks{"view-mapwire.png", 1}, Marks{"view-wireframe.png", 2}}) {
+    const char* const modes[] = {"Map", "Map Wireframe", "Wireframe"};
+    for (Marks m : {Marks{"view-open.png", "Map"}, Marks{"view-mapwire.png", "Map Wireframe"},
+                    Marks{"view-wireframe.png", "Wireframe"}}) {
         SCOPED_TRACE(m.file);
         Image image = Shot(s, m.file);
         ASSERT_TRUE(PopupOpen(image, VIEW_ITEM));
-        if (m.markedRow == 0) {
+        if (std::string(m.marked) == "Map") {
             EXPECT_TRUE(MatchesReference(image, PopupRect(image, VIEW_ITEM), "view-menu"));
         }
-        for (int row = 0; row < 3; ++row)
-            EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, row), row == m.markedRow ? WHITE_COLOR : FACE_COLOR)) << row;
-        EXPECT_TRUE(Is(image, RowBackground(VIEW_ITEM, 4), FACE_COLOR)); // "Brush" is never marked
+        for (const char* mode : modes)
+            EXPECT_TRUE(
+                Is(image, RowBackground("View", mode), std::string(mode) == m.marked ? WHITE_COLOR : FACE_COLOR))
+                << mode;
+        EXPECT_TRUE(Is(image, RowBackground("View", "Brush"), FACE_COLOR)); // "Brush" is never marked
     }
 
     Image map = Shot(s, "map.png"), mapwire = Shot(s, "mapwire.png"), wire = Shot(s, "wireframe.png");
@@ -186,11 +202,11 @@ TEST(EditorSessions, ViewSwitchesBetweenMapMapWireframeAndWireframe)
 TEST(EditorSessions, BrushWindowShowsCentredDragsClosesAndComesBackCentred)
 {
     Script script = Script::Start();
-    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(2).Shot("centred.png");
+    script.OpenFromBar(VIEW_ITEM).Choose("View", "Brush").Frames(2).Shot("centred.png");
     script.Move(300, 215).Press().Frames(1).Move(400, 300).Frames(2).Shot("dragging.png");
     script.Release().Frames(2).Shot("dragged.png");
     script.Click({382 + 66, 292 + 10}).Frames(2).Shot("closed.png");
-    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(2).Shot("again.png");
+    script.OpenFromBar(VIEW_ITEM).Choose("View", "Brush").Frames(2).Shot("again.png");
     Session s = RunEditor(script);
     Keep(s, "dragging.png", "brush-window-drag.png");
 
@@ -215,7 +231,7 @@ TEST(EditorSessions, SlidersSetBrushSizeAndStrengthByDragAndArrowKeys)
 {
     // The window at (282, 207): the size slider at (287, 232), strength at (287, 252).
     Script script = Script::Start();
-    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Move(320, 400).Frames(2).Shot("size2.png");
+    script.OpenFromBar(VIEW_ITEM).Choose("View", "Brush").Move(320, 400).Frames(2).Shot("size2.png");
     script.Move(300, 239).Press().Frames(1).Move(287 + 58, 239).Frames(2).Release().Frames(1);
     script.Move(320, 400).Frames(2).Shot("size4.png");
     script.Key("Left").Key("Left").Frames(2).Shot("size2-again.png");
@@ -251,13 +267,13 @@ TEST(EditorSessions, SlidersSetBrushSizeAndStrengthByDragAndArrowKeys)
 TEST(EditorSessions, OptionsToggleWireBackAndDithering)
 {
     Script script = Script::Start();
-    script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 1).Frames(2).Shot("wireback-off.png");
-    script.OpenFromBar(OPTIONS_ITEM).Choose(OPTIONS_ITEM, 0).Frames(2).Shot("wireback-on.png");
+    script.OpenFromBar(VIEW_ITEM).Choose("View", "Map Wireframe").Frames(2).Shot("wireback-off.png");
+    script.OpenFromBar(OPTIONS_ITEM).Choose("Options", "Wire Back").Frames(2).Shot("wireback-on.png");
     script.OpenFromBar(OPTIONS_ITEM).Shot("options-wireback.png");
-    script.Choose(OPTIONS_ITEM, 0).Frames(2).Shot("wireback-off-again.png");
-    script.OpenFromBar(OPTIONS_ITEM).Choose(OPTIONS_ITEM, 1).Frames(2).Shot("dither-off.png");
+    script.Choose("Options", "Wire Back").Frames(2).Shot("wireback-off-again.png");
+    script.OpenFromBar(OPTIONS_ITEM).Choose("Options", "Dithering").Frames(2).Shot("dither-off.png");
     script.OpenFromBar(OPTIONS_ITEM).Shot("options-nodither.png");
-    script.Choose(OPTIONS_ITEM, 1).Frames(2).Shot("dither-on.png");
+    script.Choose("Options", "Dithering").Frames(2).Shot("dither-on.png");
     Session s = RunEditor(script);
     Keep(s, "options-wireback.png", "options-menu.png");
 
@@ -270,12 +286,12 @@ TEST(EditorSessions, OptionsToggleWireBackAndDithering)
     Image marks = Shot(s, "options-wireback.png");
     ASSERT_TRUE(PopupOpen(marks, OPTIONS_ITEM));
     EXPECT_TRUE(MatchesReference(marks, PopupRect(marks, OPTIONS_ITEM), "options-menu"));
-    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 0), WHITE_COLOR)); // Wire Back
-    EXPECT_TRUE(Is(marks, RowBackground(OPTIONS_ITEM, 1), WHITE_COLOR)); // Dithering
+    EXPECT_TRUE(Is(marks, RowBackground("Options", "Wire Back"), WHITE_COLOR)); // Wire Back
+    EXPECT_TRUE(Is(marks, RowBackground("Options", "Dithering"), WHITE_COLOR)); // Dithering
     Image noDitherMarks = Shot(s, "options-nodither.png");
     ASSERT_TRUE(PopupOpen(noDitherMarks, OPTIONS_ITEM));
-    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 0), FACE_COLOR));
-    EXPECT_TRUE(Is(noDitherMarks, RowBackground(OPTIONS_ITEM, 1), FACE_COLOR));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground("Options", "Wire Back"), FACE_COLOR));
+    EXPECT_TRUE(Is(noDitherMarks, RowBackground("Options", "Dithering"), FACE_COLOR));
 
     Image ditherOff = Shot(s, "dither-off.png"), ditherOn = Shot(s, "dither-on.png");
     EXPECT_LT(Roughness(ditherOff, LOWER_HALF) * 2, Roughness(ditherOn, LOWER_HALF));
@@ -286,33 +302,44 @@ TEST(EditorSessions, AboutRowsCannotBeChosenAndFileNeverOpens)
 {
     Script script = Script::Start();
     script.OpenFromBar(ABOUT_ITEM).Shot("about.png");
-    script.Choose(ABOUT_ITEM, 0).Choose(ABOUT_ITEM, 1).Choose(ABOUT_ITEM, 8).Shot("about-clicked.png");
+    script.Choose("About", "Quenmoor World Editor")
+        .Choose("About", "")
+        .Choose("About", "Brimwell")
+        .Shot("about-clicked.png");
     script.OpenFromBar(FILE_ITEM).Frames(1).Shot("file.png");
     script.Move(ItemCentre(EDIT_ITEM)).Press().Frames(2).Move(ItemCentre(FILE_ITEM)).Frames(2).Shot("run-to-file.png");
     script.Release().Frames(1);
     Session s = RunEditor(script);
     Keep(s, "about.png", "about-menu.png");
 
-    const int left = Bar().x0[ABOUT_ITEM];
+    const RECT frame = PopupFrameRect("About");
+    const RECT firstRow = MenuRowRect("About", "Quenmoor World Editor");
+    const RECT contact = MenuRowRect("About", ABOUT_CONTACT);
     Image about = Shot(s, "about.png"), clicked = Shot(s, "about-clicked.png");
-    ASSERT_TRUE(Is(about, {left, 25}, DARK_EDGE));
+    ASSERT_TRUE(Is(about, {frame.left, frame.top}, DARK_EDGE));
     EXPECT_TRUE(MatchesReference(about, PopupRect(about, ABOUT_ITEM), "about-menu"));
     EXPECT_TRUE(MatchesReference(about, MENU_BAR, "menu-bar-about-held"));
-    EXPECT_TRUE(Is(about, {left + 154, 25 + 148}, DARK_EDGE)); // 154 x 148
-    RECT contact = {left + 2, 27 + 8 * 16, left + 152, 43 + 8 * 16};
-    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20); // grey text: 310 pixels of it
-    EXPECT_EQ(CountColour(about, RECT{left + 2, 27, left + 152, 171}, Gdi(BLACK_COLOR)), 0);
-    EXPECT_EQ(CountDifferent(about, clicked, RECT{left, 25, left + 157, 176}), 0); // still open, unchanged
+    EXPECT_TRUE(Is(about, {frame.right, frame.bottom}, DARK_EDGE)); // the outer corner, 154 x 148 on
+    EXPECT_GT(CountColour(about, contact, Gdi(DARK_EDGE)), 20);     // grey text: 310 pixels of it
+    EXPECT_EQ(CountColour(about, RECT{firstRow.left, firstRow.top, contact.right, contact.bottom}, Gdi(BLACK_COLOR)),
+              0);
+    // Still open and unchanged, its shadow too.
+    EXPECT_EQ(CountDifferent(about, clicked, RECT{frame.left, frame.top, frame.right + 3, frame.bottom + 3}), 0);
 
+    const RECT fileBox = BarItemRect("File"), editBox = BarItemRect("Edit");
+    const RECT noPopup = {fileBox.left, fileBox.bottom + 3, editBox.left, fileBox.bottom + 20};
     Image file = Shot(s, "file.png");
-    EXPECT_EQ(CountColour(file, RECT{7, 28, 91, 45}, Gdi(FACE_COLOR)), 0);                 // no File popup
-    EXPECT_FALSE(Is(file, {left, 25}, DARK_EDGE) && Is(file, {left + 3, 28}, FACE_COLOR)); // About closed
-    EXPECT_TRUE(Is(file, {8, 8}, FACE_COLOR)); // the grey item is never highlighted
-    EXPECT_GT(CountColour(file, RECT{7, 7, 7 + Bar().cx[FILE_ITEM] + 6, 25}, Gdi(DARK_EDGE)), 5); // grey "File": 47
+    EXPECT_EQ(CountColour(file, RECT{fileBox.left, noPopup.top, PopupFrameRect("File").right, noPopup.bottom},
+                          Gdi(FACE_COLOR)),
+              0);
+    EXPECT_FALSE(Is(file, {frame.left, frame.top}, DARK_EDGE)
+                 && Is(file, {firstRow.left + 1, firstRow.top + 1}, FACE_COLOR)); // About closed
+    EXPECT_TRUE(Is(file, {fileBox.left + 1, fileBox.top + 1}, FACE_COLOR));       // the grey item is never highlighted
+    EXPECT_GT(CountColour(file, fileBox, Gdi(DARK_EDGE)), 5);                     // grey "File": 47
 
     Image run = Shot(s, "run-to-file.png");
     EXPECT_TRUE(PopupOpen(run, EDIT_ITEM)); // the held button on File opens nothing
-    EXPECT_EQ(CountColour(run, RECT{7, 28, Bar().x0[EDIT_ITEM], 45}, Gdi(FACE_COLOR)), 0);
+    EXPECT_EQ(CountColour(run, noPopup, Gdi(FACE_COLOR)), 0);
 }
 
 TEST(EditorSessions, HoldingTheButtonAndRunningAlongTheBarSwitchesPopups)
@@ -330,16 +357,16 @@ TEST(EditorSessions, HoldingTheButtonAndRunningAlongTheBarSwitchesPopups)
         SCOPED_TRACE(shots[held - 1]);
         Image image = Shot(s, shots[held - 1]);
         EXPECT_TRUE(PopupOpen(image, held));
-        EXPECT_TRUE(Is(image, {Bar().x0[held] + 1, 8}, MENU_SHADOW)); // the held item
+        EXPECT_TRUE(Is(image, {Item(held).box.left + 1, Item(held).box.top + 1}, MENU_SHADOW)); // the held item
         for (int other = EDIT_ITEM; other < held; ++other) {
             // The left part of an earlier popup that no later popup covers.
-            RECT strip = {Bar().x0[other] + 1, 60, Bar().x0[other + 1], 61};
+            RECT strip = {Item(other).box.left + 1, 60, Item(other + 1).box.left, 61};
             EXPECT_EQ(CountColour(image, strip, Gdi(FACE_COLOR)), 0) << other;
         }
     }
     Image released = Shot(s, "run-released.png");
     EXPECT_TRUE(PopupOpen(released, ABOUT_ITEM)); // the last popup stays after the release
-    EXPECT_TRUE(Is(released, {Bar().x0[ABOUT_ITEM] + 1, 8}, MENU_HIGHLIGHT));
+    EXPECT_TRUE(Is(released, {Item(ABOUT_ITEM).box.left + 1, Item(ABOUT_ITEM).box.top + 1}, MENU_HIGHLIGHT));
 }
 
 TEST(EditorSessions, ChoosingLandscapeInEditClosesTheMenuAndChangesNothing)
@@ -347,13 +374,13 @@ TEST(EditorSessions, ChoosingLandscapeInEditClosesTheMenuAndChangesNothing)
     // The cursor stays over the sky, so that no brush outline differs between the shots.
     Script script = Script::Start();
     script.Move(ItemCentre(EDIT_ITEM)).Frames(1).Shot("before.png").OpenFromBar(EDIT_ITEM).Shot("edit-open.png");
-    script.Choose(EDIT_ITEM, 0).Frames(2).Shot("after.png").OpenFromBar(EDIT_ITEM).Shot("edit-again.png");
+    script.Choose("Edit", "Landscape").Frames(2).Shot("after.png").OpenFromBar(EDIT_ITEM).Shot("edit-again.png");
     Session s = RunEditor(script);
 
     for (const char* file : {"edit-open.png", "edit-again.png"}) {
         Image image = Shot(s, file);
         ASSERT_TRUE(PopupOpen(image, EDIT_ITEM)) << file;
-        EXPECT_TRUE(Is(image, RowBackground(EDIT_ITEM, 0), WHITE_COLOR)) << file; // still marked
+        EXPECT_TRUE(Is(image, RowBackground("Edit", "Landscape"), WHITE_COLOR)) << file; // still marked
     }
     Image before = Shot(s, "before.png"), after = Shot(s, "after.png");
     EXPECT_FALSE(PopupOpen(after, EDIT_ITEM));

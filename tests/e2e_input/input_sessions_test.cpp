@@ -18,7 +18,6 @@
 
 namespace {
 
-using qmtest::Bar;
 using qmtest::CountDifferent;
 using qmtest::Image;
 using qmtest::ItemCentre;
@@ -65,15 +64,25 @@ int Changed(const Session& s, const std::string& a, const std::string& b, RECT w
 }
 
 // Lets time pass with the cursor resting on the terrain and nothing held:
-// "still-a.png" and, 30 frames later, "still-b.png".
+// "still-a.png" and, 30 frames later, "still-b.png". Then, as a control, a
+// press held there for 8 frames: "control.png".
 Script& RestOnTerrain(Script& script)
 {
-    return script.Move(320, 300).Frames(2).Shot("still-a.png").Frames(30).Shot("still-b.png");
+    script.Move(320, 300).Frames(2).Shot("still-a.png").Frames(30).Shot("still-b.png");
+    return script.Press().Frames(8).Shot("control.png").Release().Frames(1);
+}
+
+// The picture stood still while nothing was held, and the editor was not
+// merely deaf or frozen: the press that followed did raise the ground.
+void ExpectStillThenLive(const Session& s)
+{
+    EXPECT_EQ(Changed(s, "still-a.png", "still-b.png"), 0);
+    EXPECT_GT(Changed(s, "still-b.png", "control.png"), 50) << "the control press changed nothing";
 }
 
 Script& ShowBrushWindow(Script& script)
 {
-    return script.OpenFromBar(VIEW_ITEM).Choose(VIEW_ITEM, 4).Frames(1);
+    return script.OpenFromBar(VIEW_ITEM).Choose("View", "Brush").Frames(1);
 }
 
 } // namespace
@@ -96,7 +105,7 @@ TEST(InputSessions, KeyReleasedOverAnotherControlStopsTheCamera)
         script.Move(c.other).Press().Release().Line("keyup Up").Frames(2);
         Session s = RunEditor(RestOnTerrain(script));
         EXPECT_GT(Changed(s, "before.png", "flying.png"), 10000); // Up did fly
-        EXPECT_EQ(Changed(s, "still-a.png", "still-b.png"), 0);
+        ExpectStillThenLive(s);
     }
 }
 
@@ -108,7 +117,7 @@ TEST(InputSessions, ButtonsReleasedAfterTheFocusMovedLeaveTheGroundAlone)
     script.Move(320, 300).Press("left").Frames(3).Move(ItemCentre(OPTIONS_ITEM)).Press("right");
     script.Release("left").Release("right").Frames(1);
     Session s = RunEditor(RestOnTerrain(script));
-    EXPECT_EQ(Changed(s, "still-a.png", "still-b.png"), 0);
+    ExpectStillThenLive(s);
 }
 
 // In a window, a press on the terrain released outside the window: the
@@ -120,7 +129,7 @@ TEST(InputSessions, PressReleasedOutsideTheWindowEndsTheEdit)
     script.Move(-40, 300).Frames(1).Release().Frames(1);
     Session s = RunEditor(RestOnTerrain(script), "win");
     EXPECT_GT(Changed(s, "before.png", "pressed.png"), 50); // the press did raise the ground
-    EXPECT_EQ(Changed(s, "still-a.png", "still-b.png"), 0);
+    ExpectStillThenLive(s);
 }
 
 // A second click soon after the first arrives as a double click, which is a
@@ -165,7 +174,7 @@ TEST(InputSessions, SliderDragCutShortShowsTheSizeInEffect)
 // the front, are clicks like the others.
 TEST(InputSessions, TapsAndTheActivatingClickCount)
 {
-    const RECT viewPopup = {Bar().x0[VIEW_ITEM], 25, Bar().x0[VIEW_ITEM] + 84, 109};
+    const RECT viewPopup = qmtest::PopupFrameRect("View");
     const RECT slider = {SIZE_SLIDER_LEFT, SIZE_SLIDER_Y - 7, SIZE_SLIDER_LEFT + 65, SIZE_SLIDER_Y + 8};
     struct Case {
         const char* name;
@@ -226,8 +235,11 @@ TEST(InputSessions, PointerOutsideTheWindowMovesNothing)
         Script script = Script::Start();
         script.Move(320, 420).Press().Frames(7).Release().Move(x, 240).Frames(2).Shot("out-a.png");
         script.Frames(30).Shot("out-b.png");
+        // The control: back on the terrain, but with the button held, the ground rises.
+        script.Move(320, 420).Frames(2).Shot("back.png").Press().Frames(8).Shot("control.png").Release();
         Session s = RunEditor(script, "win");
         EXPECT_EQ(Changed(s, "out-a.png", "out-b.png"), 0);
+        EXPECT_GT(Changed(s, "back.png", "control.png"), 50) << "the control press changed nothing";
     }
 }
 

@@ -7,7 +7,8 @@
 // another control or outside the window), brings the window back (restored,
 // focused) and rests the cursor on the terrain: two screenshots 4 frames apart
 // must then be the same, since a key or button still thought held moves the
-// camera or changes the ground. The session must also end with exit code 0,
+// camera or changes the ground. After the strokes a held press must change
+// the picture, so that stillness is not deafness. The session must also end with exit code 0,
 // "Log OK" and level.dat untouched.
 //
 // QM_SOAK_STROKES sets how many strokes (default 24, a few seconds; the
@@ -31,7 +32,6 @@
 
 namespace {
 
-using qmtest::Bar;
 using qmtest::ItemCentre;
 using qmtest::RowPoint;
 
@@ -88,6 +88,32 @@ public:
         Line("screenshot " + ShotName(index, 'b'));
     }
 
+    // The control after the last stroke: on two spots of the terrain (the
+    // brush window, wherever the strokes dragged it, covers one at most) a
+    // press, which may only close a menu the strokes left open, then, half a
+    // second later so that it is no double click, a press held on the same
+    // spot, with a screenshot before it ("controlNa.png") and while it is
+    // held ("controlNb.png"). The ground must rise: an editor that ignored
+    // every press, or a picture that no longer changed, would pass the strokes.
+    void Control()
+    {
+        const POINT spots[] = {{320, 360}, {100, 420}};
+        for (int n = 0; n < 2; ++n) {
+            Move(spots[n]);
+            Line("press left");
+            Line("frames 1");
+            Line("release left");
+            Line("frames 32");
+            Line("screenshot " + ControlShot(n, 'a'));
+            Line("press left");
+            Line("frames 8");
+            Line("screenshot " + ControlShot(n, 'b'));
+            Line("release left");
+            Line("frames 1");
+        }
+    }
+    static std::string ControlShot(int n, char which) { return "control" + std::to_string(n) + which + ".png"; }
+
     static std::string ShotName(int stroke, char which) { return "stroke" + std::to_string(stroke) + which + ".png"; }
     const std::string& Text() const { return text_; }
 
@@ -103,7 +129,10 @@ private:
         switch (r_.Below(9)) {
         case 0:
         case 1: return ItemCentre(r_.Between(0, 4));
-        case 2: return RowPoint(r_.Between(1, 4), r_.Between(0, 5));
+        case 2: {
+            const int item = r_.Between(1, 4), row = r_.Between(0, 5);
+            return RowPoint(item, row % (int)qmtest::Item(item).rows.size());
+        }
         case 3: return POINT{r_.Between(284, 354), r_.Between(209, 226)};    // caption and close button
         case 4: return POINT{r_.Between(280, 360), r_.OneIn(2) ? 239 : 259}; // the sliders and around
         case 5: return POINT{r_.OneIn(2) ? r_.Between(0, 6) : r_.Between(634, 640), r_.Between(0, 480)};
@@ -181,6 +210,7 @@ TEST(InputSoak, NothingStaysHeldOnceEverythingIsReleased)
         const bool windowed = session % 2 == 0;
         SoakScript script(random, windowed);
         for (int i = 0; i < count; ++i) script.Stroke(i);
+        script.Control();
         done += count;
 
         qmtest::SessionOptions options;
@@ -193,6 +223,12 @@ TEST(InputSoak, NothingStaysHeldOnceEverythingIsReleased)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "Log OK");
         EXPECT_TRUE(qmtest::ReadFileText(s.Path("level.dat")) == level) << "level.dat was changed";
+        int live = 0;
+        for (int n = 0; n < 2; ++n)
+            live = std::max(live, qmtest::CountDifferent(qmtest::ReadPng(s.Path(SoakScript::ControlShot(n, 'a'))),
+                                                         qmtest::ReadPng(s.Path(SoakScript::ControlShot(n, 'b'))),
+                                                         aboveStatus));
+        EXPECT_GT(live, 50) << "the control presses after the strokes changed nothing";
 
         bool clean = true;
         for (int i = 0; i < count; ++i) {

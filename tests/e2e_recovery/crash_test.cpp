@@ -43,22 +43,6 @@ std::vector<std::string> Edits()
     };
 }
 
-// Whole records in a journal's bytes, counted by their lengths alone (the
-// editor's own reader is what is under test).
-size_t WholeRecords(const std::string& bytes)
-{
-    size_t at = 32, records = 0;
-    while (at + 12 <= bytes.size()) {
-        const uint32_t n = (uint8_t)bytes[at + 8] | (uint8_t)bytes[at + 9] << 8 | (uint8_t)bytes[at + 10] << 16
-                           | (uint32_t)(uint8_t)bytes[at + 11] << 24;
-        const size_t length = 12 + 6 * (size_t)n + 4;
-        if (n == 0 || at + length > bytes.size()) break;
-        at += length;
-        ++records;
-    }
-    return records;
-}
-
 unsigned FromEnvironment(const char* name, unsigned otherwise)
 {
     const char* value = getenv(name);
@@ -96,7 +80,7 @@ TEST(Crash, AKilledSessionComesBackWithEveryJournalledEditAndNothingElse)
         size_t seenAtKill = 0;
         unsigned polls = 0;
         options.killWhen = [&](const std::string& dir) {
-            const size_t records = WholeRecords(ReadAll(dir + "/" + JOURNAL));
+            const size_t records = JournalRecords(ReadAll(dir + "/" + JOURNAL));
             if (records < target) return false;
             seenAtKill = records;
             return polls++ >= extraPolls;
@@ -104,7 +88,7 @@ TEST(Crash, AKilledSessionComesBackWithEveryJournalledEditAndNothingElse)
         Session killed = RunEditor("Save", script, level, options);
         ASSERT_TRUE(killed.killed) << killed.errors;
         const std::string journal = ReadAll(killed.Path(JOURNAL));
-        const size_t records = WholeRecords(journal);
+        const size_t records = JournalRecords(journal);
         EXPECT_GE(records, seenAtKill) << "a record on the disk went away";
         ASSERT_EQ(ReadAll(killed.Path("level.dat")), level) << "nothing was saved";
 
@@ -139,7 +123,7 @@ TEST(Crash, ADamagedJournalIsRefusedWithAMessageOrGivesBackWholeRecordsOnly)
     }
     Session ended = RunEditor("Save", script + "signal TERM\nframes 5\n", level);
     const std::string good = ReadAll(ended.Path(JOURNAL));
-    ASSERT_EQ(WholeRecords(good), edits.size()) << ended.errors;
+    ASSERT_EQ(JournalRecords(good), edits.size()) << ended.errors;
 
     std::mt19937 random(FromEnvironment("QM_CRASH_SEED", 21) + 1);
     const unsigned damaged = std::max(8u, FromEnvironment("QM_CRASH_RUNS", 4) * 2);

@@ -144,10 +144,18 @@ TEST(SafeSave, AKillAtAnyStepLeavesTheWholeOldOrTheWholeNewLevel)
 {
     const std::string level = Level(200000); // four chunks of tail
     const std::string first = START + Stroke(300, 300, 6) + Ctrl('S');
-    const std::string second = Stroke(350, 320, 6, "right");
+    // A stroke near the start, then one in the grid's other half: turned by
+    // 91 degrees, 1.6 s forward.
+    const std::string second = Stroke(350, 320, 6, "right") + "wheel 13\nframes 2\nkeydown 38\nframes 100\nkeyup 38\n"
+                               + Stroke(320, 300, 6, "right");
     const std::string oldLevel = Saved(first, level);
     const std::string newLevel = Saved(first + second + Ctrl('S'), level);
     ASSERT_NE(oldLevel, newLevel);
+    // A write killed in its middle leaves its first half: the two saves differ
+    // in both halves of the grid, so a grid torn there is neither of them.
+    const size_t half = GRID_BYTES / 2;
+    ASSERT_NE(oldLevel.compare(0, half, newLevel, 0, half), 0);
+    ASSERT_NE(oldLevel.compare(half, half, newLevel, half, half), 0);
     const char* operations[] = {"CreateFileA",
                                 "GetFileInformationByHandle",
                                 "GetFinalPathNameByHandleA",

@@ -138,7 +138,7 @@ TEST(SaveQuestion, CtrlSSavesWhileAMenuOrASliderHasTheFocus)
                                  + "\npress left\nframes 2\nrelease left\nframes 1\n";
     // View > Brush shows the brush window centred at (282, 207); its size
     // slider lies 5, 25 into it.
-    const POINT brush = RowPoint(VIEW_ITEM, 4);
+    const POINT brush = RowPoint("View", "Brush");
     const std::string focusSlider = openView + "move " + std::to_string(brush.x) + " " + std::to_string(brush.y)
                                     + "\npress left\nframes 1\nrelease left\nframes 2\n"
                                     + "move 290 237\npress left\nframes 1\nrelease left\nframes 1\n";

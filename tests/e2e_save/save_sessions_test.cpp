@@ -19,6 +19,7 @@
 #include "controls/palette.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
+#include "tests/support/editor_session.h"
 #include "tests/support/save_script.h"
 #include "tests/support/session.h"
 
@@ -46,17 +47,31 @@ std::vector<std::string> LogWithoutTime(const Session& s)
     return lines;
 }
 
-const RECT FILE_ITEM = {7, 7, 30, 25};       // "File" on the bar, left of "Edit"
-const RECT FILE_POPUP_ROW = {9, 27, 89, 43}; // the popup's "Save" row, when it is open
-const std::string OPEN_FILE_MENU = "move 14 16\npress left\nframes 2\nrelease left\nframes 1\n";
-const std::string CHOOSE_SAVE = "move 30 35\npress left\nframes 1\nrelease left\nframes 2\n";
+// "File" on the bar, the popup's "Save" row (when it is open), and the clicks that reach them.
+// (Functions, not constants: the menus are measured once the program's globals exist.)
+RECT FileItem()
+{
+    return qmtest::BarItemRect("File");
+}
+RECT FilePopupRow()
+{
+    return qmtest::MenuRowRect("File", "Save");
+}
+std::string OpenFileMenu()
+{
+    return qmtest::EditorScript().OpenFromBar(qmtest::FILE_ITEM).Text();
+}
+std::string ChooseSave()
+{
+    return qmtest::EditorScript().Choose("File", "Save").Text();
+}
 
 TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
 {
     const std::string level = Level(5000);
     // The same gestures with and without the keyword.
     const std::string script =
-        START + A + Ctrl('S') + Ctrl('Z') + OPEN_FILE_MENU + "screenshot file.png\n" + CHOOSE_SAVE + "answer no\n";
+        START + A + Ctrl('S') + Ctrl('Z') + OpenFileMenu() + "screenshot file.png\n" + ChooseSave() + "answer no\n";
     Session plain = RunEditor("", script, level);
     EXPECT_EQ(plain.exitCode, 0) << plain.errors;
     EXPECT_EQ(Count(plain.errors, "message box"), 0u) << plain.errors;
@@ -68,19 +83,19 @@ TEST(SaveKeyword, WithoutItTheEditorCannotSaveUndoOrAskAndItsLogStaysTheSame)
     Image grey = qmtest::ReadPng(plain.Path("file.png"));
     ASSERT_EQ(grey.width, 640);
     // The label "File" is 47 pixels of text: more than 5 in a colour says which.
-    EXPECT_GT(CountGdiColour(grey, FILE_ITEM, DARK_EDGE), 5) << "File is grey";
-    EXPECT_EQ(CountGdiColour(grey, FILE_ITEM, BLACK_COLOR), 0);
-    EXPECT_EQ(CountGdiColour(grey, FILE_POPUP_ROW, FACE_COLOR), 0) << "and its menu never opens";
+    EXPECT_GT(CountGdiColour(grey, FileItem(), DARK_EDGE), 5) << "File is grey";
+    EXPECT_EQ(CountGdiColour(grey, FileItem(), BLACK_COLOR), 0);
+    EXPECT_EQ(CountGdiColour(grey, FilePopupRow(), FACE_COLOR), 0) << "and its menu never opens";
 
     Session saving = RunEditor("Save", script, level);
     EXPECT_EQ(saving.exitCode, 0) << saving.errors;
     Image enabled = qmtest::ReadPng(saving.Path("file.png"));
     ASSERT_EQ(enabled.width, 640);
-    EXPECT_GT(CountGdiColour(enabled, FILE_ITEM, BLACK_COLOR), 5) << "File is drawn like the other items";
+    EXPECT_GT(CountGdiColour(enabled, FileItem(), BLACK_COLOR), 5) << "File is drawn like the other items";
     // The open popup's row is 80 x 16 of face or highlight but for its text (1 218
     // pixels); the terrain below a closed menu has none of either colour.
-    EXPECT_GT(CountGdiColour(enabled, FILE_POPUP_ROW, FACE_COLOR)
-                  + CountGdiColour(enabled, FILE_POPUP_ROW, MENU_HIGHLIGHT),
+    EXPECT_GT(CountGdiColour(enabled, FilePopupRow(), FACE_COLOR)
+                  + CountGdiColour(enabled, FilePopupRow(), MENU_HIGHLIGHT),
               100)
         << "and opens its menu";
     // The stroke, Ctrl+S, Ctrl+Z and File > Save each showed in the title.
@@ -104,7 +119,7 @@ TEST(SaveKeyword, ASavedEditIsThereAfterARestartAndTheTailIsUntouched)
     const std::string level = Level(100000);
     const std::string shotAt = "move 320 330\nframes 3\nscreenshot shot.png\n";
     Session first = RunEditor(
-        "Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OPEN_FILE_MENU + CHOOSE_SAVE, level);
+        "Save", START + Stroke(560, 330, 100) + Stroke(300, 300, 40) + shotAt + OpenFileMenu() + ChooseSave(), level);
     EXPECT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Count(first.errors, QUESTION), 0u) << "saved: nothing to ask at exit";
     EXPECT_EQ(LastTitle(first.errors), TITLE_CLEAN);

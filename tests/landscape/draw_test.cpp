@@ -2,6 +2,8 @@
 #include "landscape_fixture.h"
 #include "w32_layer.h"
 
+#include <algorithm>
+
 namespace {
 
 using DeviceSetup = LandscapeTest;
@@ -13,29 +15,90 @@ float FloatOf(DWORD bits)
     return value;
 }
 
-TEST_F(DeviceSetup, SetsViewportProjectionFogLightAndMaterials)
+// A camera-space point as the device maps it with the recorded projection
+// and viewport: row vector times the matrix, divided by w, then the viewport.
+struct ScreenPoint {
+    float x, y, depth;
+};
+ScreenPoint Project(const D3DMATRIX& projection, const D3DVIEWPORT7& viewport, float x, float y, float z)
+{
+    const float* m = &projection._11;
+    float out[4];
+    for (int j = 0; j < 4; ++j) out[j] = x * m[j] + y * m[4 + j] + z * m[8 + j] + m[12 + j];
+    return {viewport.dwX + (1.0f + out[0] / out[3]) * viewport.dwWidth / 2.0f,
+            viewport.dwY + (1.0f - out[1] / out[3]) * viewport.dwHeight / 2.0f, out[2] / out[3]};
+}
+
+// What the projection does on each display size: the view covers the
+// control; straight ahead is the centre; a point half as far to the side as
+// ahead is at the right edge, one 3/8 (4:3) or 5/16 (16:10) as far up at the
+// top edge, so pixels are square; depth is 0 at the near plane 1 unit ahead,
+// 1/2 at 2 units and nears 1 with no far plane.
+TEST_F(DeviceSetup, ProjectionFramesTheViewWithSquarePixels)
+{
+    const struct {
+        int w, h;
+        float up; // the top edge's height per unit ahead
+    } cases[] = {{640, 480, 0.375f}, {800, 600, 0.375f}, {1024, 768, 0.375f}, {640, 400, 0.3125f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        land->width = c.w;
+        land->height = c.h;
+        EXPECT_EQ(land->SETUPDEVICE(), 0);
+        const D3DVIEWPORT7& v = device.viewport;
+        EXPECT_EQ(v.dwX, 0u);
+        EXPECT_EQ(v.dwY, 0u);
+        EXPECT_EQ(v.dwWidth, static_cast<DWORD>(c.w));
+        EXPECT_EQ(v.dwHeight, static_cast<DWORD>(c.h));
+        EXPECT_EQ(v.dvMinZ, 0.0f);
+        EXPECT_EQ(v.dvMaxZ, 1.0f);
+        const D3DMATRIX& p = device.transforms[D3DTRANSFORMSTATE_PROJECTION];
+        for (float z : {1.0f, 10.0f, 100.0f}) {
+            const ScreenPoint ahead = Project(p, v, 0, 0, z);
+            EXPECT_NEAR(ahead.x, c.w / 2.0f, 1e-3f);
+            EXPECT_NEAR(ahead.y, c.h / 2.0f, 1e-3f);
+            EXPECT_NEAR(Project(p, v, z / 2, 0, z).x, c.w, 1e-2f);
+            EXPECT_NEAR(Project(p, v, 0, c.up * z, z).y, 0.0f, 1e-2f);
+        }
+        EXPECT_NEAR(Project(p, v, 0, 0, 1).depth, 0.0f, 1e-6f);
+        EXPECT_NEAR(Project(p, v, 0, 0, 2).depth, 0.5f, 1e-6f);
+        EXPECT_NEAR(Project(p, v, 0, 0, 1000).depth, 0.999f, 1e-5f);
+    }
+}
+
+// Linear fog per vertex in the colour the frame is cleared to: the patch's
+// middle is clear and its far edge has melted into the sky, whichever way
+// the camera looks.
+TEST_F(DeviceSetup, FogHidesTheFarEdgeOfThePatchInTheSky)
 {
     EXPECT_EQ(land->SETUPDEVICE(), 0);
-    EXPECT_EQ(device.viewport.dwX, 0u);
-    EXPECT_EQ(device.viewport.dwY, 0u);
-    EXPECT_EQ(device.viewport.dwWidth, 640u);
-    EXPECT_EQ(device.viewport.dwHeight, 480u);
-    EXPECT_EQ(device.viewport.dvMinZ, 0.0f);
-    EXPECT_EQ(device.viewport.dvMaxZ, 1.0f);
-    const D3DMATRIX& p = device.transforms[D3DTRANSFORMSTATE_PROJECTION];
-    EXPECT_FLOAT_EQ(p._22, 2.6666667f);
-    EXPECT_EQ(p._11, 2.0f);
-    EXPECT_EQ(p._34, 1.0f);
-    EXPECT_EQ(p._43, -1.0f);
-
     EXPECT_EQ(device.states[D3DRENDERSTATE_FOGENABLE], TRUE);
-    EXPECT_EQ(device.states[D3DRENDERSTATE_FOGCOLOR], 0x00007CF0u);
     EXPECT_EQ(device.states[D3DRENDERSTATE_FOGVERTEXMODE], static_cast<DWORD>(D3DFOG_LINEAR));
-    EXPECT_EQ(FloatOf(device.states[D3DRENDERSTATE_FOGSTART]), 45.0f);
-    EXPECT_EQ(FloatOf(device.states[D3DRENDERSTATE_FOGEND]), 55.0f);
     EXPECT_EQ(device.states.count(D3DRENDERSTATE_FOGTABLEMODE), 0u) << "the table mode stays at none";
-    EXPECT_EQ(device.states[D3DRENDERSTATE_LIGHTING], TRUE);
+    const float start = FloatOf(device.states[D3DRENDERSTATE_FOGSTART]);
+    const float end = FloatOf(device.states[D3DRENDERSTATE_FOGEND]);
+    EXPECT_EQ(start, 45.0f);
+    EXPECT_EQ(end, 55.0f);
+    for (float yaw : {90.0f, 0.0f, 213.0f}) {
+        SCOPED_TRACE(yaw);
+        land->yaw = yaw;
+        land->REBUILD();
+        float farthest = 0.0f;
+        for (const auto& p : land->viewPos) farthest = std::max(farthest, p[2]);
+        EXPECT_LT(land->viewPos[17 * PATCH_SIZE + 17][2], start);
+        EXPECT_GE(farthest, end);
+    }
+    land->DRAW();
+    ASSERT_EQ(device.clears.size(), 1u);
+    EXPECT_EQ(device.states[D3DRENDERSTATE_FOGCOLOR], device.clears[0].color);
+}
 
+// One white light that does not fade with distance, the ground showing its
+// vertex colours under it, the wire a faint dark veil, the brush pure red.
+TEST_F(DeviceSetup, LightAndMaterials)
+{
+    EXPECT_EQ(land->SETUPDEVICE(), 0);
+    EXPECT_EQ(device.states[D3DRENDERSTATE_LIGHTING], TRUE);
     EXPECT_EQ(device.lightIndex, 0u);
     EXPECT_TRUE(device.lightEnabled);
     const D3DLIGHT7& l = device.light;
@@ -67,22 +130,6 @@ TEST_F(DeviceSetup, SetsViewportProjectionFogLightAndMaterials)
     // Ends with the rebuild: view and world are on the device.
     EXPECT_EQ(device.viewSets, 1);
     EXPECT_EQ(device.transforms.count(D3DTRANSFORMSTATE_WORLD), 1u);
-}
-
-TEST_F(DeviceSetup, ProjectionFollowsTheDisplayAspect)
-{
-    const struct {
-        int w, h;
-        float m22;
-    } cases[] = {{640, 480, 2.6666667f}, {800, 600, 2.6666667f}, {1024, 768, 2.6666667f}, {640, 400, 3.2f}};
-    for (const auto& c : cases) {
-        land->width = c.w;
-        land->height = c.h;
-        land->SETUPDEVICE();
-        EXPECT_FLOAT_EQ(device.transforms[D3DTRANSFORMSTATE_PROJECTION]._22, c.m22) << c.w << "x" << c.h;
-        EXPECT_EQ(device.viewport.dwWidth, static_cast<DWORD>(c.w));
-        EXPECT_EQ(device.viewport.dwHeight, static_cast<DWORD>(c.h));
-    }
 }
 
 // DRAW with the cursor over the sky (near the top of the screen the line of

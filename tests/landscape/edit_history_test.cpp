@@ -107,12 +107,14 @@ TEST(EditHistory, TheBoundDropsTheOldestStrokesFirstAndKeepsTheNewest)
     Stroke(grid, 0, 4, 1);                // A: 4 cells
     history.Checkpoint();
     const Grid afterA = grid;
-    Stroke(grid, 100, 4, 1); // B: 4 cells, 8 kept
-    history.Checkpoint();
-    Stroke(grid, 200, 4, 1); // C: 12 would be kept, so A goes
+    Stroke(grid, 100, 6, 1); // B: 6 cells, 10 kept: the bound is reached, not passed
     history.Checkpoint();
     EXPECT_EQ(history.UndoCount(), 2u);
-    EXPECT_EQ(history.CellsKept(), 8u);
+    EXPECT_EQ(history.CellsKept(), 10u);
+    Stroke(grid, 200, 4, 1); // C: 14 would be kept, so A goes
+    history.Checkpoint();
+    EXPECT_EQ(history.UndoCount(), 2u);
+    EXPECT_EQ(history.CellsKept(), 10u);
     ASSERT_TRUE(history.Undo());
     ASSERT_TRUE(history.Undo());
     EXPECT_FALSE(history.Undo()) << "the oldest stroke is gone";

@@ -225,31 +225,36 @@ TEST_F(Rebuild, BuildsTheViewAndWorldMatricesOfKnownCameras)
     }
 }
 
+// Camera-space positions worked out by hand. The camera stands at (12.5,
+// 99.25): the patch slides by (-1, -0.5) and sinks by 18; the ground is at
+// 1000, 9 units up. Heading 0 keeps (x, z) and puts the patch 30 ahead:
+// vertex (17, 17) at (-1, 9, -1) goes to (-2, -9, 28.5); heading 90 turns
+// (x, z) into (z, 30 - x): (-1.5, -9, 32). Looking 30 degrees down then
+// gives (x, y cos 30 + z sin 30, z cos 30 - y sin 30).
 TEST_F(Rebuild, KeepsTheCameraSpacePositionOfEveryVertex)
 {
-    for (int32_t i = 0; i < MAP_CELLS; ++i) HeightMap[i] = static_cast<uint16_t>((i * 13) % 1281);
-    land->yaw = 33.0f;
-    land->camX = 12.6f;
-    land->camZ = 99.3f;
-    land->REBUILD();
-    const float* w = &land->world._11;
-    const float* v = &land->view._11;
-    for (int i : {0, 17 * 36 + 17, 35 * 36 + 35, 5 * 36 + 30}) {
-        const LANDVERTEX& p = land->vertices[i];
-        const float in[4] = {p.x, p.y, p.z, 1.0f};
-        float mid[4] = {};
-        float out[4] = {};
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) mid[j] += in[k] * w[4 * k + j];
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) out[j] += mid[k] * v[4 * k + j];
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(land->viewPos[i][k], out[k], 1e-3f) << "vertex " << i << " axis " << k;
-        }
+    for (auto& h : HeightMap) h = 1000;
+    const struct {
+        float yaw;
+        int row, column;
+        float x, y, z;
+    } cases[] = {
+        {0.0f, 17, 17, -2.0f, 6.45577f, 29.18172f},  {0.0f, 0, 0, -36.0f, -10.54423f, -0.26314f},
+        {0.0f, 0, 35, 34.0f, -10.54423f, -0.26314f}, {0.0f, 35, 0, -36.0f, 24.45577f, 60.35864f},
+        {90.0f, 17, 17, -1.5f, 8.20577f, 32.21281f}, {90.0f, 0, 0, -35.5f, 25.20577f, 61.65768f},
+        {90.0f, 0, 35, -35.5f, -9.79423f, 1.03590f}, {90.0f, 35, 0, 34.5f, 25.20577f, 61.65768f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "heading " << c.yaw << ", vertex " << c.row << "," << c.column);
+        land->yaw = c.yaw;
+        land->camX = 12.5f;
+        land->camZ = 99.25f;
+        land->REBUILD();
+        const float* p = land->viewPos[c.row * PATCH_SIZE + c.column];
+        EXPECT_NEAR(p[0], c.x, 1e-3f);
+        EXPECT_NEAR(p[1], c.y, 1e-3f);
+        EXPECT_NEAR(p[2], c.z, 1e-3f);
     }
-    // The camera faces the patch: the centre lies ahead, about 30 units off.
-    EXPECT_GT(land->viewPos[17 * 36 + 17][2], 25.0f);
-    EXPECT_LT(land->viewPos[17 * 36 + 17][2], 35.0f);
 }
 
 TEST(Orthonormalize, SquaresUpASkewedMatrixKeepingColumnOneAndTheFourthRowAndColumn)

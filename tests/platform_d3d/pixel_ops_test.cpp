@@ -1,9 +1,8 @@
 // pixel_ops_test.cpp -- depth test and write, blending, dithering and rounding to RGB565
 #include "canvas.h"
 
+#include <cmath>
 #include <set>
-
-#include "common/rgb565.h"
 
 namespace {
 
@@ -107,19 +106,26 @@ TEST_P(PixelOps, BlendFactors)
     }
 }
 
-// Without dithering each 8-bit channel rounds to the nearest RGB565 level,
-// the same rule as every other colour conversion of the layer.
-TEST_P(PixelOps, PlainRoundingMatchesPack565)
+// Without dithering each 8-bit channel goes to the nearest RGB565 level:
+// level = round(v x 31 / 255) for red and blue, round(v x 63 / 255) for green
+// (no v falls half-way). Cutting the fraction instead differs from 3 on.
+TEST_P(PixelOps, PlainRoundingGoesToTheNearestLevel)
 {
     Canvas cv(256, 1, false);
     std::vector<ColorVertex> v;
-    for (int x = 0; x < 256; ++x) {
-        DWORD c = (DWORD)x * 0x010101;
-        ColorVertex p = cv.Vertex((float)x, 0, 0.5f, c);
-        v.push_back(p);
-    }
+    for (int x = 0; x < 256; ++x) v.push_back(cv.Vertex((float)x, 0, 0.5f, (DWORD)x * 0x010101));
     ASSERT_EQ(cv.device->DrawPrimitive(D3DPT_POINTLIST, kColorFvf, v.data(), (DWORD)v.size(), 0), D3D_OK);
-    for (int x = 0; x < 256; ++x) ASSERT_EQ(cv.At(x, 0), w32::Pack565(x, x, x)) << "value " << x;
+    // Worked out by hand: grey 3 is (0.36, 0.74, 0.36) levels, 5 is (0.61,
+    // 1.24, 0.61), 128 is (15.56, 31.62, 15.56), 252 is (30.64, 62.26, 30.64).
+    const struct {
+        int grey;
+        uint16_t pixel;
+    } greys[] = {{0, 0x0000}, {3, 0x0020}, {5, 0x0821}, {13, 0x1062}, {128, 0x8410}, {252, 0xFFDF}, {255, 0xFFFF}};
+    for (const auto& g : greys) EXPECT_EQ(cv.At(g.grey, 0), g.pixel) << "grey " << g.grey;
+    for (int x = 0; x < 256; ++x) {
+        const uint16_t r = (uint16_t)std::lround(x * 31 / 255.0), g = (uint16_t)std::lround(x * 63 / 255.0);
+        ASSERT_EQ(cv.At(x, 0), (uint16_t)(r << 11 | g << 5 | r)) << "grey " << x;
+    }
 }
 
 // A flat colour between two RGB565 levels: one level everywhere without
@@ -144,7 +150,7 @@ TEST_P(PixelOps, DitherPattern)
             }
         if (!dither) {
             EXPECT_EQ(distinct.size(), 1u);
-            EXPECT_EQ(cv.At(0, 0), w32::D3DColorTo565(color));
+            EXPECT_EQ(cv.At(0, 0), 0x8421); // levels 16, 33 and 1
         } else {
             EXPECT_GT(distinct.size(), 1u);
             EXPECT_NEAR(sumR / 64, 132 * 31 / 255.0, 1.0 / 16);

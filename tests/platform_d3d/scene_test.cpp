@@ -21,7 +21,7 @@ struct Frame {
     IDirect3DDevice7* device = nullptr;
 };
 
-std::vector<uint16_t> Render(bool scalar, int mode, bool dither, bool wireBack, float yaw)
+std::vector<uint16_t> Render(bool scalar, int16_t mode, bool dither, bool wireBack, float yaw)
 {
     w32::d3d::UseScalarSpans(scalar);
     Frame f(160, 120);
@@ -35,10 +35,10 @@ std::vector<uint16_t> Render(bool scalar, int mode, bool dither, bool wireBack, 
 TEST(TerrainScene, VectorSpansMatchTheScalarReference)
 {
     if (!w32::d3d::VectorSpansAvailable()) GTEST_SKIP() << "no vector spans on this processor";
-    for (int mode : {1, 2, 3})
+    for (const DRAWMODEPASSES& m : DRAW_MODES)
         for (float yaw : {90.0f, 215.0f})
-            EXPECT_EQ(Render(false, mode, true, mode == 2, yaw), Render(true, mode, true, mode == 2, yaw))
-                << "mode " << mode << " yaw " << yaw;
+            EXPECT_EQ(Render(false, m.mode, true, m.wireOverlay, yaw), Render(true, m.mode, true, m.wireOverlay, yaw))
+                << m.name << " yaw " << yaw;
 }
 
 // Odd triangles through both span routines: rows that end at the buffer's

@@ -81,14 +81,14 @@ protected:
 // whose rows end at odd columns.
 TEST_P(SpanPaths, TerrainFramesMatchTheScalarReference)
 {
-    for (int mode : {1, 2, 3})
+    for (const DRAWMODEPASSES& m : DRAW_MODES)
         for (float yaw : {90.0f, 215.0f}) {
             auto draw = [&](IDirect3DDevice7* d) {
                 TerrainScene scene(20, 30, yaw);
                 scene.SetUpDevice(d, 331, 247);
-                EXPECT_EQ(scene.Draw(d, mode, true, mode == 2), D3D_OK);
+                EXPECT_EQ(scene.Draw(d, m.mode, true, m.wireOverlay), D3D_OK);
             };
-            ExpectSameAsScalar(331, 247, 336, draw, "mode " + std::to_string(mode) + " yaw " + std::to_string(yaw));
+            ExpectSameAsScalar(331, 247, 336, draw, std::string(m.name) + " yaw " + std::to_string(yaw));
         }
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using w32::host::Filter;
+using w32::host::FrameClock;
 using w32::host::IsSoftwareGlRenderer;
 using w32::host::ParsePresentWay;
 using w32::host::PresentedPicture;
@@ -23,6 +24,20 @@ using w32::host::PresentWay;
 using w32::host::SdlPresent;
 
 const w32::host::Rgb32Layout kXrgb{16, 8, 0, 0};
+
+// A clock that stands still until the test moves it, and notes each sleep.
+class FakeFrameClock : public FrameClock {
+public:
+    explicit FakeFrameClock(int64_t start) : now(start) {}
+    int64_t Now() override { return now; }
+    void SleepUntil(int64_t when) override
+    {
+        sleeps.push_back(when);
+        if (when > now) now = when;
+    }
+    int64_t now;
+    std::vector<int64_t> sleeps;
+};
 
 class SdlPresentTest : public testing::Test {
 protected:
@@ -39,11 +54,11 @@ protected:
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    void Open(int w, int h, PresentWay way, bool vsync = false)
+    void Open(int w, int h, PresentWay way, bool vsync = false, FrameClock& clock = w32::host::MonotonicClock())
     {
         window_ = SDL_CreateWindow("present", 0, 0, w, h, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        present_.reset(SdlPresent::Open(window_, way, vsync));
+        present_.reset(SdlPresent::Open(window_, way, vsync, clock));
         ASSERT_NE(present_, nullptr) << SDL_GetError();
     }
 
@@ -290,19 +305,25 @@ TEST_F(SdlPresentTest, TextureKeepsUnchangedRowsAndTakesChangedOnes)
 
 TEST_F(SdlPresentTest, VsyncHoldsNewPicturesToTheRefreshRate)
 {
-    // The dummy display names no refresh rate: 60 Hz.
-    Open(8, 6, PresentWay::Surface, true);
+    // The dummy display names no refresh rate: 60 Hz. Each new picture waits
+    // for the next tick of a clock that ticks every 1/60 s from the moment
+    // the window opened; the same picture again (an exposed window) does not.
+    FakeFrameClock clock(5000000000);
+    Open(8, 6, PresentWay::Surface, true, clock);
     EXPECT_STREQ(present_->Pacing(), "paced at 60 Hz");
     Paint(8, 6);
-    const Uint64 start = SDL_GetPerformanceCounter();
-    for (int i = 0; i < 6; ++i) {
+    const int64_t origin = 5000000000, period = 1000000000 / 60;
+    std::vector<int64_t> ticks;
+    for (int i = 1; i <= 6; ++i) {
+        clock.now += 3000000; // the program draws for 3 ms
         At(0, 0) ^= 1;
         Take();
         present_->Draw(picture_, Filter::SmoothUnlessWhole);
+        ticks.push_back(origin + i * period);
+        if (i == 3) present_->Draw(picture_, Filter::SmoothUnlessWhole); // exposed: shown again at once
     }
-    const double seconds = (double)(SDL_GetPerformanceCounter() - start) / (double)SDL_GetPerformanceFrequency();
-    // Six frames span at least five ticks, however slow the machine.
-    EXPECT_GE(seconds, 5.0 / 60.0);
+    EXPECT_EQ(clock.sleeps, ticks);
+    ExpectShowsPicture("after the paced frames");
 }
 
 TEST(PresentChoice, OpenGlRenderersThatRunOnTheCpu)

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,8 +30,9 @@ protected:
     void TearDown() override
     {
         chmod(path.c_str(), 0644);
-        std::string cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        ASSERT_FALSE(error) << error.message();
     }
     void Put(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::string Contents()

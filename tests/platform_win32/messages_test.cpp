@@ -4,6 +4,12 @@
 #include "host/host_headless.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -422,17 +428,42 @@ TEST(Clock, TicksWrapAndUnsignedDifferencesStayTrue)
     EXPECT_EQ(GetTickCount() - before, 30u);
 }
 
-TEST(Clock, LocalTimeIsADate)
+// The date and time the C library formats for the same second, in zones
+// east and west of Greenwich: a month counted from 0, a day of the week
+// counted from Monday, or the time in UTC instead of the local zone differ.
+TEST(Clock, LocalTimeIsTheClocksDateAndTimeInTheLocalZone)
 {
-    SYSTEMTIME t{};
-    GetLocalTime(&t);
-    EXPECT_GE(t.wYear, 2020);
-    EXPECT_GE(t.wMonth, 1);
-    EXPECT_LE(t.wMonth, 12);
-    EXPECT_GE(t.wDay, 1);
-    EXPECT_LE(t.wDay, 31);
-    EXPECT_LE(t.wHour, 23);
-    EXPECT_LE(t.wDayOfWeek, 6);
+    const char* previous = getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    for (const char* zone : {"UTC0", "QMT-5:30", "QMT+11"}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        struct timespec before, after;
+        clock_gettime(CLOCK_REALTIME, &before);
+        SYSTEMTIME t{};
+        GetLocalTime(&t);
+        clock_gettime(CLOCK_REALTIME, &after);
+        char got[64];
+        snprintf(got, sizeof got, "%04u-%02u-%02u %02u:%02u:%02u day %u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                 t.wSecond, t.wDayOfWeek);
+        std::vector<std::string> seconds; // every second GetLocalTime may have read
+        for (time_t s = before.tv_sec; s <= after.tv_sec; ++s) {
+            struct tm local;
+            localtime_r(&s, &local);
+            char text[64];
+            strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S day %w", &local);
+            seconds.push_back(text);
+        }
+        EXPECT_NE(std::find(seconds.begin(), seconds.end(), got), seconds.end())
+            << "GetLocalTime " << got << ", the clock " << seconds.front();
+        EXPECT_LT(t.wMilliseconds, 1000);
+    }
+    if (previous)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

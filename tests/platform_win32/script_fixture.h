@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,8 +40,9 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        ASSERT_FALSE(error) << error.message();
     }
     Outcome Session(const std::string& script, const std::string& args = "win",
                     const std::string& env = "W32_HOST=headless W32_SCRIPT=session.txt W32_DESKTOP=800x600")

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -94,7 +95,9 @@ TEST_F(ScriptTest, FilesThatAreNotRegularFilesCannotBeOpened)
     };
     for (const auto& c : cases) {
         const std::string path = folder + "/probe.dat";
-        ASSERT_EQ(system(("rm -rf '" + path + "'").c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        ASSERT_FALSE(error) << error.message();
         ASSERT_EQ(c.make(path), 0) << c.name;
         Outcome run = Session("keydown 70\nframes 1\n");
         EXPECT_EQ(run.exitCode, 0) << c.name << run.err;

@@ -167,7 +167,7 @@ TEST_F(ScriptTest, ErrorsNameTheLineAndStopTheProgram)
     };
     for (const auto& c : cases) {
         Outcome run = Session(c.script);
-        EXPECT_NE(run.exitCode, 0) << c.script;
+        EXPECT_EQ(run.exitCode, 2) << c.script << run.err; // a bad script is a bad setting
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << run.err;
     }
 }

@@ -2,7 +2,7 @@
 # install_test.sh -- "cmake --install" puts the editor, the tools, the launcher,
 # the desktop entry, the icons, the metadata and the manual pages where a
 # desktop looks for them, and the installed launcher starts the editor on a
-# level of its own, with saving on.
+# level of its own, with saving and the tools on.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -46,5 +46,18 @@ grep -q "Log OK" "$level_dir/norvask.log" 2>/dev/null || { echo "FAIL: the edito
 [[ -f "$level_dir/shot.png" ]] || { echo "FAIL: the editor drew no frame"; fail=1; }
 "$prefix/bin/levelgen" --seed 1 "$tmp/fresh.dat" >/dev/null
 ! cmp -s "$tmp/fresh.dat" "$level_dir/level.dat" || { echo "FAIL: the stroke was not saved: the launcher started the editor without Save"; fail=1; }
+# The same session on the installed editor itself: the launcher's level is the
+# one "Win Save Tools" makes, and not the one "Win Save" makes.
+for keywords in "Win Save Tools" "Win Save"; do
+    direct="$tmp/direct-${keywords// /-}"
+    mkdir "$direct" && cp "$tmp/fresh.dat" "$direct/level.dat"
+    # shellcheck disable=SC2086 # the keywords are words on purpose
+    (cd "$direct" && env HOME="$tmp/home" W32_HOST=headless W32_SCRIPT="$session" "$prefix/bin/quenmoor-editor" $keywords 2>"$direct/stderr.txt") \
+        || { echo "FAIL: quenmoor-editor $keywords ended with $?"; fail=1; }
+done
+cmp -s "$level_dir/level.dat" "$tmp/direct-Win-Save-Tools/level.dat" \
+    || { echo "FAIL: the launcher's stroke is not the one of quenmoor-editor Win Save Tools"; fail=1; }
+! cmp -s "$level_dir/level.dat" "$tmp/direct-Win-Save/level.dat" \
+    || { echo "FAIL: the launcher's stroke is the one of quenmoor-editor Win Save: it started the editor without Tools"; fail=1; }
 [[ -z "$(ls -A "$tmp/home" | grep -v '^\.local$')" ]] || { echo "FAIL: the launcher wrote into the home directory: $(ls -A "$tmp/home")"; fail=1; }
 exit $fail

@@ -19,6 +19,7 @@ fail=0
 cases=(
     "$editor|--help|Usage: quenmoor-editor \[KEYWORD\]\.\.\."
     "$editor|-h|  Save .*"
+    "$editor|-h|  Tools .*"
     "$editor|Win 800x600 --help|  W32_HOST=sdl|headless .*"
     "$editor|--version|quenmoor-editor $version"
     "$editor|Save --version --help|quenmoor-editor $version"

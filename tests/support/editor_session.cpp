@@ -1,58 +1,56 @@
 // editor_session.cpp -- the composed editor's bar layout, its hilly level and screenshot comparisons
 #include "tests/support/editor_session.h"
 
-#include "controls/drawing.h"
 #include "controls/palette.h"
-#include "draw/display.h"
 #include "tests/support/display_fixture.h"
 
 #include <math.h>
-#include <string.h>
 
 #include <algorithm>
 
 namespace qmtest {
 
-const BarLayout& Bar()
+const BarItemLayout& Item(int item)
 {
-    static BarLayout layout = [] {
-        BarLayout l{};
-        const char* labels[] = {"File", "Edit", "View", "Options", "About"};
-        if (OpenTestDisplay(640, 480) == 0) {
-            HDC dc;
-            if (SUCCEEDED(DDSBackBuffer->GetDC(&dc))) {
-                HFONT font = CreateToolkitFont();
-                HGDIOBJ old = SelectObject(dc, font);
-                int left = 7;
-                for (int i = 0; i < 5; ++i) {
-                    SIZE size = {0, 0};
-                    GetTextExtentPointA(dc, labels[i], (int)strlen(labels[i]), &size);
-                    l.x0[i] = left;
-                    l.cx[i] = size.cx;
-                    left += size.cx + 11;
-                }
-                SelectObject(dc, old);
-                DeleteObject(font);
-                DDSBackBuffer->ReleaseDC(dc);
-            }
-        }
-        CloseTestDisplay();
-        return l;
-    }();
-    return layout;
+    return EditorMenus().at((size_t)item);
 }
 
 POINT ItemCentre(int item)
 {
-    return POINT{Bar().x0[item] + (Bar().cx[item] + 6) / 2, 16};
+    const RECT& box = Item(item).box;
+    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
+namespace {
+// In the row's text, where a user clicks.
+POINT InRow(const RECT& r)
+{
+    return POINT{r.left + 18, (r.top + r.bottom) / 2};
+}
+} // namespace
+
 POINT RowPoint(int item, int row)
 {
-    return POINT{Bar().x0[item] + 20, 35 + 16 * row};
+    return InRow(Item(item).rows.at((size_t)row).rect);
 }
+POINT RowPoint(const std::string& item, const std::string& row)
+{
+    return InRow(MenuRowRect(item, row));
+}
+namespace {
+// Inside the row, left of its text: the row's background.
+POINT RowFace(const RECT& r)
+{
+    return POINT{r.left + 1, r.top + 1};
+}
+} // namespace
+
 POINT RowBackground(int item, int row)
 {
-    return POINT{Bar().x0[item] + 3, 28 + 16 * row};
+    return RowFace(Item(item).rows.at((size_t)row).rect);
+}
+POINT RowBackground(const std::string& item, const std::string& row)
+{
+    return RowFace(MenuRowRect(item, row));
 }
 
 std::string HillyLevel()
@@ -76,7 +74,7 @@ bool IsColour(const Image& image, POINT p, COLORREF gdiColour)
 
 bool PopupOpen(const Image& image, int item)
 {
-    POINT corner = {Bar().x0[item], 25};
+    POINT corner = {Item(item).popup.left, Item(item).popup.top};
     POINT inside = RowBackground(item, 0);
     return IsColour(image, corner, DARK_EDGE)
            && (IsColour(image, inside, FACE_COLOR) || IsColour(image, inside, WHITE_COLOR)
@@ -85,7 +83,7 @@ bool PopupOpen(const Image& image, int item)
 
 RECT PopupRect(const Image& image, int item)
 {
-    const LONG left = Bar().x0[item], top = 25;
+    const LONG left = Item(item).popup.left, top = Item(item).popup.top;
     LONG right = left, bottom = top;
     while (IsColour(image, {right + 1, top}, DARK_EDGE)) ++right;
     while (IsColour(image, {left, bottom + 1}, DARK_EDGE)) ++bottom;

@@ -2,18 +2,20 @@
 // a script builder, a hilly level and screenshot comparisons
 //
 // API (namespace qmtest), for the editor at 640 x 480 (full screen, or "win" on the default desktop):
-//   Bar(), ItemCentre(item), RowPoint(item, row), RowBackground(item, row)  where the menu bar's
-//       items ("File" "Edit" "View" "Options" "About", measured in the toolkit font as the bar
-//       measures them) and the rows of the popup open under an item lie, in client coordinates.
+//   Item(item) the bar's item `item` (its index, left to right: "File" "Edit" "View" "Options"
+//       "About") as the toolkit lays it out (tests/support/menu_layout.h): its box, its popup's frame
+//       and rows. ItemCentre(item), RowPoint(item, row) (in the row's text), RowBackground(item,
+//       row) (inside the row, left of its text) are points of those, in client coordinates.
 //   EditorScript  one script line a call: Frames, Move, Press, Release, Key, Shot, Click,
 //       OpenFromBar (press on a bar item, the popup opens under the held button, release),
-//       Choose (click a row of the popup open under an item); Line(text) for anything else.
+//       Choose (click a row of the popup open under an item, by indices or by labels); Line(text) for anything else.
 //   HillyLevel()  a level.dat of rolling hills and sea, the same every run.
 //   IsColour(image, point, colour)  the pixel is the GDI colour as stored in RGB565.
 //   PopupOpen(image, item)  the popup under `item` shows: its frame's corner and a row.
 //   PopupRect(image, item)  the open popup's frame, found along its dark edges from the corner.
 #pragma once
 
+#include "tests/support/menu_layout.h"
 #include "tests/support/session.h"
 
 #include <string>
@@ -22,17 +24,12 @@ namespace qmtest {
 
 enum BarItem { FILE_ITEM, EDIT_ITEM, VIEW_ITEM, OPTIONS_ITEM, ABOUT_ITEM };
 
-struct BarLayout {
-    int x0[5]; // left edge of each item's box
-    int cx[5]; // width of each label
-};
-
-const BarLayout& Bar();
+const BarItemLayout& Item(int item);
 POINT ItemCentre(int item);
-// A popup opens at (its item's x0, 25); row r's centre line is 35 + 16 r.
 POINT RowPoint(int item, int row);
-// Inside row r of the popup, left of its text: the row's background.
+POINT RowPoint(const std::string& item, const std::string& row); // by the labels
 POINT RowBackground(int item, int row);
+POINT RowBackground(const std::string& item, const std::string& row); // by the labels
 
 class EditorScript {
 public:
@@ -49,6 +46,10 @@ public:
     EditorScript& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
     EditorScript& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }
     EditorScript& Choose(int item, int row) { return Click(RowPoint(item, row)).Frames(1); }
+    EditorScript& Choose(const std::string& item, const std::string& row)
+    {
+        return Click(RowPoint(item, row)).Frames(1);
+    }
     // Start in the middle, away from the edge bands that move the camera.
     static EditorScript Start() { return EditorScript().Move(320, 240).Frames(3); }
     EditorScript& Line(const std::string& line)

@@ -78,6 +78,20 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+size_t JournalRecords(const std::string& bytes)
+{
+    size_t at = 32, records = 0;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t n = (uint8_t)bytes[at + 8] | (uint8_t)bytes[at + 9] << 8 | (uint8_t)bytes[at + 10] << 16
+                           | (uint32_t)(uint8_t)bytes[at + 11] << 24;
+        const size_t length = 12 + 6 * (size_t)n + 4;
+        if (n == 0 || at + length > bytes.size()) break;
+        at += length;
+        ++records;
+    }
+    return records;
+}
+
 bool HasWithRandomName(const std::string& text, const std::string& pattern)
 {
     std::string expression;

@@ -44,6 +44,10 @@ Session RunEditor(const std::string& arguments, const std::string& script, const
 
 size_t Count(const std::string& text, const std::string& what);
 
+// Whole records in a recovery journal's bytes, counted by their lengths alone
+// (the editor's own reader is what the sessions test).
+size_t JournalRecords(const std::string& bytes);
+
 // Whether `text` holds `pattern`, in which each '*' stands for the random part
 // of a temporary file's name (8 letters and digits): "writing level.dat.*.tmp".
 bool HasWithRandomName(const std::string& text, const std::string& pattern);

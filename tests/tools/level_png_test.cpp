@@ -169,6 +169,32 @@ TEST(LevelPng, SamplesBecomeHeights)
     EXPECT_EQ(h, ramp);
 }
 
+// With --scale, export maps 0..1280 onto the 16-bit range, to the nearest
+// sample (halves up), worked out by hand: h x 65535 / 1280 is 153.6 for 3,
+// 32767.5 for 640 and 65483.8 for 1279. Heights above 1280 are white.
+TEST(LevelPng, ScaledHeightsBecomeTheNearestSamples)
+{
+    const struct {
+        std::uint16_t height, sample;
+    } cases[] = {{0, 0},        {1, 51},       {3, 154},      {5, 256},      {640, 32768},
+                 {1279, 65484}, {1280, 65535}, {1281, 65535}, {65535, 65535}};
+    Heights heights{};
+    for (std::size_t i = 0; i < kCells; ++i) heights[i] = cases[i % std::size(cases)].height;
+    std::vector<std::uint8_t> png;
+    std::size_t clipped = 0;
+    std::string error;
+    ASSERT_TRUE(HeightsToPng(heights, SampleScale::kRange, png, clipped, error)) << error;
+    std::vector<std::uint16_t> samples;
+    int depth = 0;
+    ASSERT_TRUE(DecodeGreyPng(png, 128, 128, samples, depth, error)) << error;
+    ASSERT_EQ(samples.size(), kCells);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(samples[i], cases[i].sample) << "height " << cases[i].height;
+    std::size_t above = 0;
+    for (std::uint16_t h : heights) above += h > 1280;
+    EXPECT_EQ(clipped, above);
+}
+
 TEST(LevelPng, ExportThenImportGivesTheSameBytes)
 {
     TempDir dir;
