@@ -24,6 +24,9 @@ namespace {
 
 using namespace toolstest;
 using qmtest::EditorScript;
+
+// Every session here starts the editor with Tools (and some with Save): its menus.
+constexpr qmtest::Menus kMenus = qmtest::Menus::kSaveAndTools;
 using qmtest::Image;
 using qmtest::Session;
 
@@ -58,11 +61,11 @@ EditorScript& Save(EditorScript& script)
 
 EditorScript& OpenOverview(EditorScript& script)
 {
-    return script.OpenFromBar(qmtest::VIEW_ITEM).Choose(qmtest::VIEW_ITEM, 5).Frames(1);
+    return script.OpenFromBar(qmtest::VIEW_ITEM).Choose("View", "Overview").Frames(1);
 }
 EditorScript& OpenBrushWindow(EditorScript& script)
 {
-    return script.OpenFromBar(qmtest::VIEW_ITEM).Choose(qmtest::VIEW_ITEM, 4).Frames(1);
+    return script.OpenFromBar(qmtest::VIEW_ITEM).Choose("View", "Brush").Frames(1);
 }
 // Slider k of the Brush window to `value`: a click on it, or for the maximum
 // a drag past its right end.
@@ -109,7 +112,7 @@ TEST(ToolsSessions, AClickOnTheOverviewMovesTheCameraToThatCellAndItsPictureIsTh
     const int top = static_cast<int>(std::max_element(heights.begin(), heights.end()) - heights.begin());
     const int row = top / MAP, column = top % MAP;
     const int cameraRow = (row - 17 + MAP) % MAP, cameraColumn = (column - 17 + MAP) % MAP;
-    EditorScript script = EditorScript::Start();
+    EditorScript script = EditorScript::Start(kMenus);
     OpenOverview(script).Move(CellPixel(100, 100)).Frames(2).Shot("before.png");
     script.Click(CellPixel(row, column)).Frames(2).Shot("after.png");
     Session s = RunEditor("win tools", script, LevelBytes(heights));
@@ -132,7 +135,7 @@ TEST(ToolsSessions, AClickOnTheOverviewMovesTheCameraToThatCellAndItsPictureIsTh
 
     // The camera stands where it would stand at the start on the same level
     // moved by that cell: the terrain of the two sessions is the same picture.
-    EditorScript plain = EditorScript::Start();
+    EditorScript plain = EditorScript::Start(kMenus);
     plain.Move(CellPixel(row, column)).Frames(3).Shot("moved.png");
     Session m = RunEditor("win tools", plain, LevelBytes(Shifted(heights, cameraRow, cameraColumn)));
     const Image moved = Shot(m, "moved.png");
@@ -147,17 +150,17 @@ TEST(ToolsSessions, EditUndoAndRedoAreGreyUntilThereIsSomethingToUndoOrRedo)
     const std::string level = LevelBytes(IslandHeights());
     // Edit's rows: 0 Landscape, 1 separator, 2 Undo, 3 Redo; its popup opens under "Edit".
     auto row = [](int r) {
-        const POINT p = qmtest::RowPoint(qmtest::EDIT_ITEM, r);
+        const POINT p = qmtest::RowPoint(qmtest::EDIT_ITEM, r, kMenus);
         return RECT{p.x - 18, p.y - 7, p.x + 60, p.y + 7};
     };
     const POINT away = {560, 400};
-    EditorScript script = EditorScript::Start();
+    EditorScript script = EditorScript::Start(kMenus);
     script.OpenFromBar(qmtest::EDIT_ITEM).Frames(1).Shot("fresh.png").Click(away);
     Stroke(script, {300, 300}, 10);
-    script.OpenFromBar(qmtest::EDIT_ITEM).Frames(1).Shot("stroke.png").Choose(qmtest::EDIT_ITEM, 2).Frames(2);
+    script.OpenFromBar(qmtest::EDIT_ITEM).Frames(1).Shot("stroke.png").Choose("Edit", "Undo").Frames(2);
     script.OpenFromBar(qmtest::EDIT_ITEM).Frames(1).Shot("undone.png");
     script.Click(away);
-    script.OpenFromBar(qmtest::EDIT_ITEM).Choose(qmtest::EDIT_ITEM, 3).Frames(2);
+    script.OpenFromBar(qmtest::EDIT_ITEM).Choose("Edit", "Redo").Frames(2);
     script.OpenFromBar(qmtest::EDIT_ITEM).Frames(1).Shot("redone.png").Click(away);
     Save(script);
     Session s = RunEditor("win tools save", script, level);
@@ -184,7 +187,7 @@ TEST(ToolsSessions, EditUndoAndRedoAreGreyUntilThereIsSomethingToUndoOrRedo)
     }
     // Undo gave back the level exactly, Redo the stroke.
     const std::string saved = ReadAll(s.Path("level.dat"));
-    EditorScript once = EditorScript::Start();
+    EditorScript once = EditorScript::Start(kMenus);
     Stroke(once, {300, 300}, 10);
     Save(once);
     Session stroke = RunEditor("win tools save", once, level);
@@ -198,7 +201,7 @@ TEST(ToolsSessions, AStrokeComesOutTheSameAtThirtySixtyAndAThousandFramesASecond
     std::vector<std::string> results;
     for (int frameMs : {32, 16, 1}) {
         SCOPED_TRACE(frameMs);
-        EditorScript script = EditorScript::Start();
+        EditorScript script = EditorScript::Start(kMenus);
         ChooseBrush(script, 0, 1, 10, 9, 6); // Raise, Round, 11 cells, strength 9, falloff 60 %
         script.Line("step " + std::to_string(frameMs));
         Stroke(script, {300, 320}, 960 / frameMs + 1); // 960 ms after the stroke's first frame
@@ -215,7 +218,7 @@ TEST(ToolsSessions, AStrokeComesOutTheSameAtThirtySixtyAndAThousandFramesASecond
     // Without the keyword the brush steps once a frame, as it always did.
     std::vector<uint16_t> perFrame[2];
     for (int k = 0; k < 2; ++k) {
-        EditorScript script = EditorScript::Start();
+        EditorScript script = EditorScript::Start(kMenus);
         script.Line(k == 0 ? "step 16" : "step 32");
         Stroke(script, {300, 320}, 20);
         Save(script);
@@ -249,9 +252,9 @@ TEST(ToolsSessions, PicturesOfEachBrushForTheDocs)
         SCOPED_TRACE(b.doc);
         // From the highest eye, which shows the whole footprint, with the mesh
         // drawn over the ground (View > Map Wireframe), which shows its shape.
-        EditorScript script = EditorScript::Start();
+        EditorScript script = EditorScript::Start(kMenus);
         script.Line("keydown 33").Frames(80).Line("keyup 33");
-        script.OpenFromBar(qmtest::VIEW_ITEM).Choose(qmtest::VIEW_ITEM, 1);
+        script.OpenFromBar(qmtest::VIEW_ITEM).Choose("View", "Map Wireframe");
         script.Move(at).Frames(2).Shot("before.png");
         ChooseBrush(script, b.tool, b.shape, b.size, b.strength, b.falloff);
         Stroke(script, at, b.frames, b.button).Move(at).Frames(2).Shot("after.png");
@@ -273,7 +276,7 @@ TEST(ToolsSessions, PicturesOfEachBrushForTheDocs)
     qmtest::KeepForDocs(unedited, "tools-unedited.png");
 
     // The Brush window and the view from the highest eye.
-    EditorScript window = EditorScript::Start();
+    EditorScript window = EditorScript::Start(kMenus);
     OpenBrushWindow(window).Click(ToolButton(1)).Click(ShapeButton(1)).Click(SliderAt(2, 5, 10)).Move(500, 420);
     window.Frames(2).Shot("window.png").Click(BrushCloseButton()).Move(at).Frames(2).Shot("low.png");
     window.Line("keydown 33").Frames(80).Line("keyup 33").Frames(2).Shot("high.png");
@@ -293,7 +296,7 @@ TEST(ToolsSessions, SmoothAndFlattenStrokesAreJournalledAndComeBackAfterAKill)
 {
     const std::string level = LevelBytes(IslandHeights());
     const std::string journal = ".level.dat.journal";
-    EditorScript smooth = EditorScript::Start();
+    EditorScript smooth = EditorScript::Start(kMenus);
     ChooseBrush(smooth, 1, 1, 12, 15, 3); // Smooth, Round, 13 cells, full strength, falloff 30 %
     Stroke(smooth, {300, 320}, 40);
     EditorScript both = smooth;

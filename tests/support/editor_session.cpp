@@ -10,14 +10,14 @@
 
 namespace qmtest {
 
-const BarItemLayout& Item(int item)
+const BarItemLayout& Item(int item, Menus menus)
 {
-    return EditorMenus().at((size_t)item);
+    return EditorMenus(menus).at((size_t)item);
 }
 
-POINT ItemCentre(int item)
+POINT ItemCentre(int item, Menus menus)
 {
-    const RECT& box = Item(item).box;
+    const RECT& box = Item(item, menus).box;
     return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 namespace {
@@ -28,13 +28,13 @@ POINT InRow(const RECT& r)
 }
 } // namespace
 
-POINT RowPoint(int item, int row)
+POINT RowPoint(int item, int row, Menus menus)
 {
-    return InRow(Item(item).rows.at((size_t)row).rect);
+    return InRow(Item(item, menus).rows.at((size_t)row).rect);
 }
-POINT RowPoint(const std::string& item, const std::string& row)
+POINT RowPoint(const std::string& item, const std::string& row, Menus menus)
 {
-    return InRow(MenuRowRect(item, row));
+    return InRow(MenuRowRect(item, row, menus));
 }
 namespace {
 // Inside the row, left of its text: the row's background.

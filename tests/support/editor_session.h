@@ -9,6 +9,7 @@
 //   EditorScript  one script line a call: Frames, Move, Press, Release, Key, Shot, Click,
 //       OpenFromBar (press on a bar item, the popup opens under the held button, release),
 //       Choose (click a row of the popup open under an item, by indices or by labels); Line(text) for anything else.
+//       Start(menus) names the editor the script is for (its menus); the original one by default.
 //   HillyLevel()  a level.dat of rolling hills and sea, the same every run.
 //   IsColour(image, point, colour)  the pixel is the GDI colour as stored in RGB565.
 //   PopupOpen(image, item)  the popup under `item` shows: its frame's corner and a row.
@@ -24,10 +25,10 @@ namespace qmtest {
 
 enum BarItem { FILE_ITEM, EDIT_ITEM, VIEW_ITEM, OPTIONS_ITEM, ABOUT_ITEM };
 
-const BarItemLayout& Item(int item);
-POINT ItemCentre(int item);
-POINT RowPoint(int item, int row);
-POINT RowPoint(const std::string& item, const std::string& row); // by the labels
+const BarItemLayout& Item(int item, Menus menus = Menus::kOriginal);
+POINT ItemCentre(int item, Menus menus = Menus::kOriginal);
+POINT RowPoint(int item, int row, Menus menus = Menus::kOriginal);
+POINT RowPoint(const std::string& item, const std::string& row, Menus menus = Menus::kOriginal); // by the labels
 POINT RowBackground(int item, int row);
 POINT RowBackground(const std::string& item, const std::string& row); // by the labels
 
@@ -44,14 +45,20 @@ public:
     }
     EditorScript& Shot(const std::string& file) { return Line("screenshot " + file); }
     EditorScript& Click(POINT p) { return Move(p).Press().Frames(1).Release().Frames(1); }
-    EditorScript& OpenFromBar(int item) { return Move(ItemCentre(item)).Press().Frames(2).Release().Frames(1); }
-    EditorScript& Choose(int item, int row) { return Click(RowPoint(item, row)).Frames(1); }
+    EditorScript& OpenFromBar(int item) { return Move(ItemCentre(item, menus_)).Press().Frames(2).Release().Frames(1); }
+    EditorScript& Choose(int item, int row) { return Click(RowPoint(item, row, menus_)).Frames(1); }
     EditorScript& Choose(const std::string& item, const std::string& row)
     {
-        return Click(RowPoint(item, row)).Frames(1);
+        return Click(RowPoint(item, row, menus_)).Frames(1);
     }
-    // Start in the middle, away from the edge bands that move the camera.
-    static EditorScript Start() { return EditorScript().Move(320, 240).Frames(3); }
+    // Start in the middle, away from the edge bands that move the camera;
+    // `menus`: the editor the script is for.
+    static EditorScript Start(Menus menus = Menus::kOriginal)
+    {
+        EditorScript script;
+        script.menus_ = menus;
+        return script.Move(320, 240).Frames(3);
+    }
     EditorScript& Line(const std::string& line)
     {
         text_ += line + "\n";
@@ -61,6 +68,7 @@ public:
 
 private:
     std::string text_;
+    Menus menus_ = Menus::kOriginal;
 };
 
 std::string HillyLevel();

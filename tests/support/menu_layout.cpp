@@ -4,8 +4,12 @@
 #include "controls/drawing.h"
 #include "controls/mainmenu.h"
 #include "controls/menu.h"
+#include "controls/menu_items.h"
 #include "draw/display.h"
+#include "landscape/landscape.h"
 #include "shell/editor_menus.h"
+#include "shell/save_command.h"
+#include "shell/tools_mode.h"
 #include "tests/support/display_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +18,47 @@ namespace qmtest {
 
 namespace {
 
-std::vector<BarItemLayout> Measure()
+// The composition only adds rows (a row whose id is taken is refused), so each
+// set is composed from empty menus.
+void EmptyMenus()
+{
+    for (MENU* menu : {&FileMenu, &EditMenu, &ViewMenu, &OptionsMenu, &AboutMenu}) {
+        FreeMenuItems(menu->firstItem);
+        menu->firstItem = menu->lastItem = nullptr;
+        menu->itemCount = 0;
+        RESIZE(menu);
+    }
+    FreeMenuItems(MenuBar.firstItem);
+    MenuBar.firstItem = MenuBar.lastItem = nullptr;
+    MenuBar.itemCount = 0;
+}
+
+// The editor's menus as the command line's keywords compose them; the
+// keywords' switches and what ComposeTools sets are put back afterwards.
+void Compose(Menus menus)
+{
+    EmptyMenus();
+    const uint8_t save = saveMode, tools = toolsMode, landscapeTools = LANDSCAPE.tools.on;
+    const MENUCALLBACK viewCallback = ViewMenu.callback, editCallback = EditMenu.callback;
+    const MENUPREPARE editPrepare = EditMenu.prepare;
+    saveMode = toolsMode = menus == Menus::kSaveAndTools ? 1 : 0;
+    ComposeEditorMenus();
+    if (toolsMode) ComposeTools();
+    saveMode = save;
+    toolsMode = tools;
+    LANDSCAPE.tools.on = landscapeTools;
+    ViewMenu.callback = viewCallback;
+    EditMenu.callback = editCallback;
+    EditMenu.prepare = editPrepare;
+}
+
+std::vector<BarItemLayout> Measure(Menus menus)
 {
     std::vector<BarItemLayout> items;
     HDC dc;
     if (OpenTestDisplay(640, 480) == 0 && SUCCEEDED(DDSBackBuffer->GetDC(&dc))) {
         ResetScreen();
-        ComposeEditorMenus();
+        Compose(menus);
         HFONT font = CreateToolkitFont();
         HGDIOBJ old = SelectObject(dc, font);
         MENUITEM* item = MenuBar.firstItem;
@@ -44,9 +82,9 @@ std::vector<BarItemLayout> Measure()
     return items;
 }
 
-const BarItemLayout* Find(const std::string& label)
+const BarItemLayout* Find(const std::string& label, Menus menus)
 {
-    for (const BarItemLayout& item : EditorMenus())
+    for (const BarItemLayout& item : EditorMenus(menus))
         if (item.label == label) return &item;
     ADD_FAILURE() << "the menu bar has no item \"" << label << "\"";
     return nullptr;
@@ -54,27 +92,29 @@ const BarItemLayout* Find(const std::string& label)
 
 } // namespace
 
-const std::vector<BarItemLayout>& EditorMenus()
+const std::vector<BarItemLayout>& EditorMenus(Menus menus)
 {
-    static const std::vector<BarItemLayout> items = Measure();
-    return items;
+    static const std::vector<BarItemLayout> original = Measure(Menus::kOriginal);
+    if (menus == Menus::kOriginal) return original;
+    static const std::vector<BarItemLayout> withKeywords = Measure(Menus::kSaveAndTools);
+    return withKeywords;
 }
 
-RECT BarItemRect(const std::string& label)
+RECT BarItemRect(const std::string& label, Menus menus)
 {
-    const BarItemLayout* item = Find(label);
+    const BarItemLayout* item = Find(label, menus);
     return item ? item->box : RECT{};
 }
 
-RECT PopupFrameRect(const std::string& label)
+RECT PopupFrameRect(const std::string& label, Menus menus)
 {
-    const BarItemLayout* item = Find(label);
+    const BarItemLayout* item = Find(label, menus);
     return item ? item->popup : RECT{};
 }
 
-RECT MenuRowRect(const std::string& barLabel, const std::string& rowLabel)
+RECT MenuRowRect(const std::string& barLabel, const std::string& rowLabel, Menus menus)
 {
-    if (const BarItemLayout* item = Find(barLabel))
+    if (const BarItemLayout* item = Find(barLabel, menus))
         for (const MenuRowLayout& row : item->rows)
             if (row.label == rowLabel) return row.rect;
     ADD_FAILURE() << "the menu \"" << barLabel << "\" has no row \"" << rowLabel << "\"";
