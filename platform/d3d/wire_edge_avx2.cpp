@@ -42,7 +42,6 @@ struct Lanes8 {
     static I Max(I a, I b) { return _mm256_max_epi32(a, b); }
     static I Srai(I a, int n) { return _mm256_srai_epi32(a, n); }
     static void Store(int32_t* p, I v) { _mm256_store_si256((__m256i*)p, v); }
-    static int Last(I v) { return _mm256_extract_epi32(v, 7); }
     // floor(r / D) for 0 <= r < 2^30: the float quotient is off by at most one.
     static I Carries(I r, I d, F invD)
     {
@@ -96,12 +95,34 @@ struct Lanes8 {
     static H Gather16(const uint16_t* base, I at, unsigned bits)
     {
         const I word = _mm256_andnot_si256(Set(3), Add(at, at));
-        const I mask =
-            _mm256_cmpeq_epi32(_mm256_and_si256(Set((int)bits), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-                               _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
-        const I v = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)base, word, mask, 1);
+        const I v = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)base, word, LaneBits(bits), 1);
         const I shift = _mm256_slli_epi32(_mm256_and_si256(at, Set(1)), 4);
         return PackU(_mm256_and_si256(_mm256_srlv_epi32(v, shift), Set(0xFFFF)));
+    }
+    // The lanes where a > b (all ones), and a + b in those lanes only.
+    using K = I;
+    static K Above(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static I AddWhere(I a, K k, I b) { return Add(a, _mm256_and_si256(k, b)); }
+    static I LaneBits(unsigned bits)
+    {
+        const I bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        return _mm256_cmpeq_epi32(_mm256_and_si256(Set((int)bits), bit), bit);
+    }
+
+    // A step's pixels written row by row: lane i of row r to base + r·pitch + i,
+    // for the lanes in `bits` whose minor coordinate is r. Without masked
+    // 16-bit stores a row's eight pixels are read and written back whole, the
+    // others keeping their values, so the row must have room for all eight.
+    static constexpr bool kRowStores = true, kMaskedRows = false;
+    static void StoreRows(uint16_t* base, int pitch, I minor, int r0, int r1, unsigned bits, H v)
+    {
+        const I lanes = LaneBits(bits);
+        for (int r = r0; r <= r1; ++r) {
+            __m128i* p = (__m128i*)(base + (ptrdiff_t)r * pitch);
+            const I in = _mm256_and_si256(_mm256_cmpeq_epi32(minor, Set(r)), lanes);
+            const H mask = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
+            _mm_storeu_si128(p, _mm_blendv_epi8(_mm_loadu_si128(p), v, mask));
+        }
     }
     // The dither threshold of each pixel's place in the 4 × 4 pattern.
     static H Threshold(I x, I y, const int* table)

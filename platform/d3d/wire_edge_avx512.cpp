@@ -52,7 +52,6 @@ struct Lanes16 : WordsAvx2 {
     static I Max(I a, I b) { return _mm512_max_epi32(a, b); }
     static I Srai(I a, int n) { return _mm512_srai_epi32(a, (unsigned)n); }
     static void Store(int32_t* p, I v) { _mm512_store_si512(p, v); }
-    static int Last(I v) { return _mm_extract_epi32(_mm512_extracti32x4_epi32(v, 3), 3); }
     // floor(r / D) for 0 <= r < 2^30: the float quotient is off by at most one.
     static I Carries(I r, I d, F invD)
     {
@@ -87,6 +86,21 @@ struct Lanes16 : WordsAvx2 {
         const I v = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), (__mmask16)bits, word, base, 1);
         const I shift = _mm512_slli_epi32(_mm512_and_si512(at, Set(1)), 4);
         return _mm512_cvtepi32_epi16(_mm512_srlv_epi32(v, shift));
+    }
+    // The lanes where a > b, and a + b in those lanes only.
+    using K = __mmask16;
+    static K Above(I a, I b) { return _mm512_cmpgt_epi32_mask(a, b); }
+    static I AddWhere(I a, K k, I b) { return _mm512_mask_add_epi32(a, k, a, b); }
+
+    // A step's pixels written row by row: lane i of row r to base + r·pitch + i,
+    // for the lanes in `bits` whose minor coordinate is r. Masked lanes are
+    // not touched, so a row may end anywhere.
+    static constexpr bool kRowStores = true, kMaskedRows = true;
+    static void StoreRows(uint16_t* base, int pitch, I minor, int r0, int r1, unsigned bits, H v)
+    {
+        for (int r = r0; r <= r1; ++r)
+            _mm256_mask_storeu_epi16(base + (ptrdiff_t)r * pitch,
+                                     _mm512_mask_cmpeq_epi32_mask((__mmask16)bits, minor, Set(r)), v);
     }
     // The dither threshold of each pixel's place in the 4 × 4 pattern.
     static H Threshold(I x, I y, const int* table)
