@@ -113,7 +113,7 @@ struct Lanes8 {
     // for the lanes in `bits` whose minor coordinate is r. Without masked
     // 16-bit stores a row's eight pixels are read and written back whole, the
     // others keeping their values, so the row must have room for all eight.
-    static constexpr bool kRowStores = true, kMaskedRows = false;
+    static constexpr bool kMaskedRows = false;
     static void StoreRows(uint16_t* base, int pitch, I minor, int r0, int r1, unsigned bits, H v)
     {
         const I lanes = LaneBits(bits);

@@ -95,7 +95,7 @@ struct Lanes16 : WordsAvx2 {
     // A step's pixels written row by row: lane i of row r to base + r·pitch + i,
     // for the lanes in `bits` whose minor coordinate is r. Masked lanes are
     // not touched, so a row may end anywhere.
-    static constexpr bool kRowStores = true, kMaskedRows = true;
+    static constexpr bool kMaskedRows = true;
     static void StoreRows(uint16_t* base, int pitch, I minor, int r0, int r1, unsigned bits, H v)
     {
         for (int r = r0; r <= r1; ++r)

@@ -4,9 +4,13 @@
 // anonymous namespace, after it defines its lanes `L`:
 //   L::N                 pixels per step
 //   L::I, L::F, L::H     N 32-bit integers, N floats, N 16-bit integers
-//   32-bit:  Iota Set Add Sub Mul Min Max Srai Store Last Carries ValidBits
+//   32-bit:  Iota Set Add Sub Mul Min Max Srai Store Carries ValidBits
+//            K Above(a, b) (the lanes where a > b), AddWhere(a, K, b)
 //   float:   SetF AddF SubF MulF ToF Round
 //   16-bit:  Pack PackU HLoad HStore Bits(M) Gather16 Threshold
+//   rows:    kMaskedRows, StoreRows (an x-major step's pixels
+//            written a row at a time; without kMaskedRows a row needs room
+//            for all N pixels)
 //   and the shading lanes of pixel_shade_lanes.h
 // The steps are those of the reference line routine (line_raster.cpp) and of
 // pixel_shade.h, so that the pixels come out identical.
@@ -102,9 +106,8 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
     // minor axis and the rest part[i] in [0, D). So at a step whose walk
     // stands at (rem, minor), lane i's minor coordinate is
     // minor + i·stepMinor + whole[i], plus one where rem reaches D − part[i]
-    // (is above `below`):
-    // every lane's place, offsets and depth are constants of the edge plus one
-    // comparison a step, without a division or a product.
+    // (rem > below[i]): every lane's place, offsets and depth are constants
+    // of the edge plus one comparison a step, without a division or a product.
     const I DV = L::Set((int)D);
     const I laneRem = L::Mul(lane, L::Set((int)stepRem));
     const I whole = L::Carries(laneRem, DV, L::SetF(1.0f / (float)D));
@@ -117,8 +120,13 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
     const I colorCarry = XMajor ? L::Set(cp) : one, depthCarry = XMajor ? L::Set(dp) : one;
     const I zLane = L::Add(L::Mul(lane, L::Set((int)zStep0)), L::Mul(whole, L::Set((int)zMinor)));
     const I zCarry = L::Set((int)zMinor);
-    // N lanes on: the walk's step over N pixels, parted the same way.
-    const int64_t wholeN = (N * stepRem) / D, partN = N * stepRem - wholeN * D;
+    // N lanes on: the walk's step over N pixels, parted the same way (only
+    // lines longer than a step need it: most edges are one step).
+    int64_t wholeN = 0, partN = 0;
+    if (count > N) {
+        wholeN = (N * stepRem) / D;
+        partN = N * stepRem - wholeN * D;
+    }
 
     const I minZ = L::Set((int)p.minZ), maxZ = L::Set((int)p.maxZ), zRound = L::Set(1 << (kDepthFractionBits - 1));
     const F ox = L::SetF(p.ox), oy = L::SetF(p.oy);
@@ -142,7 +150,7 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
         const int valid = (int)std::min<int64_t>(count, N);
         const unsigned validBits = L::ValidBits(minorV, nlo, nhi, valid);
         const int validCount = __builtin_popcount(validBits); // a prefix: the minor range ends the line
-        const bool byRows = L::kRowStores && XMajor && validCount > 0 && (L::kMaskedRows || m <= rowRoom);
+        const bool byRows = XMajor && validCount > 0 && (L::kMaskedRows || m <= rowRoom);
 
         // What is there now.
         H oldColor = L::HSet(0), oldDepth = L::HSet(0);
