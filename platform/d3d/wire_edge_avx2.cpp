@@ -124,6 +124,9 @@ struct Lanes8 {
             _mm_storeu_si128(p, _mm_blendv_epi8(_mm_loadu_si128(p), v, mask));
         }
     }
+    // No scatter in AVX2: a y-major step's pixels are written one at a time.
+    static constexpr bool kScatter = false;
+    static void Scatter16(uint16_t*, I, unsigned, H) {}
     // The dither threshold of each pixel's place in the 4 × 4 pattern.
     static H Threshold(I x, I y, const int* table)
     {

@@ -102,6 +102,20 @@ struct Lanes16 : WordsAvx2 {
             _mm256_mask_storeu_epi16(base + (ptrdiff_t)r * pitch,
                                      _mm512_mask_cmpeq_epi32_mask((__mmask16)bits, minor, Set(r)), v);
     }
+    // base[at[i]] = v[i] for the lanes in `bits`, through the aligned 32-bit
+    // words that hold them: each word read, its half replaced, written back.
+    // No two lanes may share a word.
+    static constexpr bool kScatter = true;
+    static void Scatter16(uint16_t* base, I at, unsigned bits, H v)
+    {
+        const I word = _mm512_andnot_si512(Set(3), Add(at, at));
+        const I old = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), (__mmask16)bits, word, base, 1);
+        const I shift = _mm512_slli_epi32(_mm512_and_si512(at, Set(1)), 4);
+        const I half = _mm512_sllv_epi32(Set(0xFFFF), shift);
+        // half ? new : old, bit by bit
+        const I merged = _mm512_ternarylogic_epi32(half, old, _mm512_sllv_epi32(_mm512_cvtepu16_epi32(v), shift), 0xAC);
+        _mm512_mask_i32scatter_epi32(base, (__mmask16)bits, word, merged, 1);
+    }
     // The dither threshold of each pixel's place in the 4 × 4 pattern.
     static H Threshold(I x, I y, const int* table)
     {

@@ -138,6 +138,9 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
     // An x-major step's pixels lie in a few rows, each a run of lanes: where
     // the family can, they are written a row at a time, as the spans do.
     const int rowRoom = std::min(cp, Func != 0 ? dp : cp) - N;
+    // A y-major step's pixels lie in different rows, so in different 32-bit
+    // words where rows are at least three pixels apart.
+    const bool scatter = L::kScatter && !XMajor && aligned && cp >= 3 && (Func == 0 || dp >= 3);
     alignas(64) int32_t colorAt[N], depthAt[N], minorAt[N];
     for (;;) {
         const auto carry = L::Above(L::Set((int)rem), below);
@@ -198,6 +201,9 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
                 const int rowHi = std::max((int)minor, minorAt[validCount - 1]);
                 L::StoreRows(t.color + m, cp, minorV, rowLo, rowHi, written, color);
                 if (Func != 0 && depthWrite) L::StoreRows(t.depth + m, dp, minorV, rowLo, rowHi, written, zq);
+            } else if (scatter) {
+                L::Scatter16(t.color, cAt, written, color);
+                if (Func != 0 && depthWrite) L::Scatter16(t.depth, dAt, written, zq);
             } else {
                 L::Store(colorAt, cAt);
                 if (Func != 0) L::Store(depthAt, dAt);
