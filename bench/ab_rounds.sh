@@ -12,7 +12,7 @@
 set -euo pipefail
 
 rounds=5 reps=3
-d3d='^BM_(Solid/(640/480|1024/768)/0|Wire|Both|MemoryFill)/'
+d3d='^BM_(Solid/(640/480|1024/768)/0$|(Wire|Both|MemoryFill)/)'
 frame='reuse:0'
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in

@@ -95,6 +95,41 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     return cv.color;
 }
 
+// Blended wireframe edges along the last row and the last column of a buffer
+// that ends with its last pixel (the canvas's), runs of a few rows to one of
+// thirty pixels from several first columns, over a solid fill: the vector
+// routines read and write a row's pixels together, and must neither leave the
+// buffer (the sanitizer build sees that) nor the reference's pixels.
+std::vector<uint16_t> DrawAtTheCorner(w32::d3d::SpanPath path, std::vector<uint16_t>* depth, bool wire = true)
+{
+    w32::d3d::UseSpanPath(path);
+    const int w = 37, h = 23;
+    Canvas cv(w, h);
+    cv.ClearAll(0x00406080, 1.0f);
+    const float r = w - 1 + 0.4f, b = h - 1 + 0.3f; // just inside the last column and row
+    std::vector<ColorVertex> v = {
+        cv.Vertex(2.6f, b, 0.5f, 0x80FF2000),   cv.Vertex(r, b - 0.2f, 0.4f, 0xC000FF40), cv.Vertex(r, 1.2f, 0.6f, 0x40FFFF00),
+        cv.Vertex(9.3f, 14.6f, 0.2f, 0xFF2040FF), cv.Vertex(r, b, 0.3f, 0x90FFFFFF),     cv.Vertex(23.7f, b - 3.4f, 0.7f, 0x6000A0FF),
+        cv.Vertex(r - 0.9f, 4.2f, 0.1f, 0xE0FF00FF), cv.Vertex(r - 0.2f, b, 0.5f, 0x30204060), cv.Vertex(r - 19.5f, b - 0.4f, 0.5f, 0xA0A0FF20),
+        cv.Vertex(6.2f, b, 0.45f, 0x70FF8040),    cv.Vertex(r, b - 0.1f, 0.45f, 0x5040FF80), cv.Vertex(20.0f, 10.0f, 0.2f, 0xB08040FF),
+    };
+    std::vector<WORD> idx = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
+    if (wire) {
+        cv.Set(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME);
+        cv.Set(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
+        cv.Set(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        cv.Set(D3DRENDERSTATE_SRCBLEND, D3DBLEND_INVSRCALPHA);
+        cv.Set(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCALPHA);
+        cv.Set(D3DRENDERSTATE_DITHERENABLE, TRUE);
+        for (ColorVertex& p : v) p.color ^= 0x00FFFFFF;
+        EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
+    }
+    w32::d3d::UseScalarSpans(false);
+    *depth = cv.depth;
+    return cv.color;
+}
+
 // Each vector family against the reference, colour and depth; a family the
 // processor lacks reports a skip.
 class WireframeEdges : public ::testing::TestWithParam<w32::d3d::SpanPath> {
@@ -145,6 +180,21 @@ TEST_P(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
         {"plain", D3DCMP_LESS, TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, FALSE, FALSE},
     };
     ExpectTheReference(states, true);
+}
+
+TEST_P(WireframeEdges, EdgesAtTheBuffersEndMatchTheReference)
+{
+    std::vector<uint16_t> refDepth, fastDepth;
+    const std::vector<uint16_t> ref = DrawAtTheCorner(w32::d3d::SpanPath::kScalar, &refDepth);
+    const std::vector<uint16_t> fast = DrawAtTheCorner(GetParam(), &fastDepth);
+    EXPECT_EQ(fast, ref);
+    EXPECT_EQ(fastDepth, refDepth);
+    // The edges did draw along the last row, where the runs end with the buffer.
+    std::vector<uint16_t> solidDepth;
+    const std::vector<uint16_t> solid = DrawAtTheCorner(w32::d3d::SpanPath::kScalar, &solidDepth, false);
+    int drawn = 0;
+    for (size_t i = ref.size() - 30; i < ref.size(); ++i) drawn += ref[i] != solid[i];
+    EXPECT_GE(drawn, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vector, WireframeEdges,
