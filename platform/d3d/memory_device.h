@@ -20,10 +20,11 @@ HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device
 void UseScalarSpans(bool scalar);
 bool VectorSpansAvailable();
 
-// Pins one family of span routines (UseScalarSpans(false) goes back to
-// kBest), so that tests run each vector family the processor has.
-void UseSpanPath(SpanPath path);
-bool SpanPathAvailable(SpanPath path);
+// Pins one family of raster routines, a row of FamilyTable() (null, as
+// UseScalarSpans(false), goes back to the fastest), so that tests run each
+// family the processor has; a family it lacks draws as the reference.
+void UseSpanPath(SpanPath family);
+bool SpanPathAvailable(SpanPath family); // null and the reference always
 
 // For tests of the shaded values: while `attribute` is one of kRed, kGreen,
 // kBlue, kAlpha, kFog (vertex_stage.h), every draw writes at each pixel,
