@@ -66,7 +66,7 @@ void BM_Solid(benchmark::State& state)
         benchmark::DoNotOptimize(f.color.data());
     }
     Report(state, f);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
 }
 
 void BM_Mode(benchmark::State& state, int16_t mode)

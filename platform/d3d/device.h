@@ -96,7 +96,7 @@ private:
     uint64_t zWritesSeen_ = 0;
 };
 
-// Set by W32_RASTER, UseScalarSpans and UseSpanPath; read when a device resolves its state.
+// Set by W32_RASTER and UseSpanPath; read when a device resolves its state.
 SpanPath RequestedSpanPath();
 
 } // namespace w32::d3d

@@ -14,17 +14,11 @@ namespace w32::d3d {
 
 HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device);
 
-// Which span routines fill triangles: the vectorised ones where the processor
-// has them (the default), or the scalar reference. The results are identical;
-// tests draw with both.
-void UseScalarSpans(bool scalar);
-bool VectorSpansAvailable();
-
-// Pins one family of raster routines, a row of FamilyTable() (null, as
-// UseScalarSpans(false), goes back to the fastest), so that tests run each
-// family the processor has; a family it lacks draws as the reference.
+// Pins one family of raster routines, a row of FamilyTable() (raster_family.h),
+// so that tests run each family the processor has; null goes back to the
+// fastest (the default), and a family the processor lacks draws as the
+// reference. Every family draws the same pixels.
 void UseSpanPath(SpanPath family);
-bool SpanPathAvailable(SpanPath family); // null and the reference always
 
 // For tests of the shaded values: while `attribute` is one of kRed, kGreen,
 // kBlue, kAlpha, kFog (vertex_stage.h), every draw writes at each pixel,

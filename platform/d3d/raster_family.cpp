@@ -126,25 +126,13 @@ void UseSpanPath(SpanPath family)
 {
     FamilySlot().store(family, std::memory_order_relaxed);
 }
-void UseScalarSpans(bool scalar)
-{
-    UseSpanPath(scalar ? &ReferenceFamily() : nullptr);
-}
-bool VectorSpansAvailable()
-{
-    return &FastestFamily() != &ReferenceFamily();
-}
-bool SpanPathAvailable(SpanPath family)
-{
-    return !family || family->supported();
-}
 
 } // namespace w32::d3d
 
 bool w32::UseRasterFamily(const char* name)
 {
     w32::d3d::SpanPath family;
-    if (!name || !w32::d3d::FamilyNamed(name, &family) || !w32::d3d::SpanPathAvailable(family)) return false;
+    if (!name || !w32::d3d::FamilyNamed(name, &family) || (family && !family->supported())) return false;
     w32::d3d::UseSpanPath(family);
     return true;
 }

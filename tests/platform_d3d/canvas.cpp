@@ -82,5 +82,5 @@ void EveryFamily::SetUp()
 }
 void EveryFamily::TearDown()
 {
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
 }

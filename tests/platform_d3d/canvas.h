@@ -67,7 +67,7 @@ protected:
 class BesideTheReference : public ::testing::TestWithParam<w32::RasterFamilyInfo> {
 protected:
     void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
-    void TearDown() override { w32::d3d::UseScalarSpans(false); }
+    void TearDown() override { w32::d3d::UseSpanPath(nullptr); }
     w32::d3d::SpanPath Family() const { return PathOf(GetParam()); }
     static w32::d3d::SpanPath Reference() { return &w32::d3d::ReferenceFamily(); }
 };

@@ -49,7 +49,7 @@ Buffers Render(SpanPath path, int w, int h, int pitch, DrawFn draw)
         draw(d);
         d->Release();
     }
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     return b;
 }
 
@@ -219,7 +219,7 @@ TEST_P(SpanPaths, TrianglesWithoutDepthMatch)
             d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris.data(), (DWORD)tris.size(), 0);
             d->EndScene();
             d->Release();
-            w32::d3d::UseScalarSpans(false);
+            w32::d3d::UseSpanPath(nullptr);
             return b.color;
         };
         EXPECT_EQ(render(Family()), render(Reference())) << (fog ? "fog" : "no fog");

@@ -83,7 +83,7 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     }
     for (ColorVertex& p : v) p.color ^= 0x00FFFFFF; // edges in other colours than the fill
     EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     if (unaligned) {
         cv.device->EndScene();
         EXPECT_EQ(cv.device->Release(), 0u);
