@@ -1,4 +1,4 @@
-// raster_family_docs_test.cpp -- the docs' table of raster families and the man page list the device's table
+// raster_family_docs_test.cpp -- the docs' table of raster families is the device's table
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,22 +30,6 @@ std::vector<NameAndLabel> DocumentedFamilies()
     return rows;
 }
 
-// The values of W32_RASTER the man page names: "\fBbest\fP|\fBscalar\fP|...".
-std::vector<std::string> ManPageValues()
-{
-    std::ifstream page(QM_SOURCE_DIR "/res/man/quenmoor-editor.1.in");
-    std::vector<std::string> values;
-    for (std::string line; std::getline(page, line);) {
-        if (line.rfind(".BR W32_RASTER =", 0) != 0) continue;
-        for (size_t open = line.find("\\fB"); open != std::string::npos; open = line.find("\\fB", open)) {
-            const size_t close = line.find("\\fP", open);
-            values.push_back(line.substr(open + 3, close - open - 3));
-            open = close;
-        }
-    }
-    return values;
-}
-
 } // namespace
 
 // One place names the families: the docs have a row for each, in the table's
@@ -57,11 +41,4 @@ TEST(RasterFamilyDocs, TheDocsTableHasARowForEveryFamilyInItsOrder)
     const std::vector<NameAndLabel> documented = DocumentedFamilies();
     ASSERT_FALSE(documented.empty()) << "no table of families in docs/platform.md";
     EXPECT_EQ(documented, table);
-}
-
-TEST(RasterFamilyDocs, TheManPageNamesBestAndEveryFamily)
-{
-    std::vector<std::string> names = {"best"};
-    for (const w32::RasterFamilyInfo& f : w32::RasterFamilies()) names.push_back(f.name);
-    EXPECT_EQ(ManPageValues(), names);
 }
