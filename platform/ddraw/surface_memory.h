@@ -1,21 +1,16 @@
 // surface_memory.h -- what GDI, Direct3D and the hosts may see of a surface
 //
-// A surface is one block of RGB565 (or 16-bit z) values with a pitch; no hidden
-// copies. These functions let the rest of the layer reach that memory without
+// A surface is one block of RGB565 (or 16-bit z) values with a pitch
+// (common/pixels.h); no hidden copies. These functions let the rest of the layer reach that memory without
 // knowing the DirectDraw objects.
 #pragma once
 
 #include <ddraw.h>
 #include <stdint.h>
 
-namespace w32::ddraw {
+#include "common/pixels.h"
 
-struct SurfaceMemory {
-    uint16_t* pixels; // first pixel of the top row
-    int width;        // pixels
-    int height;       // pixels
-    int pitch;        // distance between rows, in pixels (uint16 elements)
-};
+namespace w32::ddraw {
 
 // Drawing a device has taken on but not yet written into a surface (the
 // device holds back a frame that may turn out to be the last one again).

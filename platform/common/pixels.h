@@ -1,14 +1,25 @@
-// blit.h -- the pixel work behind Blt and BltFast, on plain surface memory
+// pixels.h -- plain 16-bit pixel memory and the rectangle work on it
 //
+// The memory of a DirectDraw surface and the bitmap behind a GDI device context
+// are both one block of RGB565 (or 16-bit z) values with a pitch; Blt, BltFast
+// and GDI's opaque text backgrounds fill and copy rectangles of it here.
 // Rectangles are left/top inside, right/bottom outside. The callers validate
 // rectangles against the surfaces; these functions only clip to `clip`.
 #pragma once
 
 #include <windows.h>
 
-#include "ddraw/surface_memory.h"
+#include <stdint.h>
 
-namespace w32::ddraw {
+namespace w32 {
+
+// One block of pixels; no hidden copies.
+struct SurfaceMemory {
+    uint16_t* pixels; // first pixel of the top row
+    int width;        // pixels
+    int height;       // pixels
+    int pitch;        // distance between rows, in pixels (uint16 elements)
+};
 
 // Intersection of two rectangles; empty (right <= left or bottom <= top) when they miss.
 RECT IntersectRects(const RECT& a, const RECT& b);
@@ -24,4 +35,4 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
                 const RECT& clip);
 
-} // namespace w32::ddraw
+} // namespace w32
