@@ -89,7 +89,7 @@ const RasterFamily& ReferenceFamily()
 
 const RasterFamily& FastestFamily()
 {
-    static const RasterFamily& fastest = [&]() -> const RasterFamily& {
+    static const RasterFamily& fastest = []() -> const RasterFamily& {
         for (size_t i = std::size(kFamilies); i-- > 1;)
             if (kFamilies[i].supported()) return kFamilies[i];
         return kFamilies[0];
