@@ -15,11 +15,13 @@
 
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/editor_session.h"
+#include "tests/support/raster_family_params.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -147,51 +149,51 @@ Script RandomSession(uint64_t seed, int steps)
     return s;
 }
 
-TEST(FrameReuseSession, EveryFrameIsTheSameWithAndWithoutReuse)
+// Each family of the layer's table in turn; a family the processor lacks reports a skip.
+class FrameReuseByFamily : public ::testing::TestWithParam<w32::RasterFamilyInfo> {};
+
+TEST_P(FrameReuseByFamily, EveryFrameIsTheSameWithAndWithoutReuse)
 {
+    const w32::RasterFamilyInfo& family = GetParam();
+    SKIP_UNLESS_SUPPORTED(family);
     const int sessions = std::max(1, Setting("QM_REUSE_SESSIONS", 1));
     const int seed = Setting("QM_REUSE_SEED", 3);
     const int steps = std::max(1, Setting("QM_REUSE_STEPS", 16));
     const std::string level = qmtest::HillyLevel();
-    int familiesRun = 0;
-    for (const char* family : {"scalar", "avx2", "avx512"}) {
-        bool ran = false;
-        for (int n = 0; n < sessions; ++n) {
-            const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
-            const bool windowed = (sessionSeed + (uint64_t)familiesRun) % 2 == 0;
-            const Script script = RandomSession(sessionSeed, steps);
-            qmtest::Session runs[2];
-            bool lacking = false;
-            for (int reuse = 0; reuse < 2; ++reuse) {
-                qmtest::SessionOptions options;
-                options.files.push_back({"level.dat", level});
-                options.environment = {{"W32_RASTER", family}, {"W32_FRAME_REUSE", reuse ? "1" : "0"}};
-                runs[reuse] = qmtest::RunSession(windowed ? "win" : "", script.text, options);
-                if (runs[reuse].exitCode == 2
-                    && runs[reuse].errors.find("lacks those instructions") != std::string::npos)
-                    lacking = true;
-            }
-            if (lacking) break;
-            ran = true;
-            SCOPED_TRACE(std::string(family) + ", seed " + std::to_string(sessionSeed) + ", in " + runs[0].dir + " and "
-                         + runs[1].dir);
-            for (const qmtest::Session& run : runs) {
-                ASSERT_FALSE(run.timedOut);
-                ASSERT_EQ(run.exitCode, 0) << qmtest::Summary(run);
-            }
-            for (int i = 0; i < script.shots; ++i) {
-                const std::string name = "f" + std::to_string(i) + ".png";
-                const qmtest::Image drawn = qmtest::ReadPng(runs[0].Path(name));
-                const qmtest::Image reused = qmtest::ReadPng(runs[1].Path(name));
-                ASSERT_FALSE(drawn.Empty()) << name;
-                ASSERT_TRUE(drawn.width == reused.width && drawn.height == reused.height && drawn.rgb == reused.rgb)
-                    << "frame " << i << " differs";
-            }
+    // Families take turns at the window and the full screen.
+    const std::vector<w32::RasterFamilyInfo> families = qmtest::EveryRasterFamily();
+    uint64_t place = 0;
+    while (place < families.size() && strcmp(families[place].name, family.name) != 0) ++place;
+    for (int n = 0; n < sessions; ++n) {
+        const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
+        const bool windowed = (sessionSeed + place) % 2 == 0;
+        const Script script = RandomSession(sessionSeed, steps);
+        qmtest::Session runs[2];
+        for (int reuse = 0; reuse < 2; ++reuse) {
+            qmtest::SessionOptions options;
+            options.files.push_back({"level.dat", level});
+            options.environment = {{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", reuse ? "1" : "0"}};
+            runs[reuse] = qmtest::RunSession(windowed ? "win" : "", script.text, options);
         }
-        familiesRun += ran;
+        SCOPED_TRACE(std::string(family.label) + ", seed " + std::to_string(sessionSeed) + ", in " + runs[0].dir
+                     + " and " + runs[1].dir);
+        for (const qmtest::Session& run : runs) {
+            ASSERT_FALSE(run.timedOut);
+            ASSERT_EQ(run.exitCode, 0) << qmtest::Summary(run);
+        }
+        for (int i = 0; i < script.shots; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".png";
+            const qmtest::Image drawn = qmtest::ReadPng(runs[0].Path(name));
+            const qmtest::Image reused = qmtest::ReadPng(runs[1].Path(name));
+            ASSERT_FALSE(drawn.Empty()) << name;
+            ASSERT_TRUE(drawn.width == reused.width && drawn.height == reused.height && drawn.rgb == reused.rgb)
+                << "frame " << i << " differs";
+        }
     }
-    EXPECT_GE(familiesRun, 1) << "the scalar reference runs everywhere";
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, FrameReuseByFamily, ::testing::ValuesIn(qmtest::EveryRasterFamily()),
+                         qmtest::RasterFamilyTestName);
 
 // A bad value stops the program as every other bad setting of the layer does.
 TEST(FrameReuseSession, ABadSettingStopsTheProgram)

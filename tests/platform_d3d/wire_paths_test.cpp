@@ -83,7 +83,7 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     }
     for (ColorVertex& p : v) p.color ^= 0x00FFFFFF; // edges in other colours than the fill
     EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     if (unaligned) {
         cv.device->EndScene();
         EXPECT_EQ(cv.device->Release(), 0u);
@@ -125,28 +125,22 @@ std::vector<uint16_t> DrawAtTheCorner(w32::d3d::SpanPath path, std::vector<uint1
         for (ColorVertex& p : v) p.color ^= 0x00FFFFFF;
         EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
     }
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     *depth = cv.depth;
     return cv.color;
 }
 
 // Each vector family against the reference, colour and depth; a family the
 // processor lacks reports a skip.
-class WireframeEdges : public ::testing::TestWithParam<w32::d3d::SpanPath> {
+class WireframeEdges : public BesideTheReference {
 protected:
-    void SetUp() override
-    {
-        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
-    }
-    void TearDown() override { w32::d3d::UseScalarSpans(false); }
-
     template <size_t N>
     void ExpectTheReference(const WireState (&states)[N], bool unaligned)
     {
         for (const WireState& s : states) {
             std::vector<uint16_t> refDepth, fastDepth;
-            std::vector<uint16_t> ref = DrawMesh(s, w32::d3d::SpanPath::kScalar, &refDepth, unaligned);
-            std::vector<uint16_t> fast = DrawMesh(s, GetParam(), &fastDepth, unaligned);
+            std::vector<uint16_t> ref = DrawMesh(s, Reference(), &refDepth, unaligned);
+            std::vector<uint16_t> fast = DrawMesh(s, Family(), &fastDepth, unaligned);
             EXPECT_EQ(fast, ref) << s.name;
             EXPECT_EQ(fastDepth, refDepth) << s.name;
         }
@@ -185,19 +179,18 @@ TEST_P(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
 TEST_P(WireframeEdges, EdgesAtTheBuffersEndMatchTheReference)
 {
     std::vector<uint16_t> refDepth, fastDepth;
-    const std::vector<uint16_t> ref = DrawAtTheCorner(w32::d3d::SpanPath::kScalar, &refDepth);
-    const std::vector<uint16_t> fast = DrawAtTheCorner(GetParam(), &fastDepth);
+    const std::vector<uint16_t> ref = DrawAtTheCorner(Reference(), &refDepth);
+    const std::vector<uint16_t> fast = DrawAtTheCorner(Family(), &fastDepth);
     EXPECT_EQ(fast, ref);
     EXPECT_EQ(fastDepth, refDepth);
     // The edges did draw along the last row, where the runs end with the buffer.
     std::vector<uint16_t> solidDepth;
-    const std::vector<uint16_t> solid = DrawAtTheCorner(w32::d3d::SpanPath::kScalar, &solidDepth, false);
+    const std::vector<uint16_t> solid = DrawAtTheCorner(Reference(), &solidDepth, false);
     int drawn = 0;
     for (size_t i = ref.size() - 30; i < ref.size(); ++i) drawn += ref[i] != solid[i];
     EXPECT_GE(drawn, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vector, WireframeEdges,
-                         ::testing::Values(w32::d3d::SpanPath::kAvx2, w32::d3d::SpanPath::kAvx512), FamilyName);
+INSTANTIATE_BESIDE_THE_REFERENCE(WireframeEdges);
 
 } // namespace
