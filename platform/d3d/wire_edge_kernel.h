@@ -115,8 +115,10 @@ bool EdgeAlong(const RasterContext& ctx, const OrderedLine& l, const TrianglePla
     const I minorLane = L::Add(L::Mul(lane, L::Set((int)stepMinor)), whole);
     const I one = L::Set(1);
     const int cp = t.pitch, dp = t.depthPitch;
-    const I colorLane = XMajor ? L::Add(lane, L::Mul(minorLane, L::Set(cp))) : L::Add(minorLane, L::Mul(lane, L::Set(cp)));
-    const I depthLane = XMajor ? L::Add(lane, L::Mul(minorLane, L::Set(dp))) : L::Add(minorLane, L::Mul(lane, L::Set(dp)));
+    const I colorLane =
+        XMajor ? L::Add(lane, L::Mul(minorLane, L::Set(cp))) : L::Add(minorLane, L::Mul(lane, L::Set(cp)));
+    const I depthLane =
+        XMajor ? L::Add(lane, L::Mul(minorLane, L::Set(dp))) : L::Add(minorLane, L::Mul(lane, L::Set(dp)));
     const I colorCarry = XMajor ? L::Set(cp) : one, depthCarry = XMajor ? L::Set(dp) : one;
     const I zLane = L::Add(L::Mul(lane, L::Set((int)zStep0)), L::Mul(whole, L::Set((int)zMinor)));
     const I zCarry = L::Set((int)zMinor);

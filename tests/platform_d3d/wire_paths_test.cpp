@@ -108,10 +108,19 @@ std::vector<uint16_t> DrawAtTheCorner(w32::d3d::SpanPath path, std::vector<uint1
     cv.ClearAll(0x00406080, 1.0f);
     const float r = w - 1 + 0.4f, b = h - 1 + 0.3f; // just inside the last column and row
     std::vector<ColorVertex> v = {
-        cv.Vertex(2.6f, b, 0.5f, 0x80FF2000),   cv.Vertex(r, b - 0.2f, 0.4f, 0xC000FF40), cv.Vertex(r, 1.2f, 0.6f, 0x40FFFF00),
-        cv.Vertex(9.3f, 14.6f, 0.2f, 0xFF2040FF), cv.Vertex(r, b, 0.3f, 0x90FFFFFF),     cv.Vertex(23.7f, b - 3.4f, 0.7f, 0x6000A0FF),
-        cv.Vertex(r - 0.9f, 4.2f, 0.1f, 0xE0FF00FF), cv.Vertex(r - 0.2f, b, 0.5f, 0x30204060), cv.Vertex(r - 19.5f, b - 0.4f, 0.5f, 0xA0A0FF20),
-        cv.Vertex(6.2f, b, 0.05f, 0x70FF8040),    cv.Vertex(r, b - 0.1f, 0.05f, 0x5040FF80), cv.Vertex(20.0f, 10.0f, 0.2f, 0xB08040FF),
+        // three vertices a triangle
+        cv.Vertex(2.6f, b, 0.5f, 0x80FF2000),
+        cv.Vertex(r, b - 0.2f, 0.4f, 0xC000FF40),
+        cv.Vertex(r, 1.2f, 0.6f, 0x40FFFF00),
+        cv.Vertex(9.3f, 14.6f, 0.2f, 0xFF2040FF),
+        cv.Vertex(r, b, 0.3f, 0x90FFFFFF),
+        cv.Vertex(23.7f, b - 3.4f, 0.7f, 0x6000A0FF),
+        cv.Vertex(r - 0.9f, 4.2f, 0.1f, 0xE0FF00FF),
+        cv.Vertex(r - 0.2f, b, 0.5f, 0x30204060),
+        cv.Vertex(r - 19.5f, b - 0.4f, 0.5f, 0xA0A0FF20),
+        cv.Vertex(6.2f, b, 0.05f, 0x70FF8040),
+        cv.Vertex(r, b - 0.1f, 0.05f, 0x5040FF80),
+        cv.Vertex(20.0f, 10.0f, 0.2f, 0xB08040FF),
     };
     std::vector<WORD> idx = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
