@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "ddraw/surface_memory.h"
 
 namespace w32::ddraw {
@@ -14,14 +17,24 @@ namespace w32::ddraw {
 RECT IntersectRects(const RECT& a, const RECT& b);
 bool IsEmptyRect(const RECT& r);
 
-// Writes `value` into every pixel of `rect` ∩ `clip`.
-void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value);
+// One flag a row of a surface: set where a write may have changed the row.
+using RowMarks = std::vector<uint8_t>;
+
+// Writes `value` into every pixel of `rect` ∩ `clip`; marks the rows written
+// in `changed` (of dest.height flags) when given.
+void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value,
+                RowMarks* changed = nullptr);
 
 // Copies `srcRect` of `src` onto `destRect` of `dest`, stretching when the sizes
 // differ (nearest source pixel: the one under the destination pixel's centre),
 // and writes only the destination pixels inside `clip`. `src` and `dest` may
 // be the same memory; overlapping parts are read before they are written.
+// With `changed` (of dest.height flags), marks the rows whose pixels changed:
+// a copy without stretch compares each row as it goes and
+// writes and marks only the rows that differ (so an unchanged row costs a
+// read, not a write, and its flag stays as it was); any other copy marks every
+// row it writes.
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
-                const RECT& clip);
+                const RECT& clip, RowMarks* changed = nullptr);
 
 } // namespace w32::ddraw

@@ -78,6 +78,7 @@ Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format,
 {
     // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
     memory_.assign((size_t)pitch_ * height_, 0);
+    if (IsPrimary()) changedRows_.assign((size_t)height_, 1);
     Live().push_back(this);
 }
 
@@ -152,6 +153,14 @@ bool Surface::WindowRect(RECT* rect) const
     return true;
 }
 
+void Surface::MarkRowsChanged(LONG top, LONG bottom)
+{
+    if (!IsPrimary()) return;
+    top = std::max<LONG>(top, 0);
+    bottom = std::min<LONG>(bottom, height_);
+    if (top < bottom) std::fill(changedRows_.begin() + top, changedRows_.begin() + bottom, uint8_t{1});
+}
+
 void Surface::PresentIfPrimary()
 {
     if (!IsPrimary() || lost_) return;
@@ -162,15 +171,33 @@ void Surface::PresentIfPrimary()
     const RECT bounds{0, 0, width_, height_};
     const RECT inside = IntersectRects(r, bounds);
     if (inside.left == r.left && inside.top == r.top && inside.right == r.right && inside.bottom == r.bottom) {
-        host::Current().Present(memory_.data() + (size_t)r.top * pitch_ + r.left, pitch_, w, h);
-        return;
+        // The rows written since the last present, when the host still shows
+        // that present's part of the primary; else the host takes every row.
+        const bool samePart = r.left == shownRect_.left && r.top == shownRect_.top && r.right == shownRect_.right
+                              && r.bottom == shownRect_.bottom;
+        const uint64_t since = samePart && ChangedRowsEnabled() ? shownSerial_ : 0;
+        bands_.clear();
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            if (!changedRows_[(size_t)y]) continue;
+            const int row = (int)(y - r.top);
+            if (!bands_.empty() && bands_.back().end == row)
+                ++bands_.back().end;
+            else
+                bands_.push_back(host::RowBand{row, row + 1});
+        }
+        shownSerial_ = host::Current().PresentRows(memory_.data() + (size_t)r.top * pitch_ + r.left, pitch_, w, h,
+                                                   bands_.data(), (int)bands_.size(), since);
+        shownRect_ = r;
+    } else {
+        // The window reaches past the display: what lies outside shows black.
+        presentScratch_.assign((size_t)w * h, 0);
+        for (LONG y = inside.top; y < inside.bottom; ++y)
+            std::memcpy(&presentScratch_[(size_t)(y - r.top) * w + (inside.left - r.left)],
+                        &memory_[(size_t)y * pitch_ + inside.left], sizeof(uint16_t) * (inside.right - inside.left));
+        host::Current().Present(presentScratch_.data(), w, w, h);
+        shownSerial_ = 0;
     }
-    // The window reaches past the display: what lies outside shows black.
-    presentScratch_.assign((size_t)w * h, 0);
-    for (LONG y = inside.top; y < inside.bottom; ++y)
-        std::memcpy(&presentScratch_[(size_t)(y - r.top) * w + (inside.left - r.left)],
-                    &memory_[(size_t)y * pitch_ + inside.left], sizeof(uint16_t) * (inside.right - inside.left));
-    host::Current().Present(presentScratch_.data(), w, w, h);
+    std::fill(changedRows_.begin(), changedRows_.end(), uint8_t{0});
 }
 
 namespace {
@@ -216,7 +243,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
 
     if (dwFlags & DDBLT_COLORFILL) {
         if (!lpDDBltFx || lpDDBltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
-        FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor);
+        FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor, ChangedRows());
         PresentIfPrimary();
         return DD_OK;
     }
@@ -229,7 +256,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     RECT from{0, 0, src->width_, src->height_};
     if (lpSrcRect) from = *lpSrcRect;
     if (!RectInside(from, src->width_, src->height_)) return DDERR_INVALIDRECT;
-    CopyPixels(Memory(), dest, src->Memory(), from, clip);
+    CopyPixels(Memory(), dest, src->Memory(), from, clip, ChangedRows());
     PresentIfPrimary();
     return DD_OK;
 }
@@ -256,7 +283,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     const int64_t right = (int64_t)dwX + (from.right - from.left), bottom = (int64_t)dwY + (from.bottom - from.top);
     if (right > width_ || bottom > height_) return DDERR_INVALIDRECT;
     const RECT dest{(LONG)dwX, (LONG)dwY, (LONG)right, (LONG)bottom};
-    CopyPixels(Memory(), dest, src->Memory(), from, RECT{0, 0, width_, height_});
+    CopyPixels(Memory(), dest, src->Memory(), from, RECT{0, 0, width_, height_}, ChangedRows());
     PresentIfPrimary();
     return DD_OK;
 }
@@ -271,6 +298,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
     PrepareWrite();
+    MarkAllRowsChanged(); // GDI may draw anywhere
     dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
@@ -317,6 +345,7 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD
     if (lpDestRect) r = *lpDestRect;
     if (!RectInside(r, width_, height_)) return DDERR_INVALIDRECT;
     PrepareWrite();
+    MarkRowsChanged(r.top, r.bottom); // writes outside the locked rectangle are the program's fault
     GetSurfaceDesc(lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
     lpDDSurfaceDesc->lpSurface = memory_.data() + (size_t)r.top * pitch_ + r.left;
@@ -340,6 +369,7 @@ HRESULT Surface::Restore()
     // The memory never went away; what it holds is undefined to the program,
     // which redraws everything after a restore.
     PrepareWrite();
+    MarkAllRowsChanged();
     lost_ = false;
     return DD_OK;
 }

@@ -3,11 +3,15 @@
 
 #include <ddraw.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "ddraw/blit.h"
+#include "ddraw/changed_rows.h"
 #include "ddraw/surface_memory.h"
+#include "host/host.h"
 
 namespace w32::ddraw {
 
@@ -62,6 +66,9 @@ public:
         FinishPendingWork();
         NoteWrite();
     }
+    // Memory handed out to be written anywhere (a device, a lost or restored
+    // surface): every row counts as changed at the next present.
+    void MarkAllRowsChanged() { std::fill(changedRows_.begin(), changedRows_.end(), uint8_t{1}); }
     DWORD caps() const { return caps_; }
     bool IsPrimary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsZBuffer() const { return (caps_ & DDSCAPS_ZBUFFER) != 0; }
@@ -74,8 +81,13 @@ public:
 
 private:
     bool Busy() const { return locked_ || dc_ != nullptr; }
-    // Shows the window's part of a primary surface on the host.
+    // Shows the window's part of a primary surface on the host, telling it
+    // the rows changed since the last time when it can.
     void PresentIfPrimary();
+    // Where the primary's writes note the rows they changed (nullptr for
+    // other surfaces, which are never shown).
+    RowMarks* ChangedRows() { return IsPrimary() ? &changedRows_ : nullptr; }
+    void MarkRowsChanged(LONG top, LONG bottom);
     // The rectangle of the primary that belongs to the window (screen coordinates).
     bool WindowRect(RECT* rect) const;
 
@@ -93,6 +105,13 @@ private:
     PendingWork* pending_ = nullptr;
     uint64_t writes_ = 0;
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
+    // Rows written since the last present (a primary's). The host trusts them
+    // only for the same part of the primary as the last present, and only when
+    // its picture is still the one of that present (shownSerial_).
+    RowMarks changedRows_;
+    RECT shownRect_{0, 0, 0, 0};
+    uint64_t shownSerial_ = 0;
+    std::vector<host::RowBand> bands_; // scratch for the present
 };
 
 // The pixel formats of the layer.

@@ -11,6 +11,7 @@ bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const
     if (!s || s->lost() || !memory) return false;
     if (s->pendingWork() != owner) s->FinishPendingWork();
     s->NoteWrite();
+    s->MarkAllRowsChanged();
     *memory = s->Memory();
     return true;
 }
@@ -52,6 +53,7 @@ void LoseAllSurfacesNow()
     for (Surface* s : Surface::Live()) {
         s->FinishPendingWork();
         s->NoteWrite();
+        s->MarkAllRowsChanged();
         s->MarkLost();
     }
 }
