@@ -114,7 +114,7 @@ void HeadlessHost::CopyRows(const uint16_t* pixels, int pitch, int first, int en
 
 void HeadlessHost::Present(const uint16_t* pixels, int pitch, int width, int height)
 {
-    PresentRows(pixels, pitch, width, height, nullptr, 0, 0);
+    HeadlessHost::PresentRows(pixels, pitch, width, height, nullptr, 0, 0);
 }
 
 uint64_t HeadlessHost::PresentRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands,
