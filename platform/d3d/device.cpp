@@ -179,7 +179,9 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         return D3D_OK;
     }
     ddraw::SurfaceMemory m;
-    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this)) return DDERR_SURFACELOST;
+    // A held-back fill of the target stays so until this device writes
+    // (WriteTarget) or covers it with a kept frame (EndFrame).
+    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this, true)) return DDERR_SURFACELOST;
     t->color = m.pixels;
     t->pitch = m.pitch;
     t->width = m.width;
@@ -270,6 +272,7 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
 void Device::ExecuteClear(const D3DVIEWPORT7& vp, DWORD flags, D3DCOLOR color, float z, const D3DRECT* rects,
                           DWORD count, const RenderTarget& t)
 {
+    WriteTarget();
     zHoldsKept_ = false;
     int vl = (int)std::min<DWORD>(vp.dwX, (DWORD)t.width), vt = (int)std::min<DWORD>(vp.dwY, (DWORD)t.height);
     int vr = (int)std::min<int64_t>((int64_t)vp.dwX + vp.dwWidth, t.width);
@@ -442,6 +445,7 @@ void Device::ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3D
                          const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
                          DWORD count, const RenderTarget& t)
 {
+    WriteTarget();
     zHoldsKept_ = false;
     Resolve(state, path, probe, t);
     const ViewportState& vp = resolved_.viewport;
@@ -555,6 +559,7 @@ void Device::EndFrame()
         MarkPending(false);
         held_ = 0;
         if (kept_.valid()) {
+            ddraw::DropFill(surface_, kept_.Rect());
             kept_.Restore(t, !zHoldsKept_);
             CountFrameGivenBack();
         } else {

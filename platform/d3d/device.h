@@ -47,6 +47,12 @@ public:
 
 private:
     HRESULT AcquireTarget(RenderTarget* target);
+    // Before the first pixel is written: a fill of the target held back by
+    // the surface is written first (surface_memory.h).
+    void WriteTarget()
+    {
+        if (surface_) ddraw::FinishFill(surface_);
+    }
     HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
                  DWORD count);
     void Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& target);

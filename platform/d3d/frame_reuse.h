@@ -66,6 +66,8 @@ public:
     void Keep(const RenderTarget& t, const D3DVIEWPORT7& viewport);
     void Forget() { valid_ = false; }
     bool valid() const { return valid_; }
+    // The kept rectangle, which Restore writes whole.
+    RECT Rect() const { return RECT{left_, top_, right_, bottom_}; }
     // Writes the kept rectangle back into `t` (of the size it was kept from);
     // the depth too unless the z-buffer still holds it.
     void Restore(const RenderTarget& t, bool depth) const;

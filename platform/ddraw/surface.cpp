@@ -243,6 +243,13 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
 
     if (dwFlags & DDBLT_COLORFILL) {
         if (!lpDDBltFx || lpDDBltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+        const RECT whole{0, 0, width_, height_};
+        const RECT filled = IntersectRects(IntersectRects(dest, clip), whole);
+        if (!IsPrimary() && filled.left == 0 && filled.top == 0 && filled.right == width_ && filled.bottom == height_) {
+            fillHeld_ = true; // written when anything next reads or writes the memory
+            fillValue_ = (uint16_t)lpDDBltFx->dwFillColor;
+            return DD_OK;
+        }
         FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor, ChangedRows());
         PresentIfPrimary();
         return DD_OK;
@@ -259,6 +266,23 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     CopyPixels(Memory(), dest, src->Memory(), from, clip, ChangedRows());
     PresentIfPrimary();
     return DD_OK;
+}
+
+void Surface::DropFill(const RECT& covered)
+{
+    if (!fillHeld_) return;
+    fillHeld_ = false;
+    const RECT whole{0, 0, width_, height_};
+    const RECT c = IntersectRects(covered, whole);
+    if (IsEmptyRect(c)) {
+        FillPixels(Memory(), whole, whole, fillValue_);
+        return;
+    }
+    // The parts around the covered rectangle: above, below, left, right.
+    FillPixels(Memory(), RECT{0, 0, width_, c.top}, whole, fillValue_);
+    FillPixels(Memory(), RECT{0, c.bottom, width_, height_}, whole, fillValue_);
+    FillPixels(Memory(), RECT{0, c.top, c.left, c.bottom}, whole, fillValue_);
+    FillPixels(Memory(), RECT{c.right, c.top, width_, c.bottom}, whole, fillValue_);
 }
 
 HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans)

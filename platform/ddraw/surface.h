@@ -53,10 +53,17 @@ public:
     // other read or write of the memory.
     PendingWork* pendingWork() const { return pending_; }
     void SetPendingWork(PendingWork* work) { pending_ = work; }
-    void FinishPendingWork()
+    // The held-back fill first: it came before any device's pending work
+    // (a fill finishes that before it is held back). With keepFill the fill
+    // stays held: a device writes it before its own first pixel.
+    void FinishPendingWork(bool keepFill = false)
     {
+        if (!keepFill) FinishFill();
         if (pending_) pending_->Finish(); // which clears the mark
     }
+    // A held-back colour fill (surface_memory.h: FinishFill, DropFill).
+    void FinishFill() { DropFill(RECT{0, 0, 0, 0}); }
+    void DropFill(const RECT& covered);
     // SurfaceWrites (surface_memory.h).
     uint64_t writes() const { return writes_; }
     void NoteWrite() { ++writes_; }
@@ -103,6 +110,8 @@ private:
     Clipper* clipper_ = nullptr;   // one reference held
     Surface* attachedZ_ = nullptr; // one reference held
     PendingWork* pending_ = nullptr;
+    bool fillHeld_ = false; // a colour fill of the whole surface, not yet written
+    uint16_t fillValue_ = 0;
     uint64_t writes_ = 0;
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
     // Rows written since the last present (a primary's). The host trusts them

@@ -5,15 +5,26 @@
 
 namespace w32::ddraw {
 
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner)
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner, bool keepFill)
 {
     Surface* s = Surface::FromInterface(surface);
     if (!s || s->lost() || !memory) return false;
-    if (s->pendingWork() != owner) s->FinishPendingWork();
+    if (!keepFill) s->FinishFill();
+    if (s->pendingWork() != owner) s->FinishPendingWork(keepFill);
     s->NoteWrite();
     s->MarkAllRowsChanged();
     *memory = s->Memory();
     return true;
+}
+
+void FinishFill(IDirectDrawSurface7* surface)
+{
+    if (Surface* s = Surface::FromInterface(surface)) s->FinishFill();
+}
+
+void DropFill(IDirectDrawSurface7* surface, const RECT& covered)
+{
+    if (Surface* s = Surface::FromInterface(surface)) s->DropFill(covered);
 }
 
 uint64_t SurfaceWrites(IDirectDrawSurface7* surface)

@@ -31,8 +31,20 @@ protected:
 
 // The memory of a surface of this layer; false for a lost surface or a foreign
 // object. Work another owner left pending on the surface is finished first;
-// `owner` names the caller's own, which stays pending.
-bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner = nullptr);
+// `owner` names the caller's own, which stays pending. With `keepFill` a
+// colour fill of the whole surface stays pending too (below): the caller
+// finishes or drops it before it writes.
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const PendingWork* owner = nullptr,
+                      bool keepFill = false);
+
+// A colour fill of a whole surface other than the primary (the clear that
+// begins the editor's frame) is held back until anything reads or writes the
+// surface, so that a device that is about to give back a kept frame over the
+// surface can drop the part it covers instead of having it written twice.
+// FinishFill writes a held-back fill; DropFill writes only its part outside
+// `covered`, which the caller then writes whole. No-ops without one.
+void FinishFill(IDirectDrawSurface7* surface);
+void DropFill(IDirectDrawSurface7* surface, const RECT& covered);
 
 // Counts the times the memory was handed out for writing (Blt and BltFast to
 // it, GetDC, Lock, GetSurfaceMemory) or became undefined (lost, restored): a
