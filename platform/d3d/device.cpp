@@ -559,12 +559,17 @@ void Device::EndFrame()
         MarkPending(false);
         held_ = 0;
         if (kept_.valid()) {
+            // Only the rows written since the kept result was last in place.
             ddraw::DropFill(surface_, kept_.Rect());
-            kept_.Restore(t, !zHoldsKept_);
+            ddraw::RowsWrittenSince(surface_, keptClock_, &restoreRows_);
+            kept_.Restore(t, !zHoldsKept_, &restoreRows_);
+            ddraw::MarkRowsWritten(surface_, restoreRows_);
+            keptClock_ = ddraw::RowClock(surface_);
             CountFrameGivenBack();
         } else {
             for (const RecordedCall& call : calls_) Execute(call, t);
             kept_.Keep(t, calls_.front().state.viewport);
+            keptClock_ = ddraw::RowClock(surface_);
         }
         zHoldsKept_ = true;
     } else {

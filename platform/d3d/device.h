@@ -51,7 +51,7 @@ private:
     // the surface is written first (surface_memory.h).
     void WriteTarget()
     {
-        if (surface_) ddraw::FinishFill(surface_);
+        if (surface_) ddraw::BeginWrite(surface_);
     }
     HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
                  DWORD count);
@@ -94,6 +94,10 @@ private:
     size_t next_ = 0, held_ = 0;
     bool matching_ = true;
     KeptResult kept_;
+    // The target's row clock when the kept result was last in place (kept or
+    // given back): rows not written since still hold it.
+    uint64_t keptClock_ = 0;
+    ddraw::RowMarks restoreRows_; // scratch
     // The z-buffer still holds the kept depth: nothing was drawn since, and
     // its write count is the one this device saw last (SurfaceWrites).
     bool zHoldsKept_ = false;

@@ -29,17 +29,16 @@ void MarkRows(RowMarks* changed, LONG top, LONG bottom)
 
 } // namespace
 
-void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value, RowMarks* changed)
+void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value)
 {
     RECT bounds{0, 0, dest.width, dest.height};
     RECT r = IntersectRects(IntersectRects(rect, clip), bounds);
     if (IsEmptyRect(r)) return;
     FillRect16(dest.pixels, dest.pitch, r.left, r.top, r.right, r.bottom, value);
-    MarkRows(changed, r.top, r.bottom);
 }
 
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
-                const RECT& clip, RowMarks* changed)
+                const RECT& clip, RowMarks* changed, const RowMarks* same)
 {
     RECT bounds{0, 0, dest.width, dest.height};
     RECT r = IntersectRects(IntersectRects(destRect, clip), bounds);
@@ -61,6 +60,7 @@ void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMe
         for (LONG y = r.top; y < r.bottom; ++y) {
             const uint16_t* in = from.pixels + (ptrdiff_t)(y + dy) * from.pitch + (r.left + dx);
             uint16_t* out = dest.pixels + (ptrdiff_t)y * dest.pitch + r.left;
+            if (same && (*same)[(size_t)y]) continue;
             if (changed && std::memcmp(out, in, bytes) == 0) continue;
             std::memcpy(out, in, bytes);
             MarkRows(changed, y, y + 1);

@@ -17,13 +17,8 @@ namespace w32::ddraw {
 RECT IntersectRects(const RECT& a, const RECT& b);
 bool IsEmptyRect(const RECT& r);
 
-// One flag a row of a surface: set where a write may have changed the row.
-using RowMarks = std::vector<uint8_t>;
-
-// Writes `value` into every pixel of `rect` ∩ `clip`; marks the rows written
-// in `changed` (of dest.height flags) when given.
-void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value,
-                RowMarks* changed = nullptr);
+// Writes `value` into every pixel of `rect` ∩ `clip`.
+void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value);
 
 // Copies `srcRect` of `src` onto `destRect` of `dest`, stretching when the sizes
 // differ (nearest source pixel: the one under the destination pixel's centre),
@@ -33,8 +28,10 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
 // a copy without stretch compares each row as it goes and
 // writes and marks only the rows that differ (so an unchanged row costs a
 // read, not a write, and its flag stays as it was); any other copy marks every
-// row it writes.
+// row it writes. A copy without stretch leaves out, unread, the destination
+// rows flagged in `same` (of dest.height flags): rows known to hold their
+// source row already.
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
-                const RECT& clip, RowMarks* changed = nullptr);
+                const RECT& clip, RowMarks* changed = nullptr, const RowMarks* same = nullptr);
 
 } // namespace w32::ddraw

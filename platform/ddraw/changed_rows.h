@@ -1,9 +1,12 @@
-// changed_rows.h -- W32_CHANGED_ROWS: whether the primary tells the host which rows changed
+// changed_rows.h -- W32_CHANGED_ROWS: whether the surfaces' row clocks save work
 //
-// The primary surface remembers which of its rows its writes changed since it
-// was last shown, and the host compares and converts only those. With the
-// setting at 0 it hands over the whole picture every time and the host finds
-// the changed rows itself: the pictures are the same, which the tests check.
+// Surfaces count the writes to each row (surface_memory.h: RowClock). The
+// primary tells the host which of its rows were written since it was last
+// shown, and the host compares and converts only those; a copy onto the
+// primary leaves out the rows that neither side wrote since the same copy
+// last time; a device gives a kept frame back only into the rows written
+// since. With the setting at 0 none of this: whole pictures to the host,
+// whole copies and restores. The pictures are the same, which the tests check.
 #pragma once
 
 #include <atomic>

@@ -77,8 +77,10 @@ Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format,
     : caps_(caps), width_(width), height_(height), pitch_((width + 3) & ~3), format_(format), ownerSerial_(ownerSerial)
 {
     // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
+    static uint64_t surfaces = 0;
+    id_ = ++surfaces;
     memory_.assign((size_t)pitch_ * height_, 0);
-    if (IsPrimary()) changedRows_.assign((size_t)height_, 1);
+    rowWritten_.assign((size_t)height_, rowClock_);
     Live().push_back(this);
 }
 
@@ -153,12 +155,44 @@ bool Surface::WindowRect(RECT* rect) const
     return true;
 }
 
-void Surface::MarkRowsChanged(LONG top, LONG bottom)
+void Surface::MarkRowsWritten(LONG top, LONG bottom)
 {
-    if (!IsPrimary()) return;
     top = std::max<LONG>(top, 0);
     bottom = std::min<LONG>(bottom, height_);
-    if (top < bottom) std::fill(changedRows_.begin() + top, changedRows_.begin() + bottom, uint8_t{1});
+    if (top >= bottom) return;
+    ++rowClock_;
+    std::fill(rowWritten_.begin() + top, rowWritten_.begin() + bottom, rowClock_);
+}
+
+void Surface::MarkRowsWritten(const RowMarks& rows)
+{
+    ++rowClock_;
+    for (size_t y = 0; y < rows.size() && y < rowWritten_.size(); ++y)
+        if (rows[y]) rowWritten_[y] = rowClock_;
+}
+
+void Surface::CopyFrom(Surface* src, const RECT& dest, const RECT& from, const RECT& clip)
+{
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const bool unstretched =
+        src != this && dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    const bool again = unstretched && ChangedRowsEnabled() && lastCopy_.src == src->id_ && same(lastCopy_.dest, dest)
+                       && same(lastCopy_.from, from) && same(lastCopy_.clip, clip);
+    if (again) {
+        // Row y came from row y + dy, which neither side has written since.
+        same_.assign((size_t)height_, 0);
+        const RECT r = IntersectRects(IntersectRects(dest, clip), RECT{0, 0, width_, height_});
+        const LONG dy = from.top - dest.top;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            same_[(size_t)y] = !RowWrittenSince((int)y, lastCopy_.clock)
+                               && !src->RowWrittenSince((int)(y + dy), lastCopy_.srcClock);
+    }
+    marks_.assign((size_t)height_, 0);
+    CopyPixels(Memory(), dest, src->Memory(), from, clip, &marks_, again ? &same_ : nullptr);
+    MarkRowsWritten(marks_);
+    lastCopy_ = unstretched ? CopyRecord{src->id_, dest, from, clip, src->rowClock_, rowClock_} : CopyRecord{};
 }
 
 void Surface::PresentIfPrimary()
@@ -178,7 +212,7 @@ void Surface::PresentIfPrimary()
         const uint64_t since = samePart && ChangedRowsEnabled() ? shownSerial_ : 0;
         bands_.clear();
         for (LONG y = r.top; y < r.bottom; ++y) {
-            if (!changedRows_[(size_t)y]) continue;
+            if (!RowWrittenSince((int)y, shownClock_)) continue;
             const int row = (int)(y - r.top);
             if (!bands_.empty() && bands_.back().end == row)
                 ++bands_.back().end;
@@ -197,7 +231,7 @@ void Surface::PresentIfPrimary()
         host::Current().Present(presentScratch_.data(), w, w, h);
         shownSerial_ = 0;
     }
-    std::fill(changedRows_.begin(), changedRows_.end(), uint8_t{0});
+    shownClock_ = rowClock_;
 }
 
 namespace {
@@ -250,7 +284,8 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
             fillValue_ = (uint16_t)lpDDBltFx->dwFillColor;
             return DD_OK;
         }
-        FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor, ChangedRows());
+        FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor);
+        MarkRowsWritten(filled.top, filled.bottom);
         PresentIfPrimary();
         return DD_OK;
     }
@@ -263,7 +298,7 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     RECT from{0, 0, src->width_, src->height_};
     if (lpSrcRect) from = *lpSrcRect;
     if (!RectInside(from, src->width_, src->height_)) return DDERR_INVALIDRECT;
-    CopyPixels(Memory(), dest, src->Memory(), from, clip, ChangedRows());
+    CopyFrom(src, dest, from, clip);
     PresentIfPrimary();
     return DD_OK;
 }
@@ -276,8 +311,12 @@ void Surface::DropFill(const RECT& covered)
     const RECT c = IntersectRects(covered, whole);
     if (IsEmptyRect(c)) {
         FillPixels(Memory(), whole, whole, fillValue_);
+        MarkRowsWritten(0, height_);
         return;
     }
+    MarkRowsWritten(0, c.top);
+    MarkRowsWritten(c.bottom, height_);
+    if (c.left > 0 || c.right < width_) MarkRowsWritten(c.top, c.bottom);
     // The parts around the covered rectangle: above, below, left, right.
     FillPixels(Memory(), RECT{0, 0, width_, c.top}, whole, fillValue_);
     FillPixels(Memory(), RECT{0, c.bottom, width_, height_}, whole, fillValue_);
@@ -307,7 +346,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     const int64_t right = (int64_t)dwX + (from.right - from.left), bottom = (int64_t)dwY + (from.bottom - from.top);
     if (right > width_ || bottom > height_) return DDERR_INVALIDRECT;
     const RECT dest{(LONG)dwX, (LONG)dwY, (LONG)right, (LONG)bottom};
-    CopyPixels(Memory(), dest, src->Memory(), from, RECT{0, 0, width_, height_}, ChangedRows());
+    CopyFrom(src, dest, from, RECT{0, 0, width_, height_});
     PresentIfPrimary();
     return DD_OK;
 }
@@ -321,8 +360,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (dc_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
-    PrepareWrite();
-    MarkAllRowsChanged(); // GDI may draw anywhere
+    PrepareWrite(); // the rows drawn on count as written at ReleaseDC
     dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
@@ -333,8 +371,10 @@ HRESULT Surface::ReleaseDC(HDC hDC)
 {
     if (!dc_) return DDERR_NODC;
     if (hDC != dc_) return DDERR_INVALIDPARAMS;
-    gdi::DeleteSurfaceDC(dc_);
+    long top = 0, bottom = 0;
+    gdi::DeleteSurfaceDC(dc_, &top, &bottom);
     dc_ = nullptr;
+    MarkRowsWritten((LONG)std::clamp<long>(top, 0, height_), (LONG)std::clamp<long>(bottom, 0, height_));
     PresentIfPrimary();
     return DD_OK;
 }
@@ -360,7 +400,6 @@ HRESULT Surface::IsLost()
 
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
 {
-    (void)dwFlags;
     (void)hEvent;
     if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
@@ -369,7 +408,8 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD
     if (lpDestRect) r = *lpDestRect;
     if (!RectInside(r, width_, height_)) return DDERR_INVALIDRECT;
     PrepareWrite();
-    MarkRowsChanged(r.top, r.bottom); // writes outside the locked rectangle are the program's fault
+    // Writes outside the locked rectangle, or into a read-only lock, are the program's fault.
+    if (!(dwFlags & DDLOCK_READONLY)) MarkRowsWritten(r.top, r.bottom);
     GetSurfaceDesc(lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
     lpDDSurfaceDesc->lpSurface = memory_.data() + (size_t)r.top * pitch_ + r.left;
@@ -393,7 +433,7 @@ HRESULT Surface::Restore()
     // The memory never went away; what it holds is undefined to the program,
     // which redraws everything after a restore.
     PrepareWrite();
-    MarkAllRowsChanged();
+    MarkRowsWritten(0, height_);
     lost_ = false;
     return DD_OK;
 }

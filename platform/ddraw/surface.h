@@ -73,9 +73,11 @@ public:
         FinishPendingWork();
         NoteWrite();
     }
-    // Memory handed out to be written anywhere (a device, a lost or restored
-    // surface): every row counts as changed at the next present.
-    void MarkAllRowsChanged() { std::fill(changedRows_.begin(), changedRows_.end(), uint8_t{1}); }
+    // The rows' write clock (surface_memory.h: RowClock).
+    void MarkRowsWritten(LONG top, LONG bottom);
+    void MarkRowsWritten(const RowMarks& rows); // the flagged ones
+    uint64_t RowClock() const { return rowClock_; }
+    bool RowWrittenSince(int y, uint64_t clock) const { return rowWritten_[(size_t)y] > clock; }
     DWORD caps() const { return caps_; }
     bool IsPrimary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsZBuffer() const { return (caps_ & DDSCAPS_ZBUFFER) != 0; }
@@ -91,10 +93,10 @@ private:
     // Shows the window's part of a primary surface on the host, telling it
     // the rows changed since the last time when it can.
     void PresentIfPrimary();
-    // Where the primary's writes note the rows they changed (nullptr for
-    // other surfaces, which are never shown).
-    RowMarks* ChangedRows() { return IsPrimary() ? &changedRows_ : nullptr; }
-    void MarkRowsChanged(LONG top, LONG bottom);
+    // A copy from `src` onto this surface, noting the rows it changed; rows
+    // that the same copy last time left equal and neither side wrote since
+    // are left out.
+    void CopyFrom(Surface* src, const RECT& dest, const RECT& from, const RECT& clip);
     // The rectangle of the primary that belongs to the window (screen coordinates).
     bool WindowRect(RECT* rect) const;
 
@@ -114,10 +116,22 @@ private:
     uint16_t fillValue_ = 0;
     uint64_t writes_ = 0;
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
-    // Rows written since the last present (a primary's). The host trusts them
-    // only for the same part of the primary as the last present, and only when
-    // its picture is still the one of that present (shownSerial_).
-    RowMarks changedRows_;
+    // The write clock: per row, the clock at its last write.
+    uint64_t id_;        // tells surfaces apart (for lastCopy_) even after one is gone
+    std::vector<uint64_t> rowWritten_;
+    uint64_t rowClock_ = 1;
+    RowMarks marks_, same_; // scratch for copies
+    // The last copy onto this surface without stretch: from where, and both
+    // clocks right after it.
+    struct CopyRecord {
+        uint64_t src = 0;
+        RECT dest{}, from{}, clip{};
+        uint64_t srcClock = 0, clock = 0;
+    } lastCopy_;
+    // A primary's last present: the rows written since shownClock_ are what
+    // changed. The host trusts that only for the same part of the primary, and
+    // only while its picture is still that present's (shownSerial_).
+    uint64_t shownClock_ = 0;
     RECT shownRect_{0, 0, 0, 0};
     uint64_t shownSerial_ = 0;
     std::vector<host::RowBand> bands_; // scratch for the present

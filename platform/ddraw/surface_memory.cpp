@@ -1,6 +1,7 @@
 // surface_memory.cpp -- what GDI, Direct3D and the hosts may see of a surface
 #include "ddraw/surface_memory.h"
 
+#include "ddraw/changed_rows.h"
 #include "ddraw/surface.h"
 
 namespace w32::ddraw {
@@ -12,14 +13,37 @@ bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory* memory, const
     if (!keepFill) s->FinishFill();
     if (s->pendingWork() != owner) s->FinishPendingWork(keepFill);
     s->NoteWrite();
-    s->MarkAllRowsChanged();
+    if (!keepFill) s->MarkRowsWritten(0, s->Memory().height);
     *memory = s->Memory();
     return true;
 }
 
-void FinishFill(IDirectDrawSurface7* surface)
+void BeginWrite(IDirectDrawSurface7* surface)
 {
-    if (Surface* s = Surface::FromInterface(surface)) s->FinishFill();
+    if (Surface* s = Surface::FromInterface(surface)) {
+        s->FinishFill();
+        s->MarkRowsWritten(0, s->Memory().height);
+    }
+}
+
+uint64_t RowClock(IDirectDrawSurface7* surface)
+{
+    Surface* s = Surface::FromInterface(surface);
+    return s ? s->RowClock() : 0;
+}
+
+void RowsWrittenSince(IDirectDrawSurface7* surface, uint64_t clock, RowMarks* rows)
+{
+    Surface* s = Surface::FromInterface(surface);
+    const int height = s ? s->Memory().height : 0;
+    rows->assign((size_t)height, 1);
+    if (!ChangedRowsEnabled()) return; // every row, for comparisons
+    for (int y = 0; y < height; ++y) (*rows)[(size_t)y] = s->RowWrittenSince(y, clock);
+}
+
+void MarkRowsWritten(IDirectDrawSurface7* surface, const RowMarks& rows)
+{
+    if (Surface* s = Surface::FromInterface(surface)) s->MarkRowsWritten(rows);
 }
 
 void DropFill(IDirectDrawSurface7* surface, const RECT& covered)
@@ -64,7 +88,7 @@ void LoseAllSurfacesNow()
     for (Surface* s : Surface::Live()) {
         s->FinishPendingWork();
         s->NoteWrite();
-        s->MarkAllRowsChanged();
+        s->MarkRowsWritten(0, s->Memory().height);
         s->MarkLost();
     }
 }

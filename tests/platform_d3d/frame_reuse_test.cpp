@@ -282,14 +282,15 @@ private:
         }
     }
 
-    // The surface's rows, through Lock as the program would read them.
+    // The surface's rows, through a read-only Lock as the program would read
+    // them (which counts no row as written).
     std::vector<uint16_t> Read(IDirectDrawSurface7* s)
     {
         DDSURFACEDESC2 d;
         memset(&d, 0, sizeof d);
         d.dwSize = sizeof d;
         std::vector<uint16_t> rows;
-        if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return rows;
+        if (s->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return rows;
         for (int y = 0; y < kH; ++y) {
             const uint16_t* row = (const uint16_t*)d.lpSurface + (size_t)y * (d.lPitch / 2);
             rows.insert(rows.end(), row, row + kW);

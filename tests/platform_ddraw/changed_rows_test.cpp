@@ -161,13 +161,20 @@ TEST_F(ChangedRowsTest, ARepeatedPictureNamesNoRowAndAChangedLineOnlyItsRows)
     EXPECT_EQ(225, host_->lastBands[0].first);
     EXPECT_EQ(238, host_->lastBands[0].end);
 
-    // GDI on the primary names every row; Lock names the locked rows.
+    // GDI on the primary names the rows it drew on; Lock the locked rows.
     HDC dc = nullptr;
     ASSERT_EQ(DD_OK, primary->GetDC(&dc));
     ASSERT_EQ(DD_OK, primary->ReleaseDC(dc));
+    EXPECT_TRUE(host_->lastBands.empty()) << "a DC that drew nothing";
+    ASSERT_EQ(DD_OK, primary->GetDC(&dc));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    RECT box{client.left + 3, client.top + 30, client.left + 50, client.top + 40};
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+    ASSERT_EQ(DD_OK, primary->ReleaseDC(dc));
     ASSERT_EQ(1u, host_->lastBands.size());
-    EXPECT_EQ(0, host_->lastBands[0].first);
-    EXPECT_EQ(240, host_->lastBands[0].end);
+    EXPECT_EQ(30, host_->lastBands[0].first);
+    EXPECT_EQ(40, host_->lastBands[0].end);
     RECT locked{client.left, client.top + 10, client.left + 5, client.top + 12};
     DDSURFACEDESC2 desc = Desc(0, 0);
     ASSERT_EQ(DD_OK, primary->Lock(&locked, &desc, DDLOCK_WAIT, nullptr));
@@ -225,6 +232,7 @@ private:
     }
     RECT Within(const RECT& area);       // a random rectangle inside `area`, at least 1 x 1
     HRESULT Frame();                     // the back buffer onto the primary, as the editor does
+    void CheckCopied();
     void Restore();
     void WriteRect(IDirectDrawSurface7* s, const RECT& rect, bool same);
     void DrawGdi(IDirectDrawSurface7* s, int width, int height);
@@ -300,9 +308,32 @@ void RandomWrites::FullScreen(int width, int height)
 
 HRESULT RandomWrites::Frame()
 {
-    if (full_) return primary_->BltFast(0, 0, back_, nullptr, DDBLTFAST_NOCOLORKEY);
     RECT shown = Shown();
-    return primary_->Blt(&shown, back_, nullptr, 0, nullptr);
+    const HRESULT hr = full_ ? primary_->BltFast(0, 0, back_, nullptr, DDBLTFAST_NOCOLORKEY)
+                             : primary_->Blt(&shown, back_, nullptr, 0, nullptr);
+    if (hr == DD_OK && r_.Below(3) == 0) CheckCopied();
+    return hr;
+}
+
+// The primary's shown part holds the back buffer: no row the copy left out
+// was stale. Read through read-only locks, which count no row as written.
+void RandomWrites::CheckCopied()
+{
+    DDSURFACEDESC2 p = DescOf(), b = DescOf();
+    ASSERT_EQ(DD_OK, primary_->Lock(nullptr, &p, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
+    ASSERT_EQ(DD_OK, back_->Lock(nullptr, &b, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
+    const RECT shown = Shown(), inside = Inside(shown);
+    bool same = true;
+    for (LONG y = inside.top; same && y < inside.bottom; ++y) {
+        const auto* shownRow = (const uint16_t*)((const uint8_t*)p.lpSurface + (ptrdiff_t)y * p.lPitch);
+        const auto* backRow = (const uint16_t*)((const uint8_t*)b.lpSurface + (ptrdiff_t)(y - shown.top) * b.lPitch);
+        same = memcmp(shownRow + inside.left, backRow + (inside.left - shown.left),
+                      sizeof(uint16_t) * (size_t)(inside.right - inside.left))
+               == 0;
+        EXPECT_TRUE(same) << "primary row " << y << " is not the back buffer's";
+    }
+    back_->Unlock(nullptr);
+    primary_->Unlock(nullptr); // shows the primary again: nothing changed
 }
 
 void RandomWrites::Restore()
