@@ -176,8 +176,8 @@ void Surface::CopyFrom(Surface* src, const RECT& dest, const RECT& from, const R
     auto same = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
-    const bool unstretched =
-        src != this && dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    const bool unstretched = src != this && dest.right - dest.left == from.right - from.left
+                             && dest.bottom - dest.top == from.bottom - from.top;
     const bool again = unstretched && ChangedRowsEnabled() && lastCopy_.src == src->id_ && same(lastCopy_.dest, dest)
                        && same(lastCopy_.from, from) && same(lastCopy_.clip, clip);
     if (again) {
@@ -186,8 +186,8 @@ void Surface::CopyFrom(Surface* src, const RECT& dest, const RECT& from, const R
         const RECT r = IntersectRects(IntersectRects(dest, clip), RECT{0, 0, width_, height_});
         const LONG dy = from.top - dest.top;
         for (LONG y = r.top; y < r.bottom; ++y)
-            same_[(size_t)y] = !RowWrittenSince((int)y, lastCopy_.clock)
-                               && !src->RowWrittenSince((int)(y + dy), lastCopy_.srcClock);
+            same_[(size_t)y] =
+                !RowWrittenSince((int)y, lastCopy_.clock) && !src->RowWrittenSince((int)(y + dy), lastCopy_.srcClock);
     }
     marks_.assign((size_t)height_, 0);
     CopyPixels(Memory(), dest, src->Memory(), from, clip, &marks_, again ? &same_ : nullptr);

@@ -117,7 +117,7 @@ private:
     uint64_t writes_ = 0;
     std::vector<uint16_t> presentScratch_; // for windows that reach past the display's edge
     // The write clock: per row, the clock at its last write.
-    uint64_t id_;        // tells surfaces apart (for lastCopy_) even after one is gone
+    uint64_t id_; // tells surfaces apart (for lastCopy_) even after one is gone
     std::vector<uint64_t> rowWritten_;
     uint64_t rowClock_ = 1;
     RowMarks marks_, same_; // scratch for copies

@@ -24,29 +24,13 @@
 #include <vector>
 
 #include "tests/support/editor_session.h"
+#include "tests/support/seeded_random.h"
 #include "tests/support/session.h"
 
 namespace {
 
-int Setting(const char* name, int fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? atoi(value) : fallback;
-}
-
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    int Below(int n)
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return (int)((uint32_t)(state_ >> 33) % (uint32_t)n);
-    }
-    int Between(int low, int high) { return low + Below(high - low + 1); }
-
-private:
-    uint64_t state_;
-};
+using qmtest::Random;
+using qmtest::Setting;
 
 // The script and the number of screenshots it takes, one after every frame.
 struct Script {

@@ -17,6 +17,7 @@
 
 #include "host/host_headless.h"
 #include "host/presented_picture.h"
+#include "tests/support/seeded_random.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,25 +30,8 @@ namespace {
 using w32::host::PresentedPicture;
 using w32::host::RowBand;
 
-int Setting(const char* name, int fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? atoi(value) : fallback;
-}
-
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    int Below(int n)
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return (int)((uint32_t)(state_ >> 33) % (uint32_t)n);
-    }
-    int Between(int low, int high) { return low + Below(high - low + 1); }
-
-private:
-    uint64_t state_;
-};
+using qmtest::Random;
+using qmtest::Setting;
 
 // Shows every present twice: by the hint and by the whole compare.
 class CheckingHost final : public w32::host::HeadlessHost {
@@ -68,11 +52,11 @@ public:
         return hinted_.Serial();
     }
 
-    std::string failure;  // the first present where the two differ
-    int presents = 0;     // of either kind
-    int trusted = 0;      // presents whose hint the host could use
-    int hintedRows = 0;   // rows the trusted hints named
-    int trustedRows = 0;  // rows of the pictures they came with
+    std::string failure; // the first present where the two differ
+    int presents = 0;    // of either kind
+    int trusted = 0;     // presents whose hint the host could use
+    int hintedRows = 0;  // rows the trusted hints named
+    int trustedRows = 0; // rows of the pictures they came with
     std::vector<RowBand> lastBands;
     bool lastTrusted = false;
 
@@ -93,8 +77,8 @@ private:
         if (!failure.empty()) return;
         for (int y = 0; y < height; ++y)
             if (memcmp(hinted_.Row(y), whole_.Row(y), sizeof(uint16_t) * (size_t)width) != 0) {
-                failure = "present " + std::to_string(presents) + ": row " + std::to_string(y) + " of " +
-                          std::to_string(width) + " x " + std::to_string(height) + " differs";
+                failure = "present " + std::to_string(presents) + ": row " + std::to_string(y) + " of "
+                          + std::to_string(width) + " x " + std::to_string(height) + " differs";
                 return;
             }
         const auto& a = hinted_.Changed();
@@ -223,15 +207,15 @@ private:
     void FullScreen(int width, int height);
     void Step();
 
-    RECT Shown() const;                  // where the back buffer goes on the primary
-    RECT Inside(const RECT& r) const     // `r` cut to the primary
+    RECT Shown() const;              // where the back buffer goes on the primary
+    RECT Inside(const RECT& r) const // `r` cut to the primary
     {
         const LONG w = full_ ? w_ : 1024, h = full_ ? h_ : 768;
         return RECT{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, w),
                     std::min<LONG>(r.bottom, h)};
     }
-    RECT Within(const RECT& area);       // a random rectangle inside `area`, at least 1 x 1
-    HRESULT Frame();                     // the back buffer onto the primary, as the editor does
+    RECT Within(const RECT& area); // a random rectangle inside `area`, at least 1 x 1
+    HRESULT Frame();               // the back buffer onto the primary, as the editor does
     void CheckCopied();
     void Restore();
     void WriteRect(IDirectDrawSurface7* s, const RECT& rect, bool same);
@@ -382,9 +366,7 @@ void RandomWrites::DrawGdi(IDirectDrawSurface7* s, int width, int height)
         DeleteObject(brush);
         break;
     }
-    default:
-        SetPixel(dc, x, y, RGB(r_.Below(256), 0, 0));
-        break;
+    default: SetPixel(dc, x, y, RGB(r_.Below(256), 0, 0)); break;
     }
     EXPECT_EQ(DD_OK, s->ReleaseDC(dc));
 }
@@ -397,7 +379,11 @@ void RandomWrites::Step()
     const RECT shown = Shown();
     const RECT whole{0, 0, w_, h_};
     switch (r_.Below(21)) {
-    case 0: case 1: case 2: case 3: case 4: // the editor's frame, often with nothing changed
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: // the editor's frame, often with nothing changed
         Lost(Frame());
         break;
     case 5: // a few rows of the back buffer change, or are written with what they hold
@@ -436,7 +422,8 @@ void RandomWrites::Step()
             RECT from = Within(inside);
             const LONG dy = r_.Between(-3, 3);
             RECT to{from.left, from.top + dy, from.right, from.bottom + dy};
-            if (to.top >= inside.top && to.bottom <= inside.bottom) Lost(primary_->Blt(&to, primary_, &from, 0, nullptr));
+            if (to.top >= inside.top && to.bottom <= inside.bottom)
+                Lost(primary_->Blt(&to, primary_, &from, 0, nullptr));
         }
         break;
     case 13: { // memory handed out as to a device drawing into the primary; shown by the next present
