@@ -53,10 +53,7 @@ QM_DESKTOP_H="${desktop#*x}"
 QM_OUT="$(mktemp -d /tmp/idle-window.XXXXXX)"
 qm_need_commands Xvfb openbox xdotool xdpyinfo xwininfo xprop perl
 trap 'qm_cleanup; remove_probes; rm -rf "$QM_OUT"' EXIT
-qm_start_xvfb
-qm_start_wm
-export W32_HOST=sdl SDL_VIDEODRIVER=x11
-unset SDL_AUDIODRIVER
+qm_start_sdl_display
 qm_make_level "$QM_OUT/level.dat"
 
 # Frames are counted with a uprobe on the sdl host's present (once per frame

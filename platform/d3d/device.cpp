@@ -135,7 +135,7 @@ bool SpanPathAvailable(SpanPath path)
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
 {
     surface_->AddRef();
-    ddraw::SurfaceMemory m{};
+    SurfaceMemory m{};
     ddraw::GetSurfaceMemory(surface_, &m);
     SetDefaultState(&state_, m.width, m.height, ddraw::GetAttachedZBuffer(surface_) != nullptr);
 }
@@ -178,7 +178,7 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         *t = memory_;
         return D3D_OK;
     }
-    ddraw::SurfaceMemory m;
+    SurfaceMemory m;
     // A held-back fill of the target stays so until this device writes
     // (WriteTarget) or covers it with a kept frame (EndFrame).
     if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this, true)) return DDERR_SURFACELOST;
@@ -190,7 +190,7 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
     t->depthPitch = 0;
     if (IDirectDrawSurface7* z = ddraw::GetAttachedZBuffer(surface_)) {
         if (z != zSeen_ || ddraw::SurfaceWrites(z) != zWritesSeen_) zHoldsKept_ = false; // someone else wrote it
-        ddraw::SurfaceMemory zm;
+        SurfaceMemory zm;
         if (ddraw::IsSurfaceLost(z) || !ddraw::GetSurfaceMemory(z, &zm, this)) return DDERR_SURFACELOST;
         zSeen_ = z;
         zWritesSeen_ = ddraw::SurfaceWrites(z);
@@ -615,7 +615,7 @@ HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDe
     if (!device) return DDERR_INVALIDPARAMS;
     *device = nullptr;
     if (!renderTarget) return DDERR_INVALIDPARAMS;
-    w32::ddraw::SurfaceMemory m;
+    w32::SurfaceMemory m;
     if (w32::ddraw::IsSurfaceLost(renderTarget)) return DDERR_SURFACELOST;
     if (!w32::ddraw::GetSurfaceMemory(renderTarget, &m)) return DDERR_INVALIDOBJECT;
     // A bad W32_RASTER or W32_FRAME_REUSE stops the program here, before its first frame.

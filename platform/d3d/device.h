@@ -97,7 +97,7 @@ private:
     // The target's row clock when the kept result was last in place (kept or
     // given back): rows not written since still hold it.
     uint64_t keptClock_ = 0;
-    ddraw::RowMarks restoreRows_; // scratch
+    RowMarks restoreRows_; // scratch
     // The z-buffer still holds the kept depth: nothing was drawn since, and
     // its write count is the one this device saw last (SurfaceWrites).
     bool zHoldsKept_ = false;

@@ -89,7 +89,7 @@ void KeptResult::Keep(const RenderTarget& t, const D3DVIEWPORT7& viewport)
     valid_ = true;
 }
 
-void KeptResult::Restore(const RenderTarget& t, bool depth, const ddraw::RowMarks* rows) const
+void KeptResult::Restore(const RenderTarget& t, bool depth, const RowMarks* rows) const
 {
     const int w = std::max(0, right_ - left_), h = std::max(0, bottom_ - top_);
     for (int y = 0; y < h; ++y) {

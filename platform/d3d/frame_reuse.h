@@ -72,7 +72,7 @@ public:
     // Writes the kept rectangle back into `t` (of the size it was kept from);
     // the depth too unless the z-buffer still holds it. The colour only in the
     // target's rows flagged in `rows` when given: the others still hold it.
-    void Restore(const RenderTarget& t, bool depth, const ddraw::RowMarks* rows = nullptr) const;
+    void Restore(const RenderTarget& t, bool depth, const RowMarks* rows = nullptr) const;
 
 private:
     bool valid_ = false;

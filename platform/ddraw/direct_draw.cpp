@@ -24,7 +24,7 @@
 #include "common/faults.h"
 #include "ddraw/changed_rows.h"
 #include "ddraw/clipper.h"
-#include "ddraw/direct3d.h"
+#include "ddraw/direct3d_entry.h"
 #include "ddraw/display_state.h"
 #include "common/say_once.h"
 #include "ddraw/surface.h"
@@ -89,8 +89,8 @@ HRESULT DirectDraw::QueryInterface(REFIID riid, LPVOID* ppvObj)
         if (direct3d_)
             direct3d_->AddRef();
         else
-            direct3d_ = new Direct3D(this);
-        *ppvObj = static_cast<IDirect3D7*>(direct3d_);
+            direct3d_ = NewDirect3D(this);
+        *ppvObj = direct3d_;
         return S_OK;
     }
     *ppvObj = nullptr;

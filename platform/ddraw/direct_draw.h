@@ -1,13 +1,12 @@
 // direct_draw.h -- IDirectDraw7 of the layer
 #pragma once
 
+#include <d3d.h>
 #include <ddraw.h>
 
 #include <cstdint>
 
 namespace w32::ddraw {
-
-class Direct3D;
 
 class DirectDraw final : public IDirectDraw7 {
 public:
@@ -35,8 +34,8 @@ private:
 
     ULONG refs_ = 1;
     uint64_t serial_;
-    DWORD cooperativeLevel_ = 0;   // 0: SetCooperativeLevel not called yet
-    Direct3D* direct3d_ = nullptr; // not a reference: it holds one on this object
+    DWORD cooperativeLevel_ = 0;     // 0: SetCooperativeLevel not called yet
+    IDirect3D7* direct3d_ = nullptr; // not a reference: it holds one on this object
 };
 
 } // namespace w32::ddraw

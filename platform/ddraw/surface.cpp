@@ -27,7 +27,7 @@
 #include <cstring>
 
 #include "common/faults.h"
-#include "ddraw/blit.h"
+#include "common/pixels.h"
 #include "ddraw/clipper.h"
 #include "ddraw/display_state.h"
 #include "common/say_once.h"

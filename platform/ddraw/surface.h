@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "ddraw/blit.h"
+#include "common/pixels.h"
 #include "ddraw/changed_rows.h"
 #include "ddraw/surface_memory.h"
 #include "host/host.h"

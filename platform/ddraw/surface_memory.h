@@ -1,26 +1,16 @@
 // surface_memory.h -- what GDI, Direct3D and the hosts may see of a surface
 //
-// A surface is one block of RGB565 (or 16-bit z) values with a pitch; no hidden
-// copies. These functions let the rest of the layer reach that memory without
+// A surface is one block of RGB565 (or 16-bit z) values with a pitch
+// (common/pixels.h); no hidden copies. These functions let the rest of the layer reach that memory without
 // knowing the DirectDraw objects.
 #pragma once
 
 #include <ddraw.h>
 #include <stdint.h>
 
-#include <vector>
+#include "common/pixels.h"
 
 namespace w32::ddraw {
-
-struct SurfaceMemory {
-    uint16_t* pixels; // first pixel of the top row
-    int width;        // pixels
-    int height;       // pixels
-    int pitch;        // distance between rows, in pixels (uint16 elements)
-};
-
-// One flag a row of a surface.
-using RowMarks = std::vector<uint8_t>;
 
 // Drawing a device has taken on but not yet written into a surface (the
 // device holds back a frame that may turn out to be the last one again).

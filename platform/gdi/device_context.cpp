@@ -9,7 +9,7 @@
 
 namespace w32::gdi {
 
-HDC CreateSurfaceDC(const ddraw::SurfaceMemory& memory)
+HDC CreateSurfaceDC(const SurfaceMemory& memory)
 {
     auto* dc = new gdi::DeviceContext();
     dc->memory = memory;

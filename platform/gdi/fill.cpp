@@ -34,7 +34,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     }
     const Brush* brush = static_cast<Brush*>(o);
     if (brush->hollow) return 1;
-    const w32::ddraw::SurfaceMemory& m = dc->memory;
+    const w32::SurfaceMemory& m = dc->memory;
     const int left = std::max<int>(lprc->left, 0), right = std::min<int>(lprc->right, m.width);
     const int top = std::max<int>(lprc->top, 0), bottom = std::min<int>(lprc->bottom, m.height);
     dc->Touch(top, bottom);
@@ -54,7 +54,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc)
     const RECT r = *lprc;
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
     dc->Touch(r.top, r.bottom);
-    const w32::ddraw::SurfaceMemory& m = dc->memory;
+    const w32::SurfaceMemory& m = dc->memory;
     auto flip = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
         if (((x + y) & 1) != 0) return;
@@ -78,7 +78,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc) return CLR_INVALID;
-    const w32::ddraw::SurfaceMemory& m = dc->memory;
+    const w32::SurfaceMemory& m = dc->memory;
     if (x < 0 || y < 0 || x >= m.width || y >= m.height) return CLR_INVALID;
     const uint16_t p = w32::ColorrefTo565(color);
     dc->Touch(y, y + 1);
@@ -90,7 +90,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
 {
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc) return CLR_INVALID;
-    const w32::ddraw::SurfaceMemory& m = dc->memory;
+    const w32::SurfaceMemory& m = dc->memory;
     if (x < 0 || y < 0 || x >= m.width || y >= m.height) return CLR_INVALID;
     return w32::PixelToColorref(m.pixels[(ptrdiff_t)y * m.pitch + x]);
 }

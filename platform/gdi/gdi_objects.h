@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ddraw/surface_memory.h"
+#include "common/pixels.h"
 
 namespace w32::gdi {
 
@@ -42,7 +42,7 @@ struct Font : Object {
 };
 
 struct DeviceContext {
-    ddraw::SurfaceMemory memory;
+    SurfaceMemory memory;
     Brush* brush = nullptr;
     Pen* pen = nullptr;
     Font* font = nullptr;
@@ -84,7 +84,7 @@ void RegisterDc(DeviceContext* dc);
 void UnregisterDc(DeviceContext* dc);
 
 // Writes one pixel if it lies on the surface.
-inline void PutPixel(const ddraw::SurfaceMemory& m, int x, int y, uint16_t value)
+inline void PutPixel(const SurfaceMemory& m, int x, int y, uint16_t value)
 {
     if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
     m.pixels[(ptrdiff_t)y * m.pitch + x] = value;

@@ -24,7 +24,7 @@ long RoundedStep(long i, long d, long n)
     return d < 0 ? -(long)q : (long)q;
 }
 
-void Stamp(const w32::ddraw::SurfaceMemory& m, int x, int y, const Pen& pen)
+void Stamp(const w32::SurfaceMemory& m, int x, int y, const Pen& pen)
 {
     if (pen.width <= 1) {
         PutPixel(m, x, y, pen.pixel);

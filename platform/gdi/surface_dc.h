@@ -6,13 +6,13 @@
 
 #include <windows.h>
 
-#include "ddraw/surface_memory.h"
+#include "common/pixels.h"
 
 namespace w32::gdi {
 
 // A new DC in its default state (the layer's UI font, black text on white,
 // OPAQUE, black pen, white brush, current position (0, 0)).
-HDC CreateSurfaceDC(const ddraw::SurfaceMemory& memory);
+HDC CreateSurfaceDC(const SurfaceMemory& memory);
 
 // False when `dc` is not a live surface DC. `top` and `bottom`, when given,
 // receive the rows its drawing may have written (top >= bottom: none).

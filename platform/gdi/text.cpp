@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "common/rgb565.h"
-#include "ddraw/blit.h"
+#include "common/pixels.h"
 #include "common/say_once.h"
 #include "gdi/font_face.h"
 #include "gdi/gdi_objects.h"
@@ -30,15 +30,15 @@ int Extent(FontFace* face, const char* s, int n)
     return cx;
 }
 
-void Fill(const w32::ddraw::SurfaceMemory& m, const RECT& r, uint16_t value)
+void Fill(const w32::SurfaceMemory& m, const RECT& r, uint16_t value)
 {
-    w32::ddraw::FillPixels(m, r, RECT{0, 0, m.width, m.height}, value);
+    w32::FillPixels(m, r, RECT{0, 0, m.width, m.height}, value);
 }
 
 // Ink over what is there: full coverage takes the text colour, partial coverage
 // mixes it with the stored pixel.
-void DrawGlyph(const w32::ddraw::SurfaceMemory& m, const Glyph& g, int originX, int baseline, const RECT& clip,
-               COLORREF color, uint16_t pixel)
+void DrawGlyph(const w32::SurfaceMemory& m, const Glyph& g, int originX, int baseline, const RECT& clip, COLORREF color,
+               uint16_t pixel)
 {
     const int x0 = originX + g.left, y0 = baseline - g.top;
     const int left = std::max<int>({x0, (int)clip.left, 0});
@@ -72,11 +72,11 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
         w32::SayOnce("ExtTextOutA options other than ETO_OPAQUE and ETO_CLIPPED is not supported");
         return FALSE;
     }
-    const w32::ddraw::SurfaceMemory& m = dc->memory;
+    const w32::SurfaceMemory& m = dc->memory;
     FontFace* face = FaceOf(dc);
     const uint16_t bk = w32::ColorrefTo565(dc->bkColor);
     RECT clip{0, 0, m.width, m.height};
-    if (rect && (options & ETO_CLIPPED)) clip = w32::ddraw::IntersectRects(clip, *rect);
+    if (rect && (options & ETO_CLIPPED)) clip = w32::IntersectRects(clip, *rect);
     if (rect && (options & ETO_OPAQUE)) {
         dc->Touch(rect->top, rect->bottom);
         Fill(m, *rect, bk);
@@ -86,7 +86,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     for (int i = 0; i < n; ++i) width += dx ? dx[i] : face->GlyphFor((unsigned char)s[i]).advance;
     if (dc->bkMode == OPAQUE) {
         dc->Touch(y, y + face->cellHeight());
-        w32::ddraw::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
+        w32::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
     }
 
     const uint16_t ink = w32::ColorrefTo565(dc->textColor);

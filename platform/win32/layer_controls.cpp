@@ -161,7 +161,7 @@ bool SaveScreenshot(const char* pngPath)
 
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath)
 {
-    ddraw::SurfaceMemory memory;
+    SurfaceMemory memory;
     if (!surface || !ddraw::GetSurfaceMemory(surface, &memory)) return false;
     return host::WritePng565(pngPath, memory.pixels, memory.pitch, memory.width, memory.height);
 }

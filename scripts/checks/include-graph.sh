@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # include-graph.sh -- the program's folders and the platform layer include each
-# other in layers: no cycle between folders, and no arrow from platform/ into
-# the program.
+# other in layers: no cycle between folders, none between the layer's parts,
+# and no arrow from platform/ into the program.
 #
 # Every #include in app/, draw/, controls/, landscape/, shell/ and platform/ is
 # resolved to the file it names, as the build finds it: beside the including
 # file, then from the repository's root, from platform/ and from
 # platform/include/. An include that names no file of these trees (a system or
 # library header) is left out. Each program folder is a node of the graph, and
-# platform/ is one node: it is one small operating system below the program.
+# so is each part of the layer (platform/common, platform/ddraw, platform/gdi,
+# ...): the layer is one small operating system below the program, built of
+# parts that stand on each other like the program's folders.
 # A failure names the folders of each cycle, or the arrow from the layer into
 # the program, with an include that makes each arrow.
+#
+# QM_INCLUDE_GRAPH_ROOT checks another tree laid out the same way (the test of
+# this check plants cycles in one).
 #
 # Environment: QM_INCLUDE_GRAPH_VERBOSE=1 prints every arrow with its example.
 set -uo pipefail
 QM_CHECK=include-graph
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-cd "$root"
+root="${QM_INCLUDE_GRAPH_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+cd "$root" || exit 2
 
 say()  { echo "[$QM_CHECK] $*"; }
 fail() { echo "[$QM_CHECK] FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -44,6 +49,17 @@ normalize() {
     for part in "${kept[@]}"; do path+="${path:+/}$part"; done
 }
 
+# The node a file at normalized `path` belongs to, in `node`: its top folder,
+# or for the layer the part below platform/ (platform/gdi for
+# platform/gdi/text.cpp).
+node_of() {
+    node="${1%%/*}"
+    if [[ "$node" == platform && "$1" == platform/*/* ]]; then
+        node="${1#platform/}"
+        node="platform/${node%%/*}"
+    fi
+}
+
 # The node of what `name` names when `file` includes it, in `to`; empty when
 # it is no file of the trees.
 resolve() {
@@ -52,10 +68,14 @@ resolve() {
     for base in "${file%/*}" "${roots[@]}"; do
         [[ -f "$base/$name" ]] || continue
         normalize "$base/$name"
-        to="${path%%/*}"
+        node_of "$path"
+        to="$node"
         return
     done
 }
+
+# True for a node of the layer.
+in_layer() { [[ "$1" == platform || "$1" == platform/* ]]; }
 
 declare -A example # "from to" -> "file:line: #include ..." of its first include
 declare -A next    # from -> the folders it includes, space separated
@@ -67,14 +87,16 @@ while IFS= read -r found; do
     line="${rest%%:*}" text="${rest#*:}"
     [[ "$text" =~ $pattern ]] || continue
     lines=$((lines + 1))
-    from="${file%%/*}"
+    normalize "$file"
+    node_of "$path"
+    from="$node"
     resolve "$file" "${BASH_REMATCH[1]}"
     [[ -n "$to" && "$to" != "$from" ]] || continue
     if [[ -z "${example["$from $to"]:-}" ]]; then
         example["$from $to"]="$file:$line: ${text#"${text%%[![:space:]]*}"}"
         # An arrow out of the layer is reported on its own below; kept out of
         # the cycle search, it does not also show as every cycle it closes.
-        [[ "$from" == platform ]] || next["$from"]+=" $to"
+        in_layer "$from" && ! in_layer "$to" || next["$from"]+=" $to"
     fi
 done < <(grep -rHnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
              '^[[:space:]]*#[[:space:]]*include' "${folders[@]}" | sort -t: -k1,1 -k2,2n)
@@ -87,7 +109,7 @@ fi
 
 # The layer knows windows, surfaces and devices, never controls or terrain.
 for arrow in "${!example[@]}"; do
-    if [[ "${arrow%% *}" == platform ]]; then
+    if in_layer "${arrow%% *}" && ! in_layer "${arrow#* }"; then
         fail "the layer includes the program: ${arrow/ / -> } (${example[$arrow]})"
     fi
 done
@@ -122,7 +144,7 @@ path_between() {
 # cycle is told once, by its set of folders.
 declare -A told
 while read -r from to; do
-    [[ "$from" != platform ]] || continue
+    if in_layer "$from" && ! in_layer "$to"; then continue; fi
     path_between "$to" "$from"
     [[ -n "$found" ]] || continue
     read -r -a cycle <<< "$from $found"

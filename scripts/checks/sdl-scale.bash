@@ -34,12 +34,14 @@ mkdir -p "$QM_OUT"
 qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop import convert compare perl
 qm_build_linux "$build"
 exe="$QM_LINUX_EXE"
+qm_menu_layout "$build"
+# Where "View" and its rows lie, by their labels.
+view=$(qm_menu_center View) || exit 1
+view_brush=$(qm_menu_center View Brush) || exit 1
 
 trap qm_cleanup EXIT
-qm_start_xvfb
-qm_start_wm
-export W32_HOST=sdl SDL_VIDEODRIVER=x11
-unset SDL_AUDIODRIVER W32_SCALE W32_PRESENT
+qm_start_sdl_display
+unset W32_SCALE W32_PRESENT
 level="$QM_OUT/level.dat"
 qm_make_level "$level"
 # The status line's rows, whose figures differ from run to run, are left out
@@ -198,13 +200,13 @@ frames 2
 move 320 240
 frames 30
 screenshot $QM_OUT/ref-still.png
-move 77 16
+move $view
 press left
 frames 2
 release left
 frames 5
 screenshot $QM_OUT/ref-menu.png
-move 77 99
+move $view_brush
 press left
 frames 1
 release left
@@ -246,9 +248,9 @@ wait_frames auto-first
 park
 same_scaled "auto, still" still ref-still
 xdotool windowfocus --sync "$win" 2>/dev/null
-click 77 16
+click $view
 same_scaled "auto, the View menu clicked" menu ref-menu
-click 77 99
+click $view_brush
 same_scaled "auto, \"Brush\" chosen" brush ref-brush
 if [[ -n "${QM_SCREENSHOT_DIR:-}" && "$S" = 2 ]]; then
     # The whole screen: the window at scale 2 with its frame, the Brush window open.
@@ -348,7 +350,7 @@ bars() {
     fi
     echo $((a > b ? a : b))
 }
-# choose WHAT ROW: View, then its row ROW (0 Map, 2 Wireframe); checks that the
+# choose WHAT ROW: View, then its row labelled ROW; checks that the
 # picture fits with bars, that View opened, and how much sky shows after.
 choose() {
     local what="$1" row="$2" grey
@@ -358,7 +360,7 @@ choose() {
     qm_expect "$what: the picture ${pw}x${ph} at ($px0, $py0) fits the ${w}x${h} window with black bars (brightest bar pixel $bright)" \
         test "$bright" = 0 -a $((px0 + py0)) -gt 0
     xdotool windowfocus --sync "$win" 2>/dev/null
-    click 77 16
+    click $view
     shot "$what-menu"
     # The popup's light grey face below "View", program pixels (72, 30) ... (132, 70).
     local rw=$((60 * pw / 640)) rh=$((40 * ph / 480))
@@ -367,7 +369,9 @@ choose() {
         '$r > 220 && $r < 250 && $g > 220 && $g < 250 && $b > 220 && $b < 250')
     qm_expect "$what: a click on \"View\" opens its menu ($grey of $((rw * rh / 16)) sampled pixels grey)" \
         test "$grey" -gt $((rw * rh / 16 * 4 / 10))
-    click 77 $((35 + 16 * row))
+    local at
+    at=$(qm_menu_center View "$row") || exit 1
+    click $at
     park
     shot "$what-chosen"
 }
@@ -379,7 +383,7 @@ sleep 1.5
 read -r x y w h <<<"$(qm_geometry "$win")"
 place
 qm_say "sized: client area ${w}x${h}, the picture ${pw}x${ph} at ($px0, $py0)"
-choose sized 2
+choose sized Wireframe
 wire=$(sky sized-chosen) solid=$(sky sized)
 qm_expect "sized: \"Wireframe\" was chosen (sampled sky pixels $solid before, $wire after)" test "$wire" -gt $((3 * solid + 200))
 
@@ -393,7 +397,7 @@ read -r x y w h <<<"$(qm_geometry "$win")"
 place
 qm_say "maximised: client area ${w}x${h}, the picture ${pw}x${ph} at ($px0, $py0)"
 qm_expect "maximised: the window fills the screen (${w}x${h})" test "$w" -gt $((QM_DESKTOP_W - 20)) -a "$h" -gt $((QM_DESKTOP_H - 60))
-choose maximised 0
+choose maximised Map
 solid=$(sky maximised-chosen) wire=$(sky maximised)
 qm_expect "maximised: \"Map\" was chosen (sampled sky pixels $wire before, $solid after)" test "$wire" -gt $((3 * solid + 200))
 

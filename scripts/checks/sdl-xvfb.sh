@@ -32,13 +32,11 @@ mkdir -p "$QM_OUT"
 qm_need_commands cmake ninja g++ Xvfb openbox xdotool xdpyinfo xwininfo xprop xmessage import convert identify compare perl cmp
 
 qm_build_linux "$build"
+qm_menu_layout "$build"
 exe="$QM_LINUX_EXE"
 
 trap qm_cleanup EXIT
-qm_start_xvfb
-qm_start_wm
-export W32_HOST=sdl SDL_VIDEODRIVER=x11
-unset SDL_AUDIODRIVER
+qm_start_sdl_display
 run="$QM_OUT/run"
 mkdir -p "$run"
 qm_make_level "$run/level.dat"
@@ -122,7 +120,10 @@ check_activating_click() {
         sleep 0.2
     done
     xdotool windowactivate --sync "$otherwin" 2>/dev/null
-    xdotool mousemove --sync $((x + 77)) $((y + 16))
+    local vx vy at
+    at=$(qm_menu_center View) || exit 1
+    read -r vx vy <<<"$at"
+    xdotool mousemove --sync $((x + vx)) $((y + vy))
     sleep 1
     shot activating-before
     xdotool mousedown 1

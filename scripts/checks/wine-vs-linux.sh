@@ -154,10 +154,8 @@ within() { perl -e 'exit($ARGV[0] <= $ARGV[1] ? 0 : 1)' "$1" "$2"; }
 # --- Builds ---------------------------------------------------------------------------
 qm_build_linux "$linux_build"
 linux_exe="$QM_LINUX_EXE"
-timeout 1800 ninja -C "$linux_build" -j "${QM_JOBS:-2}" qm-menu-layout >>"$QM_OUT/ninja.log" 2>&1 \
-    || { tail -50 "$QM_OUT/ninja.log"; qm_die "the menu layout tool did not build"; }
-layout="$QM_OUT/menu-layout.tsv"
-"$linux_build/tests/support/qm-menu-layout" >"$layout" || qm_die "qm-menu-layout failed"
+qm_menu_layout "$linux_build"
+layout="$QM_MENU_LAYOUT"
 
 # bar_box ITEM: "LEFT TOP RIGHT BOTTOM" of the bar's item ITEM (0 the leftmost).
 bar_box() { awk -F'\t' -v n="$1" '$1 == "bar" && i++ == n { print $3, $4, $5, $6 }' "$layout"; }
@@ -165,7 +163,6 @@ bar_box() { awk -F'\t' -v n="$1" '$1 == "bar" && i++ == n { print $3, $4, $5, $6
 row_box() {
     awk -F'\t' -v n="$1" -v r="$2" '$1 == "bar" { item++ } $1 == "row" && item - 1 == n && j++ == r { print $4, $5, $6, $7 }' "$layout"
 }
-[[ $(grep -c '^bar' "$layout") -eq 5 ]] || qm_die "the menu layout does not list five bar items"
 qm_wine_build "$win_build"
 wine_exe="$QM_WIN_EXE"
 

@@ -50,6 +50,41 @@ qm_build_linux() {
     [[ -x "$QM_LINUX_EXE" ]] || qm_die "no $QM_LINUX_EXE"
 }
 
+# qm_menu_layout BUILD: builds the Linux build's qm-menu-layout (the tests'
+# own query of where the toolkit lays out the editor's menus) and writes its
+# table to $QM_OUT/menu-layout.tsv, named in QM_MENU_LAYOUT, so that a check
+# clicks a menu by its label, not at a position it recomputes.
+qm_menu_layout() {
+    local build="$1"
+    timeout 1800 ninja -C "$build" -j "${QM_JOBS:-2}" qm-menu-layout >>"$QM_OUT/ninja.log" 2>&1 \
+        || { tail -50 "$QM_OUT/ninja.log"; qm_die "the menu layout tool did not build"; }
+    QM_MENU_LAYOUT="$QM_OUT/menu-layout.tsv"
+    "$build/tests/support/qm-menu-layout" >"$QM_MENU_LAYOUT" || qm_die "qm-menu-layout failed"
+    [[ $(grep -c '^bar' "$QM_MENU_LAYOUT") -eq 5 ]] || qm_die "the menu layout does not list five bar items"
+}
+
+# qm_menu_center LABEL [ROW]: "X Y", the centre of the bar item LABEL, or of
+# the row ROW (its label) of the popup it opens, in program pixels.
+qm_menu_center() {
+    local found
+    if [[ $# -eq 1 ]]; then
+        found=$(awk -F'\t' -v b="$1" '$1 == "bar" && $2 == b { print int(($3 + $5) / 2), int(($4 + $6) / 2); exit }' "$QM_MENU_LAYOUT")
+    else
+        found=$(awk -F'\t' -v b="$1" -v r="$2" '$1 == "row" && $2 == b && $3 == r { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$QM_MENU_LAYOUT")
+    fi
+    [[ -n "$found" ]] || qm_die "no menu ${*// / > } in the menu layout"
+    echo "$found"
+}
+
+# qm_start_sdl_display: Xvfb with openbox on it, and the sdl host of the
+# Linux build set to show its window there (no sound device).
+qm_start_sdl_display() {
+    qm_start_xvfb
+    qm_start_wm
+    export W32_HOST=sdl SDL_VIDEODRIVER=x11
+    unset SDL_AUDIODRIVER
+}
+
 # Starts Xvfb on the first free display from :90 with a 24-bit desktop of
 # QM_DESKTOP_W x QM_DESKTOP_H, and exports DISPLAY.
 qm_start_xvfb() {

@@ -75,7 +75,7 @@ TEST_F(SurfaceDevice, DrawsIntoTheSurfaceAndItsZBuffer)
     EXPECT_EQ(zenable, (DWORD)D3DZB_TRUE);
 
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00007CF0, 1.0f, 0), D3D_OK);
-    w32::ddraw::SurfaceMemory color, depth;
+    w32::SurfaceMemory color, depth;
     ASSERT_TRUE(w32::ddraw::GetSurfaceMemory(target, &color));
     ASSERT_TRUE(w32::ddraw::GetSurfaceMemory(z, &depth));
     EXPECT_EQ(color.pixels[5 * color.pitch + 5], 0x03FD); // 0x007CF0 in RGB565: 0, 31, 29

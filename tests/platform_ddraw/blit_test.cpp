@@ -7,7 +7,7 @@
 namespace {
 
 // The surface's pixels as rows of values, for whole-picture comparisons.
-std::vector<std::vector<uint16_t>> Picture(const w32::ddraw::SurfaceMemory& m)
+std::vector<std::vector<uint16_t>> Picture(const w32::SurfaceMemory& m)
 {
     std::vector<std::vector<uint16_t>> rows(m.height);
     for (int y = 0; y < m.height; ++y)
@@ -47,7 +47,7 @@ TEST_F(DDrawTest, BltCopiesAndStretches)
 {
     IDirectDrawSurface7* src = MakeSurface(0x2840, 3, 2);
     IDirectDrawSurface7* dst = MakeSurface(0x2840, 6, 4);
-    const w32::ddraw::SurfaceMemory s = Memory(src);
+    const w32::SurfaceMemory s = Memory(src);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) s.pixels[y * s.pitch + x] = (uint16_t)(10 * y + x + 1);
     Fill(dst, 0);

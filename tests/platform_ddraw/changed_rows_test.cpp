@@ -427,7 +427,7 @@ void RandomWrites::Step()
         }
         break;
     case 13: { // memory handed out as to a device drawing into the primary; shown by the next present
-        w32::ddraw::SurfaceMemory m;
+        w32::SurfaceMemory m;
         const RECT inside = Inside(shown);
         if (inside.left < inside.right && inside.top < inside.bottom && w32::ddraw::GetSurfaceMemory(primary_, &m)) {
             const RECT box = Within(inside);

@@ -100,16 +100,16 @@ IDirectDrawSurface7* DDrawTest::MakePrimary(DWORD caps)
     return s;
 }
 
-w32::ddraw::SurfaceMemory DDrawTest::Memory(IDirectDrawSurface7* surface)
+w32::SurfaceMemory DDrawTest::Memory(IDirectDrawSurface7* surface)
 {
-    w32::ddraw::SurfaceMemory m{};
+    w32::SurfaceMemory m{};
     EXPECT_TRUE(w32::ddraw::GetSurfaceMemory(surface, &m));
     return m;
 }
 
 uint16_t DDrawTest::Pixel(IDirectDrawSurface7* surface, int x, int y)
 {
-    const w32::ddraw::SurfaceMemory m = Memory(surface);
+    const w32::SurfaceMemory m = Memory(surface);
     return m.pixels[(ptrdiff_t)y * m.pitch + x];
 }
 

@@ -25,7 +25,7 @@ protected:
 
     static DDSURFACEDESC2 Desc(DWORD flags, DWORD caps, int width = 0, int height = 0);
     static DDPIXELFORMAT ZFormat(DWORD depth, DWORD flags = DDPF_ZBUFFER);
-    static w32::ddraw::SurfaceMemory Memory(IDirectDrawSurface7* surface);
+    static w32::SurfaceMemory Memory(IDirectDrawSurface7* surface);
     static uint16_t Pixel(IDirectDrawSurface7* surface, int x, int y);
     static void Fill(IDirectDrawSurface7* surface, uint16_t value, RECT* rect = nullptr);
 

@@ -47,7 +47,7 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     Fill(back, 0xF800);
     const uint16_t mark = 0x001F;
     {
-        const w32::ddraw::SurfaceMemory m = Memory(back);
+        const w32::SurfaceMemory m = Memory(back);
         m.pixels[0] = mark;                              // top-left of the picture
         m.pixels[(ptrdiff_t)149 * m.pitch + 199] = mark; // bottom-right
     }
@@ -56,7 +56,7 @@ TEST_F(DDrawTest, WindowedBltIsClippedToTheClientArea)
     // rectangle, only its visible part is written.
     RECT wide{client.left, client.top, client.left + 400, client.top + 300};
     ASSERT_EQ(DD_OK, primary->Blt(&wide, back, nullptr, 0, nullptr));
-    const w32::ddraw::SurfaceMemory p = Memory(primary);
+    const w32::SurfaceMemory p = Memory(primary);
     auto at = [&](LONG x, LONG y) { return p.pixels[(ptrdiff_t)y * p.pitch + x]; };
     EXPECT_EQ(mark, at(client.left, client.top));
     EXPECT_EQ(mark, at(client.left + 1, client.top + 1)); // stretched ×2
@@ -115,7 +115,7 @@ TEST_F(DDrawTest, LostSurfacesFailUntilRestored)
     fx.dwSize = sizeof(fx);
     HDC dc = nullptr;
     DDSURFACEDESC2 desc = Desc(0, 0);
-    w32::ddraw::SurfaceMemory m;
+    w32::SurfaceMemory m;
     EXPECT_EQ(DDERR_SURFACELOST, back->IsLost());
     EXPECT_EQ(DDERR_SURFACELOST, back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
     EXPECT_EQ(DDERR_SURFACELOST, back->GetDC(&dc));

@@ -1,6 +1,8 @@
 // gdi_fixture.cpp -- a DC on a small off-screen surface, and ways to read it back
 #include "gdi_fixture.h"
 
+#include "ddraw/surface_memory.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ddraw/surface_memory.h"
+#include "common/pixels.h"
 
 class GdiTest : public ::testing::Test {
 protected:
@@ -31,5 +31,5 @@ protected:
     IDirectDraw7* dd = nullptr;
     IDirectDrawSurface7* surface = nullptr;
     HDC dc = nullptr;
-    w32::ddraw::SurfaceMemory memory{};
+    w32::SurfaceMemory memory{};
 };

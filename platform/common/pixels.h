@@ -1,17 +1,30 @@
-// blit.h -- the pixel work behind Blt and BltFast, on plain surface memory
+// pixels.h -- plain 16-bit pixel memory and the rectangle work on it
 //
+// The memory of a DirectDraw surface and the bitmap behind a GDI device context
+// are both one block of RGB565 (or 16-bit z) values with a pitch; Blt, BltFast
+// and GDI's opaque text backgrounds fill and copy rectangles of it here.
 // Rectangles are left/top inside, right/bottom outside. The callers validate
 // rectangles against the surfaces; these functions only clip to `clip`.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
+#include <stdint.h>
+
 #include <vector>
 
-#include "ddraw/surface_memory.h"
+namespace w32 {
 
-namespace w32::ddraw {
+// One block of pixels; no hidden copies.
+struct SurfaceMemory {
+    uint16_t* pixels; // first pixel of the top row
+    int width;        // pixels
+    int height;       // pixels
+    int pitch;        // distance between rows, in pixels (uint16 elements)
+};
+
+// One flag a row of a block of pixels.
+using RowMarks = std::vector<uint8_t>;
 
 // Intersection of two rectangles; empty (right <= left or bottom <= top) when they miss.
 RECT IntersectRects(const RECT& a, const RECT& b);
@@ -34,4 +47,4 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
                 const RECT& clip, RowMarks* changed = nullptr, const RowMarks* same = nullptr);
 
-} // namespace w32::ddraw
+} // namespace w32

@@ -9,14 +9,17 @@
 //                       hands over to the software device (device_factory.h).
 //   QueryInterface      IID_IDirect3D7, IID_IDirectDraw7 (the owner).
 // There is one IDirect3D7 per DirectDraw object; it holds a reference on it.
-#include "ddraw/direct3d.h"
+// DirectDraw asks for it through ddraw/direct3d_entry.h, the way the system's
+// DirectDraw loads its Direct3D, so the surfaces stay below the devices.
+#include "d3d/direct3d.h"
 
 #include "common/faults.h"
 #include "d3d/device_factory.h"
+#include "ddraw/direct3d_entry.h"
 #include "ddraw/direct_draw.h"
 #include "ddraw/surface.h"
 
-namespace w32::ddraw {
+namespace w32::d3d {
 namespace {
 
 bool KnownDevice(REFCLSID id)
@@ -39,7 +42,7 @@ DDPIXELFORMAT ZFormat(DWORD flags, DWORD depth, DWORD zMask, DWORD stencilDepth,
 
 } // namespace
 
-Direct3D::Direct3D(DirectDraw* owner) : owner_(owner)
+Direct3D::Direct3D(ddraw::DirectDraw* owner) : owner_(owner)
 {
     owner_->AddRef();
 }
@@ -102,11 +105,16 @@ HRESULT Direct3D::CreateDevice(REFCLSID rclsid, LPDIRECTDRAWSURFACE7 lpDDS, LPDI
     if (FaultDue("CreateDevice", &hr)) return hr;
     if (!lplpD3DDevice || !lpDDS) return DDERR_INVALIDPARAMS;
     if (!KnownDevice(rclsid)) return D3DERR_INVALID_DEVICE;
-    Surface* target = Surface::FromInterface(lpDDS);
+    ddraw::Surface* target = ddraw::Surface::FromInterface(lpDDS);
     if (!target) return DDERR_INVALIDPARAMS;
     if (target->lost()) return DDERR_SURFACELOST;
     if (!(target->caps() & DDSCAPS_3DDEVICE)) return DDERR_INVALIDCAPS;
     return W32CreateDevice(rclsid, lpDDS, lplpD3DDevice);
 }
 
-} // namespace w32::ddraw
+} // namespace w32::d3d
+
+IDirect3D7* w32::ddraw::NewDirect3D(DirectDraw* owner)
+{
+    return new d3d::Direct3D(owner);
+}

@@ -4,13 +4,15 @@
 #include <d3d.h>
 
 namespace w32::ddraw {
-
 class DirectDraw;
+}
+
+namespace w32::d3d {
 
 class Direct3D final : public IDirect3D7 {
 public:
     // Holds one reference on `owner` for its whole life.
-    explicit Direct3D(DirectDraw* owner);
+    explicit Direct3D(ddraw::DirectDraw* owner);
     ~Direct3D() override;
 
     HRESULT QueryInterface(REFIID riid, LPVOID* ppvObj) override;
@@ -23,7 +25,7 @@ public:
 
 private:
     ULONG refs_ = 1;
-    DirectDraw* owner_;
+    ddraw::DirectDraw* owner_;
 };
 
-} // namespace w32::ddraw
+} // namespace w32::d3d

@@ -1,5 +1,5 @@
-// blit.cpp -- the pixel work behind Blt and BltFast, on plain surface memory
-#include "ddraw/blit.h"
+// pixels.cpp -- filling and copying rectangles of plain 16-bit pixel memory
+#include "common/pixels.h"
 
 #include "common/fill16.h"
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace w32::ddraw {
+namespace w32 {
 
 RECT IntersectRects(const RECT& a, const RECT& b)
 {
@@ -80,4 +80,4 @@ void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMe
     }
 }
 
-} // namespace w32::ddraw
+} // namespace w32
