@@ -14,6 +14,7 @@
 
 #include "common/rgb565.h"
 #include "d3d/memory_device.h"
+#include "d3d/raster_family.h"
 #include "terrain_scene.h"
 
 namespace {
@@ -45,20 +46,27 @@ void Report(benchmark::State& state, const Frame& f)
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Third argument: the span routines, 0 the fastest the processor has, 1 the
-// scalar reference, 2 AVX2 (for comparison on processors that have more).
+// Third argument: the family of raster routines, 0 the fastest the processor
+// has, N the table's row N (1 the scalar reference), for comparison.
 void BM_Solid(benchmark::State& state)
 {
-    const w32::d3d::SpanPath paths[] = {w32::d3d::SpanPath::kBest, w32::d3d::SpanPath::kScalar,
-                                        w32::d3d::SpanPath::kAvx2};
-    w32::d3d::UseSpanPath(paths[state.range(2)]);
+    w32::d3d::SpanPath family = nullptr;
+    if (state.range(2) > 0) {
+        family = &w32::d3d::FamilyTable()[(size_t)state.range(2) - 1];
+        if (!family->supported()) {
+            state.SkipWithError("this processor lacks the family's instructions");
+            return;
+        }
+        state.SetLabel(family->label);
+    }
+    w32::d3d::UseSpanPath(family);
     Frame f((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
         f.scene.DrawSolid(f.device);
         benchmark::DoNotOptimize(f.color.data());
     }
     Report(state, f);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
 }
 
 void BM_Mode(benchmark::State& state, int16_t mode)
@@ -93,6 +101,12 @@ void BM_MemoryFill(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// Each family of the table at 640 x 480.
+void EveryFamily(benchmark::internal::Benchmark* b)
+{
+    for (size_t row = 0; row < w32::d3d::FamilyTable().size(); ++row) b->Args({640, 480, (int64_t)row + 1});
+}
+
 // Clear alone through the device.
 void BM_Clear(benchmark::State& state)
 {
@@ -105,12 +119,7 @@ void BM_Clear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Solid)
-    ->Args({640, 480, 0})
-    ->Args({1024, 768, 0})
-    ->Args({640, 480, 1})
-    ->Args({640, 480, 2})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Solid)->Args({640, 480, 0})->Args({1024, 768, 0})->Apply(EveryFamily)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wire)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Both)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clear)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);

@@ -41,50 +41,6 @@
 namespace w32::d3d {
 namespace {
 
-// The family by name, as W32_RASTER and UseRasterFamily take it; false for
-// an unknown name.
-bool SpanPathNamed(const char* name, SpanPath* path)
-{
-    static const struct {
-        const char* name;
-        SpanPath path;
-    } kFamilies[] = {{"best", SpanPath::kBest},
-                     {"scalar", SpanPath::kScalar},
-                     {"avx2", SpanPath::kAvx2},
-                     {"avx512", SpanPath::kAvx512}};
-    for (const auto& f : kFamilies)
-        if (strcmp(name, f.name) == 0) {
-            *path = f.path;
-            return true;
-        }
-    return false;
-}
-
-// W32_RASTER pins the family for the whole process, so that a session of the
-// program can be drawn by each family and compared; a bad value stops the
-// program as every other bad setting of the layer does.
-SpanPath SpanPathFromEnvironment()
-{
-    const char* v = getenv("W32_RASTER");
-    SpanPath path = SpanPath::kBest;
-    if (!v || !*v) return path;
-    if (!SpanPathNamed(v, &path)) {
-        fprintf(stderr, "w32: W32_RASTER must be best, scalar, avx2 or avx512, not '%s'\n", v);
-        exit(2);
-    }
-    if (!SpanPathSupported(path)) {
-        fprintf(stderr, "w32: W32_RASTER=%s: this processor lacks those instructions\n", v);
-        exit(2);
-    }
-    return path;
-}
-
-std::atomic<SpanPath>& SpanPathSlot()
-{
-    static std::atomic<SpanPath> path{SpanPathFromEnvironment()};
-    return path;
-}
-
 std::atomic<int> probeSlot{-1};
 
 // Once per state, whatever values follow.
@@ -107,29 +63,9 @@ D3DMATRIX* TransformSlot(DeviceState& s, D3DTRANSFORMSTATETYPE type)
 
 } // namespace
 
-SpanPath RequestedSpanPath()
-{
-    return SpanPathSlot().load(std::memory_order_relaxed);
-}
-void UseSpanPath(SpanPath path)
-{
-    SpanPathSlot().store(path, std::memory_order_relaxed);
-}
-void UseScalarSpans(bool scalar)
-{
-    UseSpanPath(scalar ? SpanPath::kScalar : SpanPath::kBest);
-}
 void ProbeAttribute(int attribute)
 {
     probeSlot.store(attribute >= 0 && attribute < kAttributeCount ? attribute : -1, std::memory_order_relaxed);
-}
-bool VectorSpansAvailable()
-{
-    return Avx2SpanSupported() || Avx512SpanSupported();
-}
-bool SpanPathAvailable(SpanPath path)
-{
-    return SpanPathSupported(path);
 }
 
 Device::Device(IDirectDrawSurface7* renderTarget) : surface_(renderTarget)
@@ -601,14 +537,6 @@ HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device
 }
 
 } // namespace w32::d3d
-
-bool w32::UseRasterFamily(const char* name)
-{
-    w32::d3d::SpanPath path;
-    if (!name || !w32::d3d::SpanPathNamed(name, &path) || !w32::d3d::SpanPathSupported(path)) return false;
-    w32::d3d::UseSpanPath(path);
-    return true;
-}
 
 HRESULT W32CreateDevice(REFCLSID, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** device)
 {

@@ -6,6 +6,7 @@
 #include "d3d/device_state.h"
 #include "d3d/frame_reuse.h"
 #include "d3d/primitive_assembly.h"
+#include "d3d/raster_family.h"
 #include "d3d/render_target.h"
 #include "d3d/resolved_state.h"
 #include "d3d/vertex_stage.h"
@@ -82,7 +83,7 @@ private:
     DeviceState resolvedFrom_;
     int resolvedWidth_ = -1, resolvedHeight_ = -1;
     bool resolvedDepth_ = false;
-    SpanPath resolvedPath_ = SpanPath::kBest;
+    SpanPath resolvedPath_ = nullptr;
     ResolvedState resolved_;
     RasterRoutines routines_{};
     DrawScratch scratch_;
@@ -105,7 +106,7 @@ private:
     uint64_t zWritesSeen_ = 0;
 };
 
-// Set by UseScalarSpans and UseSpanPath; read when a device resolves its state.
+// Set by W32_RASTER and UseSpanPath; read when a device resolves its state.
 SpanPath RequestedSpanPath();
 
 } // namespace w32::d3d

@@ -36,7 +36,7 @@ namespace w32::d3d {
 struct RecordedCall {
     enum Kind { kClear, kDraw } kind = kClear;
     DeviceState state;
-    SpanPath path = SpanPath::kBest;
+    SpanPath path = nullptr;
     int probe = -1;            // ProbeAttribute, a test hook
     int width = 0, height = 0; // the target's
     bool depth = false;        // a z-buffer attached

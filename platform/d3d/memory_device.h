@@ -14,16 +14,11 @@ namespace w32::d3d {
 
 HRESULT CreateMemoryDevice(const RenderTarget& target, IDirect3DDevice7** device);
 
-// Which span routines fill triangles: the vectorised ones where the processor
-// has them (the default), or the scalar reference. The results are identical;
-// tests draw with both.
-void UseScalarSpans(bool scalar);
-bool VectorSpansAvailable();
-
-// Pins one family of span routines (UseScalarSpans(false) goes back to
-// kBest), so that tests run each vector family the processor has.
-void UseSpanPath(SpanPath path);
-bool SpanPathAvailable(SpanPath path);
+// Pins one family of raster routines, a row of FamilyTable() (raster_family.h),
+// so that tests run each family the processor has; null goes back to the
+// fastest (the default), and a family the processor lacks draws as the
+// reference. Every family draws the same pixels.
+void UseSpanPath(SpanPath family);
 
 // For tests of the shaded values: while `attribute` is one of kRed, kGreen,
 // kBlue, kAlpha, kFog (vertex_stage.h), every draw writes at each pixel,

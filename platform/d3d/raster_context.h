@@ -5,6 +5,7 @@
 #include "d3d/resolved_state.h"
 #include "d3d/screen_vertex.h"
 #include "d3d/span.h"
+#include "d3d/span_path.h"
 
 namespace w32::d3d {
 
@@ -46,11 +47,6 @@ struct RasterContext {
     const PixelState* pixel;
     RasterRoutines routines;
 };
-
-// The routines of family `path` for `state`: the one place that picks the
-// family, kBest being the fastest the processor has and a family it lacks
-// the scalar reference.
-RasterRoutines SelectRoutines(const PixelState& state, SpanPath path);
 
 // Fills the triangle by the top-left rule: a pixel whose centre lies exactly on
 // an edge belongs to the triangle only if that edge is a left edge or a

@@ -10,7 +10,6 @@
 
 #include "d3d/pixel_shade.h"
 #include "d3d/render_target.h"
-#include "d3d/span_path.h"
 
 namespace w32::d3d {
 
@@ -74,12 +73,8 @@ struct RowStepper {
 
 using SpanFn = void (*)(const PixelState& state, const SpanBatch& batch);
 
-// Each family's routine for `state` (SelectRoutines picks the family).
+// The reference's routine for `state`; each family's selector has this
+// shape (the table of families, raster_family.h, lists them).
 SpanFn SelectScalarSpan(const PixelState& state);
-SpanFn SelectAvx2Span(const PixelState& state);   // null when unavailable
-SpanFn SelectAvx512Span(const PixelState& state); // null when unavailable
-bool Avx2SpanSupported();
-bool Avx512SpanSupported();
-bool SpanPathSupported(SpanPath path); // kBest and kScalar always
 
 } // namespace w32::d3d

@@ -93,23 +93,13 @@ struct SpanLanes : WordsAvx2 {
 
 } // namespace
 
-bool Avx2SpanSupported()
-{
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-
 SpanFn SelectAvx2Span(const PixelState& ps)
 {
-    return Avx2SpanSupported() ? SelectSpanKernel<SpanLanes>(ps) : nullptr;
+    return SelectSpanKernel<SpanLanes>(ps);
 }
 
 #else
 
-bool Avx2SpanSupported()
-{
-    return false;
-}
 SpanFn SelectAvx2Span(const PixelState&)
 {
     return nullptr;

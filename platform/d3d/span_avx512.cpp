@@ -110,24 +110,13 @@ struct SpanLanes {
 
 } // namespace
 
-bool Avx512SpanSupported()
-{
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
-    return supported;
-}
-
 SpanFn SelectAvx512Span(const PixelState& ps)
 {
-    return Avx512SpanSupported() ? SelectSpanKernel<SpanLanes>(ps) : nullptr;
+    return SelectSpanKernel<SpanLanes>(ps);
 }
 
 #else
 
-bool Avx512SpanSupported()
-{
-    return false;
-}
 SpanFn SelectAvx512Span(const PixelState&)
 {
     return nullptr;

@@ -5,10 +5,9 @@
 
 namespace w32::d3d {
 
-// The routine of one vector family for the pixel state as the device resolved
-// it (depth function, blend factors, fog); null when the processor lacks the
-// family (the same test as for the span routines, SpanPathSupported).
-WireEdgeFn SelectAvx2WireEdge(const PixelState& state);
-WireEdgeFn SelectAvx512WireEdge(const PixelState& state);
+// A vector family's wire edge file defines its selector, which returns the
+// routine for the pixel state as the device resolved it (depth function,
+// blend factors, fog); the table of families (raster_family.h) names it and
+// calls it only where the processor runs the family.
 
 } // namespace w32::d3d

@@ -121,7 +121,7 @@ struct Lanes8 {
 
 WireEdgeFn SelectAvx2WireEdge(const PixelState& ps)
 {
-    return Avx2SpanSupported() ? SelectFor<Lanes8>(ps) : nullptr;
+    return SelectFor<Lanes8>(ps);
 }
 
 #else

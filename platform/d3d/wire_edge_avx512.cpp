@@ -104,7 +104,7 @@ struct Lanes16 : WordsAvx2 {
 
 WireEdgeFn SelectAvx512WireEdge(const PixelState& ps)
 {
-    return Avx512SpanSupported() ? SelectFor<Lanes16>(ps) : nullptr;
+    return SelectFor<Lanes16>(ps);
 }
 
 #else

@@ -22,11 +22,14 @@ const char kSettings[] = "\n"
                          "  W32_VSYNC=0            sdl: present as fast as the program draws (default: vsync)\n"
                          "  W32_PRESENT=auto|surface|texture\n"
                          "                         sdl: how the picture reaches the window (default auto)\n"
-                         "  W32_RASTER=best|scalar|avx2|avx512\n"
-                         "                         the Direct3D device's pixel routines (default best)\n"
-                         "  W32_FRAME_REUSE=1|0    1: a repeated frame is given back, not drawn again (default 1)\n"
-                         "  W32_CHANGED_ROWS=1|0   1: only rows written since the last frame are copied (default 1)\n"
-                         "  W32_FONT=FILE          a TrueType or OpenType font for the user interface\n";
+                         "  W32_RASTER=best";
+// Here the names of the raster families, then:
+const char kSettingsAfterFamilies[] =
+    "\n"
+    "                         the Direct3D device's pixel routines (default best)\n"
+    "  W32_FRAME_REUSE=1|0    1: a repeated frame is given back, not drawn again (default 1)\n"
+    "  W32_CHANGED_ROWS=1|0   1: only rows written since the last frame are copied (default 1)\n"
+    "  W32_FONT=FILE          a TrueType or OpenType font for the user interface\n";
 
 } // namespace
 
@@ -43,6 +46,8 @@ int w32::entry::AnswerProgramTextOption(int argc, char** argv)
         if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
             fputs(programUsage, stdout);
             fputs(kSettings, stdout);
+            for (const w32::RasterFamilyInfo& family : w32::RasterFamilies()) printf("|%s", family.name);
+            fputs(kSettingsAfterFamilies, stdout);
         } else if (strcmp(argv[i], "--version") == 0) {
             printf("%s\n", programVersion);
         } else {

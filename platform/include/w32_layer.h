@@ -15,6 +15,8 @@
 #include <ddraw.h>
 #include <stdint.h>
 
+#include <vector>
+
 namespace w32 {
 
 // Read every W32_ setting now; a bad one stops the process with a message on
@@ -68,11 +70,20 @@ bool SaveScreenshot(const char* pngPath);
 // Any surface of the layer to an 8-bit RGB PNG.
 bool SaveSurfacePng(IDirectDrawSurface7* surface, const char* pngPath);
 
-// The family of routines the Direct3D device fills triangles and draws
-// wireframe edges with, by the names W32_RASTER takes: "best" (the fastest
-// the processor has; the default), "scalar" (the reference), "avx2",
-// "avx512". Every family draws the same pixels. False, changing nothing, for
-// an unknown name or a family the processor lacks.
+// The families of routines the Direct3D device fills triangles and draws
+// wireframe edges with, as its table (platform/d3d/raster_family.cpp) lists
+// them: the scalar reference first, then from the slowest to the fastest.
+// Every family draws the same pixels.
+struct RasterFamilyInfo {
+    const char* name;  // as W32_RASTER and UseRasterFamily take it
+    const char* label; // as tests, benchmarks and messages show it
+    bool supported;    // whether this processor runs it
+};
+std::vector<RasterFamilyInfo> RasterFamilies();
+
+// Pins the family by its name, or "best" (the fastest the processor has;
+// the default). False, changing nothing, for an unknown name or a family the
+// processor lacks.
 bool UseRasterFamily(const char* name);
 
 // Whether a Direct3D device over a surface may give back its last frame's

@@ -18,12 +18,14 @@
 
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/editor_session.h"
+#include "tests/support/raster_family_params.h"
 #include "tests/support/seeded_random.h"
 #include "tests/support/session.h"
 
@@ -137,9 +139,9 @@ Script RandomSession(uint64_t seed, int steps)
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs `script` once with each environment; false when the family is lacking.
-// Every frame's screenshot must be the same in both.
-bool SameFramesBothWays(const Script& script, bool windowed, const Environment (&ways)[2], const std::string& what)
+// Runs `script` once with each environment; every frame's screenshot must be
+// the same in both.
+void SameFramesBothWays(const Script& script, bool windowed, const Environment (&ways)[2], const std::string& what)
 {
     const std::string level = qmtest::HillyLevel();
     qmtest::Session runs[2];
@@ -148,50 +150,48 @@ bool SameFramesBothWays(const Script& script, bool windowed, const Environment (
         options.files.push_back({"level.dat", level});
         options.environment = ways[way];
         runs[way] = qmtest::RunSession(windowed ? "win" : "", script.text, options);
-        if (runs[way].exitCode == 2 && runs[way].errors.find("lacks those instructions") != std::string::npos)
-            return false;
     }
     SCOPED_TRACE(what + ", in " + runs[0].dir + " and " + runs[1].dir);
     for (const qmtest::Session& run : runs) {
-        EXPECT_FALSE(run.timedOut);
-        EXPECT_EQ(run.exitCode, 0) << qmtest::Summary(run);
-        if (run.timedOut || run.exitCode != 0) return true;
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_EQ(run.exitCode, 0) << qmtest::Summary(run);
     }
     for (int i = 0; i < script.shots; ++i) {
         const std::string name = std::string("f").append(std::to_string(i)).append(".png");
         const qmtest::Image first = qmtest::ReadPng(runs[0].Path(name));
         const qmtest::Image second = qmtest::ReadPng(runs[1].Path(name));
-        EXPECT_FALSE(first.Empty()) << name;
-        if (first.Empty()) return true;
-        EXPECT_TRUE(first.width == second.width && first.height == second.height && first.rgb == second.rgb)
+        ASSERT_FALSE(first.Empty()) << name;
+        ASSERT_TRUE(first.width == second.width && first.height == second.height && first.rgb == second.rgb)
             << "frame " << i << " differs";
-        if (first.rgb != second.rgb) return true;
     }
-    return true;
 }
 
-TEST(FrameReuseSession, EveryFrameIsTheSameWithAndWithoutReuse)
+// Each family of the layer's table in turn; a family the processor lacks reports a skip.
+class FrameReuseByFamily : public ::testing::TestWithParam<w32::RasterFamilyInfo> {};
+
+TEST_P(FrameReuseByFamily, EveryFrameIsTheSameWithAndWithoutReuse)
 {
+    const w32::RasterFamilyInfo& family = GetParam();
+    SKIP_UNLESS_SUPPORTED(family);
     const int sessions = std::max(1, Setting("QM_REUSE_SESSIONS", 1));
     const int seed = Setting("QM_REUSE_SEED", 3);
     const int steps = std::max(1, Setting("QM_REUSE_STEPS", 16));
-    int familiesRun = 0;
-    for (const char* family : {"scalar", "avx2", "avx512"}) {
-        bool ran = false;
-        for (int n = 0; n < sessions && !testing::Test::HasFailure(); ++n) {
-            const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
-            const bool windowed = (sessionSeed + (uint64_t)familiesRun) % 2 == 0;
-            const Environment ways[2] = {{{"W32_RASTER", family}, {"W32_FRAME_REUSE", "0"}},
-                                         {{"W32_RASTER", family}, {"W32_FRAME_REUSE", "1"}}};
-            if (!SameFramesBothWays(RandomSession(sessionSeed, steps), windowed, ways,
-                                    std::string(family) + ", seed " + std::to_string(sessionSeed)))
-                break;
-            ran = true;
-        }
-        familiesRun += ran;
+    // Families take turns at the window and the full screen.
+    const std::vector<w32::RasterFamilyInfo> families = qmtest::EveryRasterFamily();
+    uint64_t place = 0;
+    while (place < families.size() && strcmp(families[place].name, family.name) != 0) ++place;
+    for (int n = 0; n < sessions && !HasFailure(); ++n) {
+        const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
+        const bool windowed = (sessionSeed + place) % 2 == 0;
+        const Environment ways[2] = {{{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", "0"}},
+                                     {{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", "1"}}};
+        SameFramesBothWays(RandomSession(sessionSeed, steps), windowed, ways,
+                           std::string(family.label) + ", seed " + std::to_string(sessionSeed));
     }
-    EXPECT_GE(familiesRun, 1) << "the scalar reference runs everywhere";
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, FrameReuseByFamily, ::testing::ValuesIn(qmtest::EveryRasterFamily()),
+                         qmtest::RasterFamilyTestName);
 
 // The host that copies only the rows the primary names (W32_CHANGED_ROWS=1)
 // shows what it shows when it takes every row: the headless host's
@@ -203,11 +203,8 @@ TEST(FrameReuseSession, EveryFrameIsTheSameWithAndWithoutChangedRows)
     const int steps = std::max(1, Setting("QM_REUSE_STEPS", 16));
     for (int n = 0; n < 2 * sessions && !testing::Test::HasFailure(); ++n) {
         const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
-        const bool windowed = n % 2 == 0;
         const Environment ways[2] = {{{"W32_CHANGED_ROWS", "0"}}, {{"W32_CHANGED_ROWS", "1"}}};
-        EXPECT_TRUE(SameFramesBothWays(RandomSession(sessionSeed, steps), windowed, ways,
-                                       "seed " + std::to_string(sessionSeed)))
-            << "the best family runs everywhere";
+        SameFramesBothWays(RandomSession(sessionSeed, steps), n % 2 == 0, ways, "seed " + std::to_string(sessionSeed));
     }
 }
 

@@ -116,9 +116,9 @@ TEST_P(FogSample, OrdinaryLevelsShowNoSkyColourInsideTheirGround)
 {
     const int w = GetParam().first, h = GetParam().second;
     std::vector<const char*> families;
-    for (const char* family : {"scalar", "avx2", "avx512"})
-        if (w32::UseRasterFamily(family)) families.push_back(family);
-    ASSERT_EQ(std::string(families[0]), "scalar") << "the scalar reference runs everywhere";
+    for (const w32::RasterFamilyInfo& family : w32::RasterFamilies())
+        if (w32::UseRasterFamily(family.name)) families.push_back(family.name);
+    ASSERT_EQ(std::string(families[0]), w32::RasterFamilies()[0].name) << "the scalar reference runs everywhere";
 
     const uint64_t count = Setting("QM_FOG_FRAMES", 3), first = Setting("QM_FOG_SEED", 1);
     std::vector<int> perFrame;
@@ -145,7 +145,8 @@ TEST_P(FogSample, OrdinaryLevelsShowNoSkyColourInsideTheirGround)
                 EXPECT_EQ(perFrame.back(), 0) << "level seed " << seed << ": sky colour inside ground (replay: "
                                               << "QM_FOG_SEED=" << seed << " QM_FOG_FRAMES=1)";
             } else {
-                EXPECT_TRUE(picture == reference) << "level seed " << seed << ": " << family << " differs from scalar";
+                EXPECT_TRUE(picture == reference)
+                    << "level seed " << seed << ": " << family << " differs from " << families[0];
             }
         }
     }

@@ -25,6 +25,7 @@
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
+#include "tests/support/raster_family_params.h"
 #include "tests/support/reference.h"
 #include "w32_layer.h"
 
@@ -488,19 +489,27 @@ std::vector<uint16_t> StoredPixels()
     return pixels;
 }
 
+// One family beside the reference at a time; a family the processor lacks reports a skip.
+class EveryRasterFamily : public EditorFrames, public ::testing::WithParamInterface<w32::RasterFamilyInfo> {
+protected:
+    void TearDown() override
+    {
+        w32::UseRasterFamily("best");
+        EditorFrames::TearDown();
+    }
+};
+
 // The editor's frames over flat ground from sea level up to the highest
 // height a cell holds, and over ground with spikes up to it, in every drawing
-// mode, drawn by every family of the device's pixel routines the processor
-// has: the same pixels as the scalar reference. High ground comes close under
-// the eye, where rows grow long and depth slopes steep.
-TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight)
+// mode, drawn by each family of the device's pixel routines: the same pixels
+// as the scalar reference. High ground comes close under the eye, where rows
+// grow long and depth slopes steep.
+TEST_P(EveryRasterFamily, DrawsTheSameFramesAtEveryHeight)
 {
-    ASSERT_TRUE(w32::UseRasterFamily("scalar"));
-    std::vector<const char*> families;
-    for (const char* family : {"avx2", "avx512"})
-        if (w32::UseRasterFamily(family)) families.push_back(family);
-    w32::UseRasterFamily("best");
-    if (families.empty()) GTEST_SKIP() << "this processor has no vector family to compare";
+    SKIP_UNLESS_SUPPORTED(GetParam());
+    const char* reference = w32::RasterFamilies()[0].name;
+    ASSERT_TRUE(w32::UseRasterFamily(reference));
+    const char* family = GetParam().name;
 
     struct Level {
         std::string name;
@@ -530,22 +539,22 @@ TEST_F(EditorFrames, EveryRasterFamilyDrawsTheSameFramesAtEveryHeight)
         for (const Mode& mode : modes) {
             LANDSCAPE.drawMode = mode.drawMode;
             LANDSCAPE.wireBack = mode.wireBack;
-            w32::UseRasterFamily("scalar");
+            w32::UseRasterFamily(reference);
             Frames(1);
-            const std::vector<uint16_t> reference = StoredPixels();
-            for (const char* family : families) {
-                w32::UseRasterFamily(family);
-                Frames(1);
-                const std::vector<uint16_t> picture = StoredPixels();
-                ASSERT_EQ(picture.size(), reference.size());
-                size_t i = 0;
-                while (i < picture.size() && picture[i] == reference[i]) ++i;
-                EXPECT_EQ(i, picture.size()) << level.name << ", " << mode.name << ": " << family
-                                             << " differs first at (" << i % W << ", " << i / W << ")";
-            }
+            const std::vector<uint16_t> expected = StoredPixels();
+            w32::UseRasterFamily(family);
+            Frames(1);
+            const std::vector<uint16_t> picture = StoredPixels();
+            ASSERT_EQ(picture.size(), expected.size());
+            size_t i = 0;
+            while (i < picture.size() && picture[i] == expected[i]) ++i;
+            EXPECT_EQ(i, picture.size()) << level.name << ", " << mode.name << ": " << family << " differs first at ("
+                                         << i % W << ", " << i / W << ")";
         }
     }
-    w32::UseRasterFamily("best");
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryRasterFamily, ::testing::ValuesIn(qmtest::FamiliesBesideTheReference()),
+                         qmtest::RasterFamilyTestName);
 
 } // namespace

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pixels.h"
 #include "test_level.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/doc_screenshots.h"
+#include "tests/support/raster_family_params.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -146,36 +149,64 @@ screenshot back.png
     EXPECT_LT(island3.count, island2.count);
 }
 
-// W32_RASTER pins the family of the device's pixel routines for a session:
-// ground at 1760 everywhere lies close under the eye and fills the whole
-// view, identically whichever family draws it, with no sky showing through.
-// A value the layer does not know stops the program.
-TEST(LandscapeSession, EveryRasterFamilyDrawsHighGroundWhole)
+// The screenshot of a session on ground at 1760 everywhere, drawn by `family`.
+Image HighGround(const char* family)
 {
     qmtest::SessionOptions options;
     options.desktop = "640x480";
     options.files.push_back({"level.dat", std::string()});
     for (int i = 0; i < 128 * 128; ++i) options.files.back().second += std::string("\xE0\x06", 2); // 1760
-    Image reference;
-    for (const char* family : {"scalar", "avx2", "avx512"}) {
-        options.environment = {{"W32_RASTER", family}};
-        const Session s = RunSession("", "frames 3\nscreenshot shot.png\n", options);
-        if (s.exitCode == 2 && s.errors.find("lacks those instructions") != std::string::npos) continue;
-        ASSERT_EQ(s.exitCode, 0) << family << "\n" << Describe(s);
-        const Image shot = ReadPng(s.Path("shot.png"));
-        ASSERT_EQ(shot.width, 640) << family;
-        EXPECT_EQ(Find(shot, IsSky).count, 0) << family;
-        if (reference.width == 0)
-            reference = shot;
-        else
-            EXPECT_TRUE(shot.rgb == reference.rgb) << family << " draws another picture than scalar";
-    }
-    EXPECT_EQ(reference.width, 640) << "the scalar reference runs everywhere";
+    options.environment = {{"W32_RASTER", family}};
+    const Session s = RunSession("", "frames 3\nscreenshot shot.png\n", options);
+    EXPECT_EQ(s.exitCode, 0) << family << "\n" << Describe(s);
+    return ReadPng(s.Path("shot.png"));
+}
 
+// W32_RASTER pins the family of the device's pixel routines for a session:
+// ground at 1760 everywhere lies close under the eye and fills the whole
+// view, identically whichever family draws it, with no sky showing through.
+class RasterFamilySession : public ::testing::TestWithParam<w32::RasterFamilyInfo> {};
+
+TEST_P(RasterFamilySession, DrawsHighGroundWhole)
+{
+    const w32::RasterFamilyInfo& family = GetParam();
+    if (!family.supported) {
+        // The setting refuses the family as the processor lacks it.
+        qmtest::SessionOptions options;
+        options.environment = {{"W32_RASTER", family.name}};
+        const Session s = RunSession("", "frames 3\n", options);
+        EXPECT_EQ(s.exitCode, 2) << Describe(s);
+        EXPECT_NE(s.errors.find("lacks those instructions"), std::string::npos) << s.errors;
+        GTEST_SKIP() << "this processor lacks the instructions of " << family.label;
+    }
+    const Image shot = HighGround(family.name);
+    ASSERT_EQ(shot.width, 640) << family.label;
+    EXPECT_EQ(Find(shot, IsSky).count, 0) << family.label;
+    const w32::RasterFamilyInfo reference = qmtest::EveryRasterFamily()[0];
+    if (strcmp(family.name, reference.name) != 0) {
+        EXPECT_TRUE(shot.rgb == HighGround(reference.name).rgb)
+            << family.label << " draws another picture than " << reference.label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RasterFamilySession, ::testing::ValuesIn(qmtest::EveryRasterFamily()),
+                         qmtest::RasterFamilyTestName);
+
+// A value the layer does not know stops the program, naming the values it
+// takes: "best", then the families in the order of their table, the last
+// after "or" ("best, scalar, avx2 or avx512").
+TEST(LandscapeSession, AnUnknownRasterFamilyStopsTheProgram)
+{
+    qmtest::SessionOptions options;
+    options.desktop = "640x480";
     options.environment = {{"W32_RASTER", "fastest"}};
     const Session bad = RunSession("", "frames 3\n", options);
     EXPECT_EQ(bad.exitCode, 2) << Describe(bad);
-    EXPECT_NE(bad.errors.find("W32_RASTER must be best, scalar, avx2 or avx512, not 'fastest'"), std::string::npos)
+    const std::vector<w32::RasterFamilyInfo> families = qmtest::EveryRasterFamily();
+    std::string named = "best";
+    for (size_t i = 0; i < families.size(); ++i)
+        named += (i + 1 < families.size() ? ", " : " or ") + std::string(families[i].name);
+    EXPECT_NE(bad.errors.find("w32: W32_RASTER must be " + named + ", not 'fastest'\n"), std::string::npos)
         << bad.errors;
 }
 

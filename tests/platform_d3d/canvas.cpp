@@ -68,36 +68,19 @@ int Canvas::Count(uint16_t value) const
     return (int)std::count(color.begin(), color.end(), value);
 }
 
-void BothSpans::SetUp()
+w32::d3d::SpanPath PathOf(const w32::RasterFamilyInfo& family)
 {
-    w32::d3d::UseScalarSpans(GetParam());
-}
-void BothSpans::TearDown()
-{
-    w32::d3d::UseScalarSpans(false);
-}
-
-std::string SpanName(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "Scalar" : "Vector";
+    w32::d3d::SpanPath path = nullptr;
+    EXPECT_TRUE(w32::d3d::FamilyNamed(family.name, &path)) << family.name;
+    return path;
 }
 
 void EveryFamily::SetUp()
 {
-    if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the family's instructions";
-    w32::d3d::UseSpanPath(GetParam());
+    SKIP_UNLESS_SUPPORTED(GetParam());
+    w32::d3d::UseSpanPath(PathOf(GetParam()));
 }
 void EveryFamily::TearDown()
 {
-    w32::d3d::UseScalarSpans(false);
-}
-
-std::string FamilyName(const ::testing::TestParamInfo<w32::d3d::SpanPath>& info)
-{
-    switch (info.param) {
-    case w32::d3d::SpanPath::kScalar: return "Scalar";
-    case w32::d3d::SpanPath::kAvx2: return "Avx2";
-    case w32::d3d::SpanPath::kAvx512: return "Avx512";
-    default: return "Best";
-    }
+    w32::d3d::UseSpanPath(nullptr);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "d3d/memory_device.h"
+#include "d3d/raster_family.h"
+#include "tests/support/raster_family_params.h"
 
 // Position + diffuse colour, D3DFVF_XYZ | D3DFVF_DIFFUSE.
 struct ColorVertex {
@@ -48,30 +50,32 @@ struct Canvas {
     IDirect3DDevice7* device = nullptr;
 };
 
-// Runs a test once with the vectorised spans and once with the scalar reference.
-class BothSpans : public ::testing::TestWithParam<bool> {
+// The row of the device's table of families that `family` names.
+w32::d3d::SpanPath PathOf(const w32::RasterFamilyInfo& family);
+
+// Runs a test once for each family of the device's table, the reference
+// included, each pinned while the test runs; a family the processor lacks
+// reports a skip.
+class EveryFamily : public ::testing::TestWithParam<w32::RasterFamilyInfo> {
 protected:
     void SetUp() override;
     void TearDown() override;
 };
 
-std::string SpanName(const ::testing::TestParamInfo<bool>& info);
-
-#define INSTANTIATE_BOTH_SPANS(suite) INSTANTIATE_TEST_SUITE_P(Spans, suite, ::testing::Values(false, true), SpanName)
-
-// Runs a test once for each family of pixel routines: the scalar reference,
-// AVX2 and AVX-512, each pinned while the test runs; a family the processor
-// lacks reports a skip.
-class EveryFamily : public ::testing::TestWithParam<w32::d3d::SpanPath> {
+// Runs a test once for each family beside the reference, which the test holds
+// it against; a family the processor lacks reports a skip.
+class BesideTheReference : public ::testing::TestWithParam<w32::RasterFamilyInfo> {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
+    void TearDown() override { w32::d3d::UseSpanPath(nullptr); }
+    w32::d3d::SpanPath Family() const { return PathOf(GetParam()); }
+    static w32::d3d::SpanPath Reference() { return &w32::d3d::ReferenceFamily(); }
 };
 
-std::string FamilyName(const ::testing::TestParamInfo<w32::d3d::SpanPath>& info);
+#define INSTANTIATE_BESIDE_THE_REFERENCE(suite)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Vector, suite, ::testing::ValuesIn(qmtest::FamiliesBesideTheReference()), \
+                             qmtest::RasterFamilyTestName)
 
-#define INSTANTIATE_EVERY_FAMILY(suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(                                                                                   \
-        Families, suite,                                                                                        \
-        ::testing::Values(w32::d3d::SpanPath::kScalar, w32::d3d::SpanPath::kAvx2, w32::d3d::SpanPath::kAvx512), \
-        FamilyName)
+#define INSTANTIATE_EVERY_FAMILY(suite)                                                         \
+    INSTANTIATE_TEST_SUITE_P(Families, suite, ::testing::ValuesIn(qmtest::EveryRasterFamily()), \
+                             qmtest::RasterFamilyTestName)

@@ -18,7 +18,7 @@ void UsePerspective(IDirect3DDevice7* device)
     ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &p), D3D_OK);
 }
 
-class Clipping : public BothSpans {};
+class Clipping : public EveryFamily {};
 
 // A triangle reaching behind the camera is cut at z = 1: it covers exactly the
 // pixels of the quad that remains in front (cut points computed by hand), and
@@ -80,6 +80,6 @@ TEST_P(Clipping, CutInterpolatesAttributes)
     EXPECT_EQ(cv.At(16, 22) >> 11, 1); // near the black end: red 128·0.06 of 255
 }
 
-INSTANTIATE_BOTH_SPANS(Clipping);
+INSTANTIATE_EVERY_FAMILY(Clipping);
 
 } // namespace

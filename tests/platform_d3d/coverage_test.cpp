@@ -7,7 +7,7 @@ namespace {
 
 constexpr DWORD kWhite = 0xFFFFFFFF;
 
-class Coverage : public BothSpans {};
+class Coverage : public EveryFamily {};
 
 // The classic checks of the top-left rule with pixel centres at integers.
 TEST_P(Coverage, TopLeftRuleCounts)
@@ -153,6 +153,6 @@ TEST_P(Coverage, GouraudInterpolation)
     }
 }
 
-INSTANTIATE_BOTH_SPANS(Coverage);
+INSTANTIATE_EVERY_FAMILY(Coverage);
 
 } // namespace

@@ -79,8 +79,8 @@ public:
         EXPECT_EQ(target_->AddAttachedSurface(z_), DD_OK);
         NewDevice();
         for (int m = 0; m < 3; ++m) meshes_.push_back(RandomMesh());
-        for (const char* f : {"scalar", "avx2", "avx512"})
-            if (w32::UseRasterFamily(f)) families_.push_back(f);
+        for (const w32::RasterFamilyInfo& f : w32::RasterFamilies())
+            if (f.supported) families_.push_back(f.name);
         w32::UseRasterFamily("best");
         frame_.draws.push_back(DrawSpec{});
     }

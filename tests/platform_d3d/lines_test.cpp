@@ -5,7 +5,7 @@ namespace {
 
 constexpr DWORD kWhite = 0xFFFFFF;
 
-class Lines : public BothSpans {};
+class Lines : public EveryFamily {};
 
 TEST_P(Lines, PixelsOfSegments)
 {
@@ -106,6 +106,6 @@ TEST_P(Lines, LineStripAndClippingAtTheViewport)
     EXPECT_EQ(cv.Mask(), "........\n########\n........\n........\n");
 }
 
-INSTANTIATE_BOTH_SPANS(Lines);
+INSTANTIATE_EVERY_FAMILY(Lines);
 
 } // namespace

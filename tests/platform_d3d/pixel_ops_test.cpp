@@ -16,7 +16,7 @@ std::vector<ColorVertex> Quad(const Canvas& cv, float z, DWORD c)
             cv.Vertex(0, 0, z, c), cv.Vertex(w, h, z, c), cv.Vertex(0, h, z, c)};
 }
 
-class PixelOps : public BothSpans {};
+class PixelOps : public EveryFamily {};
 
 // incoming <func> stored, for an incoming depth nearer, equal and farther than
 // the stored 0.5.
@@ -164,6 +164,6 @@ TEST_P(PixelOps, DitherPattern)
     }
 }
 
-INSTANTIATE_BOTH_SPANS(PixelOps);
+INSTANTIATE_EVERY_FAMILY(PixelOps);
 
 } // namespace

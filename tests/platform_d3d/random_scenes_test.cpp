@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "d3d/memory_device.h"
 #include "random_scene.h"
 #include "seeded_rng.h"
@@ -39,16 +40,11 @@ constexpr uint64_t kDefaultScenes = 3000;
 constexpr int kMaxPixels = 24000; // per target: many small scenes find more than a few big ones
 constexpr int kMaxReports = 5;
 
-const char* FamilyName(SpanPath p)
-{
-    return p == SpanPath::kAvx512 ? "AVX-512" : "AVX2";
-}
-
 // Draws the scene with both families side by side, one primitive at a time,
 // and says where they first part.
 std::string Locate(const RandomScene& scene, SpanPath family)
 {
-    SceneRenderer ref(scene, SpanPath::kScalar), fast(scene, family);
+    SceneRenderer ref(scene, &w32::d3d::ReferenceFamily()), fast(scene, family);
     for (int d = 0; d < (int)scene.draws.size(); ++d) {
         ref.Prepare(d);
         fast.Prepare(d);
@@ -67,26 +63,19 @@ std::string Locate(const RandomScene& scene, SpanPath family)
 std::string Report(const RandomScene& scene, SpanPath family, const PixelDifference& diff)
 {
     std::ostringstream o;
-    o << "seed " << scene.seed << ": " << FamilyName(family) << " differs from the scalar reference at "
-      << diff.Describe() << "\n  replay: QM_RANDOM_SEED=" << scene.seed
+    o << "seed " << scene.seed << ": " << family->label << " differs from the scalar reference at " << diff.Describe()
+      << "\n  replay: QM_RANDOM_SEED=" << scene.seed
       << " QM_RANDOM_SCENES=1 platform_d3d_test --gtest_filter='*RandomScenes.*'\n  first parting: "
       << Locate(scene, family) << "\n  " << scene.Describe();
     return o.str();
 }
 
 // One vector family at a time; a family the processor lacks reports a skip.
-class RandomScenes : public ::testing::TestWithParam<SpanPath> {
-protected:
-    void SetUp() override
-    {
-        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
-    }
-    void TearDown() override { w32::d3d::UseScalarSpans(false); }
-};
+class RandomScenes : public BesideTheReference {};
 
 TEST_P(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
 {
-    const SpanPath family = GetParam();
+    const SpanPath family = Family();
     const uint64_t count = Setting("QM_RANDOM_SCENES", kDefaultScenes);
     const uint64_t first = Setting("QM_RANDOM_SEED", 1);
     const auto start = std::chrono::steady_clock::now();
@@ -94,7 +83,7 @@ TEST_P(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
     uint64_t drawn = 0, painted = 0;
     for (uint64_t seed = first; seed < first + count && reports < kMaxReports; ++seed, ++drawn) {
         const RandomScene scene = MakeRandomScene(seed, kMaxPixels);
-        SceneRenderer ref(scene, SpanPath::kScalar);
+        SceneRenderer ref(scene, Reference());
         ref.DrawAll();
         const SceneBuffers& out = ref.Buffers();
         painted += std::any_of(out.color, out.color + out.colorSize, [&](uint16_t c) { return c != scene.colorFill; });
@@ -112,13 +101,10 @@ TEST_P(RandomScenes, EveryVectorFamilyDrawsTheScalarReferencePixels)
     // Scenes that leave the target as it was compare nothing.
     EXPECT_GE(painted * 10, drawn * 7) << "too few scenes draw anything";
     printf("random scenes: %llu from seed %llu (%llu changed the target), %s, %.1f s\n", (unsigned long long)drawn,
-           (unsigned long long)first, (unsigned long long)painted, FamilyName(family),
+           (unsigned long long)first, (unsigned long long)painted, family->label,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-INSTANTIATE_TEST_SUITE_P(Vector, RandomScenes, ::testing::Values(SpanPath::kAvx2, SpanPath::kAvx512),
-                         [](const ::testing::TestParamInfo<SpanPath>& info) {
-                             return std::string(info.param == SpanPath::kAvx512 ? "Avx512" : "Avx2");
-                         });
+INSTANTIATE_BESIDE_THE_REFERENCE(RandomScenes);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/rgb565.h"
+#include "canvas.h"
 #include "d3d/memory_device.h"
 #include "terrain_scene.h"
 
@@ -21,23 +22,27 @@ struct Frame {
     IDirect3DDevice7* device = nullptr;
 };
 
-std::vector<uint16_t> Render(bool scalar, int16_t mode, bool dither, bool wireBack, float yaw)
+// Drawn by `family` (null: the fastest the processor has).
+std::vector<uint16_t> Render(w32::d3d::SpanPath family, int16_t mode, bool dither, bool wireBack, float yaw)
 {
-    w32::d3d::UseScalarSpans(scalar);
+    w32::d3d::UseSpanPath(family);
     Frame f(160, 120);
     TerrainScene scene(20, 30, yaw);
     scene.SetUpDevice(f.device, f.width, f.height);
     EXPECT_EQ(scene.Draw(f.device, mode, dither, wireBack), D3D_OK);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     return f.color;
 }
 
-TEST(TerrainScene, VectorSpansMatchTheScalarReference)
+// Each family beside the reference against it; a family the processor lacks reports a skip.
+class TerrainSceneFamilies : public BesideTheReference {};
+
+TEST_P(TerrainSceneFamilies, VectorSpansMatchTheScalarReference)
 {
-    if (!w32::d3d::VectorSpansAvailable()) GTEST_SKIP() << "no vector spans on this processor";
     for (const DRAWMODEPASSES& m : DRAW_MODES)
         for (float yaw : {90.0f, 215.0f})
-            EXPECT_EQ(Render(false, m.mode, true, m.wireOverlay, yaw), Render(true, m.mode, true, m.wireOverlay, yaw))
+            EXPECT_EQ(Render(Family(), m.mode, true, m.wireOverlay, yaw),
+                      Render(Reference(), m.mode, true, m.wireOverlay, yaw))
                 << m.name << " yaw " << yaw;
 }
 
@@ -46,15 +51,14 @@ TEST(TerrainScene, VectorSpansMatchTheScalarReference)
 // row that would leave the buffer, which the sanitizer build reports), a pitch
 // wider than the target, dithering, fog, blending with GREATER, and a needle
 // with a steep depth slope.
-TEST(TerrainScene, VectorSpansMatchOnEdgeCases)
+TEST_P(TerrainSceneFamilies, VectorSpansMatchOnEdgeCases)
 {
-    if (!w32::d3d::VectorSpansAvailable()) GTEST_SKIP() << "no vector spans on this processor";
     struct V {
         float x, y, z;
         DWORD c;
     };
-    auto render = [](bool scalar, int pitch) {
-        w32::d3d::UseScalarSpans(scalar);
+    auto render = [](w32::d3d::SpanPath family, int pitch) {
+        w32::d3d::UseSpanPath(family);
         const int w = 37, h = 23;
         std::vector<uint16_t> color((size_t)pitch * h, 0x1234), depth((size_t)pitch * h, 0x8000);
         w32::d3d::RenderTarget t{color.data(), pitch, depth.data(), pitch, w, h};
@@ -82,19 +86,21 @@ TEST(TerrainScene, VectorSpansMatchOnEdgeCases)
         d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, over, 3, 0);
         d->EndScene();
         d->Release();
-        w32::d3d::UseScalarSpans(false);
+        w32::d3d::UseSpanPath(nullptr);
         color.insert(color.end(), depth.begin(), depth.end());
         return color;
     };
-    for (int pitch : {37, 40}) EXPECT_EQ(render(false, pitch), render(true, pitch)) << "pitch " << pitch;
+    for (int pitch : {37, 40}) EXPECT_EQ(render(Family(), pitch), render(Reference(), pitch)) << "pitch " << pitch;
 }
+
+INSTANTIATE_BESIDE_THE_REFERENCE(TerrainSceneFamilies);
 
 // The picture the user sees in drawing mode 1: sky colour above the horizon,
 // lit ground with fog reaching the sky colour toward the far edge, the red
 // outline, and no pixel of the ground left at the clear colour near the camera.
 TEST(TerrainScene, SolidFramePicture)
 {
-    std::vector<uint16_t> c = Render(false, 1, false, false, 90);
+    std::vector<uint16_t> c = Render(nullptr, 1, false, false, 90);
     const uint16_t sky = w32::D3DColorTo565(0x00007CF0);
     EXPECT_EQ(c[5 * 160 + 80], sky) << "top: sky";
     int ground = 0, red = 0;
@@ -123,8 +129,8 @@ TEST(TerrainScene, SolidFramePicture)
 // Drawing mode 2 darkens the mesh lines of mode 1 by the overlay and nothing else.
 TEST(TerrainScene, WireOverlayOnlyDarkens)
 {
-    std::vector<uint16_t> solid = Render(false, 1, false, false, 90);
-    std::vector<uint16_t> both = Render(false, 2, false, false, 90);
+    std::vector<uint16_t> solid = Render(nullptr, 1, false, false, 90);
+    std::vector<uint16_t> both = Render(nullptr, 2, false, false, 90);
     int darker = 0;
     for (size_t i = 0; i < solid.size(); ++i) {
         if (solid[i] == both[i]) continue;

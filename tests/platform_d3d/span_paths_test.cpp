@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "d3d/memory_device.h"
 #include "terrain_scene.h"
 
@@ -48,7 +49,7 @@ Buffers Render(SpanPath path, int w, int h, int pitch, DrawFn draw)
         draw(d);
         d->Release();
     }
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     return b;
 }
 
@@ -61,18 +62,12 @@ std::string FirstDifference(const Buffers& a, const Buffers& b)
     return "none";
 }
 
-class SpanPaths : public ::testing::TestWithParam<SpanPath> {
+class SpanPaths : public BesideTheReference {
 protected:
-    void SetUp() override
-    {
-        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
-    }
-    void TearDown() override { w32::d3d::UseScalarSpans(false); }
-
     template <typename DrawFn>
     void ExpectSameAsScalar(int w, int h, int pitch, DrawFn draw, const std::string& what)
     {
-        Buffers fast = Render(GetParam(), w, h, pitch, draw), ref = Render(SpanPath::kScalar, w, h, pitch, draw);
+        Buffers fast = Render(Family(), w, h, pitch, draw), ref = Render(Reference(), w, h, pitch, draw);
         EXPECT_TRUE(fast.color == ref.color && fast.depth == ref.depth) << what << ": " << FirstDifference(fast, ref);
     }
 };
@@ -224,18 +219,13 @@ TEST_P(SpanPaths, TrianglesWithoutDepthMatch)
             d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_DIFFUSE, tris.data(), (DWORD)tris.size(), 0);
             d->EndScene();
             d->Release();
-            w32::d3d::UseScalarSpans(false);
+            w32::d3d::UseSpanPath(nullptr);
             return b.color;
         };
-        EXPECT_EQ(render(GetParam()), render(SpanPath::kScalar)) << (fog ? "fog" : "no fog");
+        EXPECT_EQ(render(Family()), render(Reference())) << (fog ? "fog" : "no fog");
     }
 }
 
-std::string PathName(const ::testing::TestParamInfo<SpanPath>& info)
-{
-    return info.param == SpanPath::kAvx512 ? "Avx512" : "Avx2";
-}
-
-INSTANTIATE_TEST_SUITE_P(Vector, SpanPaths, ::testing::Values(SpanPath::kAvx2, SpanPath::kAvx512), PathName);
+INSTANTIATE_BESIDE_THE_REFERENCE(SpanPaths);
 
 } // namespace

@@ -83,7 +83,7 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
     }
     for (ColorVertex& p : v) p.color ^= 0x00FFFFFF; // edges in other colours than the fill
     EXPECT_EQ(cv.Draw(D3DPT_TRIANGLELIST, v, idx), D3D_OK);
-    w32::d3d::UseScalarSpans(false);
+    w32::d3d::UseSpanPath(nullptr);
     if (unaligned) {
         cv.device->EndScene();
         EXPECT_EQ(cv.device->Release(), 0u);
@@ -97,21 +97,15 @@ std::vector<uint16_t> DrawMesh(const WireState& s, w32::d3d::SpanPath path, std:
 
 // Each vector family against the reference, colour and depth; a family the
 // processor lacks reports a skip.
-class WireframeEdges : public ::testing::TestWithParam<w32::d3d::SpanPath> {
+class WireframeEdges : public BesideTheReference {
 protected:
-    void SetUp() override
-    {
-        if (!w32::d3d::SpanPathAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the instructions";
-    }
-    void TearDown() override { w32::d3d::UseScalarSpans(false); }
-
     template <size_t N>
     void ExpectTheReference(const WireState (&states)[N], bool unaligned)
     {
         for (const WireState& s : states) {
             std::vector<uint16_t> refDepth, fastDepth;
-            std::vector<uint16_t> ref = DrawMesh(s, w32::d3d::SpanPath::kScalar, &refDepth, unaligned);
-            std::vector<uint16_t> fast = DrawMesh(s, GetParam(), &fastDepth, unaligned);
+            std::vector<uint16_t> ref = DrawMesh(s, Reference(), &refDepth, unaligned);
+            std::vector<uint16_t> fast = DrawMesh(s, Family(), &fastDepth, unaligned);
             EXPECT_EQ(fast, ref) << s.name;
             EXPECT_EQ(fastDepth, refDepth) << s.name;
         }
@@ -147,7 +141,6 @@ TEST_P(WireframeEdges, FastPathMatchesTheReferenceOnUnalignedBuffers)
     ExpectTheReference(states, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vector, WireframeEdges,
-                         ::testing::Values(w32::d3d::SpanPath::kAvx2, w32::d3d::SpanPath::kAvx512), FamilyName);
+INSTANTIATE_BESIDE_THE_REFERENCE(WireframeEdges);
 
 } // namespace
