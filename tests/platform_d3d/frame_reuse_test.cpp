@@ -178,8 +178,9 @@ private:
         case 4: d.blend = !d.blend; break;
         case 5: d.viewport = RandomViewport(); break;
         case 6:
-            // 0: no Clear at all, the first draw writes over what the target holds
-            frame_.clearFlags = OneIn(8) ? 0 : OneIn(3) ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+            // Sometimes one frame without a Clear: its first draw writes over what the target holds.
+            if (OneIn(8)) skipClearOnce_ = true;
+            frame_.clearFlags = OneIn(3) ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
             frame_.clearRect = OneIn(4);
             break;
         case 8: // the fill changes, or comes and goes; the device's calls stay the same
@@ -218,9 +219,10 @@ private:
         }
         device_->SetViewport(&frame_.draws[0].viewport);
         D3DRECT rect{2, 3, kW / 2, kH - 5};
-        if (frame_.clearFlags)
+        if (!skipClearOnce_)
             device_->Clear(frame_.clearRect ? 1 : 0, frame_.clearRect ? &rect : nullptr, frame_.clearFlags, frame_.sky,
                            1.0f, 0);
+        skipClearOnce_ = false;
         if (OneIn(12)) Happen(RandomEvent());
         if (device_->BeginScene() != D3D_OK) return;
         for (const DrawSpec& d : frame_.draws) {
@@ -301,6 +303,7 @@ private:
 
     std::mt19937 random_;
     bool plainFill_;
+    bool skipClearOnce_ = false;
     IDirectDraw7* dd_ = nullptr;
     IDirect3D7* d3d_ = nullptr;
     IDirectDrawSurface7 *target_ = nullptr, *z_ = nullptr;
