@@ -5,8 +5,10 @@
 // shown, and the host compares and converts only those; a copy onto the
 // primary leaves out the rows that neither side wrote since the same copy
 // last time; a device gives a kept frame back only into the rows written
-// since. With the setting at 0 none of this: whole pictures to the host,
-// whole copies and restores. The pictures are the same, which the tests check.
+// since, over a clear of the whole surface held back for it. With the
+// setting at 0 none of this: whole pictures to the host, every clear written
+// at once, whole copies and restores. The pictures are the same, which the
+// tests check.
 #pragma once
 
 #include <atomic>

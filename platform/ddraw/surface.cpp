@@ -76,9 +76,9 @@ Surface* Surface::FromInterface(IDirectDrawSurface7* p)
 Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format, uint64_t ownerSerial)
     : caps_(caps), width_(width), height_(height), pitch_((width + 3) & ~3), format_(format), ownerSerial_(ownerSerial)
 {
-    // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
     static uint64_t surfaces = 0;
     id_ = ++surfaces;
+    // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
     memory_.assign((size_t)pitch_ * height_, 0);
     rowWritten_.assign((size_t)height_, rowClock_);
     Live().push_back(this);
@@ -279,7 +279,8 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
         if (!lpDDBltFx || lpDDBltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
         const RECT whole{0, 0, width_, height_};
         const RECT filled = IntersectRects(IntersectRects(dest, clip), whole);
-        if (!IsPrimary() && filled.left == 0 && filled.top == 0 && filled.right == width_ && filled.bottom == height_) {
+        if (!IsPrimary() && ChangedRowsEnabled() && filled.left == 0 && filled.top == 0 && filled.right == width_
+            && filled.bottom == height_) {
             fillHeld_ = true; // written when anything next reads or writes the memory
             fillValue_ = (uint16_t)lpDDBltFx->dwFillColor;
             return DD_OK;

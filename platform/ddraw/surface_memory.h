@@ -48,9 +48,10 @@ void RowsWrittenSince(IDirectDrawSurface7* surface, uint64_t clock, RowMarks* ro
 void MarkRowsWritten(IDirectDrawSurface7* surface, const RowMarks& rows);
 
 // A colour fill of a whole surface other than the primary (the clear that
-// begins the editor's frame) is held back until anything reads or writes the
-// surface, so that a device that is about to give back a kept frame over the
-// surface can drop the part it covers instead of having it written twice.
+// begins the editor's frame; W32_CHANGED_ROWS) is held back until anything
+// reads or writes the surface, so that a device that is about to give back a
+// kept frame over the surface can drop the part it covers instead of having
+// it written twice.
 // BeginWrite, for a caller about to write anywhere in the memory, writes a
 // held-back fill and counts every row as written; DropFill writes only the
 // fill's part outside `covered`, which the caller then writes whole. Without
