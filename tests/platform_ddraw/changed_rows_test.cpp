@@ -95,6 +95,7 @@ class ChangedRowsTest : public DDrawTest {
 public:
     // For the random writes below.
     using DDrawTest::ClientRectOnScreen;
+    using DDrawTest::ClipToWindow;
     using DDrawTest::MakePrimary;
     using DDrawTest::MakeSurface;
     using DDrawTest::MakeWindow;
@@ -124,11 +125,7 @@ TEST_F(ChangedRowsTest, ARepeatedPictureNamesNoRowAndAChangedLineOnlyItsRows)
     ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(window, DDSCL_NORMAL));
     IDirectDrawSurface7* primary = MakePrimary();
     IDirectDrawSurface7* back = MakeSurface(0x6040, 320, 240);
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
-    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window));
-    ASSERT_EQ(DD_OK, primary->SetClipper(clipper));
-    clipper->Release();
+    ClipToWindow(primary, window);
     RECT client = ClientRectOnScreen(window);
 
     Fill(back, 0x1234);
@@ -269,11 +266,7 @@ void RandomWrites::Windowed(int left, int top, int width, int height)
     SetWindowPos(window_, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER);
     primary_ = t_->MakePrimary();
     back_ = t_->MakeSurface(0x6040, width, height);
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(DD_OK, dd_->CreateClipper(0, &clipper, nullptr));
-    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window_));
-    ASSERT_EQ(DD_OK, primary_->SetClipper(clipper));
-    clipper->Release();
+    t_->ClipToWindow(primary_, window_);
     w_ = width;
     h_ = height;
 }
