@@ -14,6 +14,7 @@
 
 #include "landscape/heightmap.h"
 #include "landscape/landscape.h"
+#include "landscape/terrain_passes.h"
 #include "app/device_ready.h"
 #include "shell/editor_screen.h"
 #include "shell/update_frame.h"
@@ -57,12 +58,17 @@ void BM_UpdateFrame(benchmark::State& state)
     w32::UseFrameReuse(true);
 }
 
+// Every drawing mode the landscape has, at both sizes, drawn and given back.
+void EveryMode(benchmark::internal::Benchmark* b)
+{
+    const int sizes[][2] = {{640, 480}, {1024, 768}};
+    for (const auto& size : sizes)
+        for (const DRAWMODEPASSES& mode : DRAW_MODES)
+            for (int reuse : {0, 1}) b->Args({mode.mode, size[0], size[1], reuse});
+}
+
 } // namespace
 
-BENCHMARK(BM_UpdateFrame)
-    ->ArgNames({"mode", "w", "h", "reuse"})
-    ->ArgsProduct({{1, 2, 3}, {640}, {480}, {0, 1}})
-    ->ArgsProduct({{1, 2, 3}, {1024}, {768}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateFrame)->ArgNames({"mode", "w", "h", "reuse"})->Apply(EveryMode)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

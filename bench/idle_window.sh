@@ -19,7 +19,7 @@
 # For each run it reports the CPU time (user + system) of the editor process
 # and of the X server per wall second, as a share of one core, and the frames
 # per second when `perf probe` can count the editor's frames (a uprobe on the
-# sdl host's Present; root and uprobes needed), and from these the editor's
+# sdl host's present; root and uprobes needed), and from these the editor's
 # CPU time per frame, which a busy machine disturbs less than the share: a
 # starved editor draws fewer frames. The closing table gives the median of
 # the rounds.
@@ -56,16 +56,22 @@ trap 'qm_cleanup; remove_probes; rm -rf "$QM_OUT"' EXIT
 qm_start_sdl_display
 qm_make_level "$QM_OUT/level.dat"
 
-# Frames are counted with a uprobe on the sdl host's Present (once per frame
-# of the editor) in each build, when perf allows it.
+# Frames are counted with a uprobe on the sdl host's present (once per frame
+# of the editor) in each build, when perf allows it: PresentRows where the
+# build has it (the primary surface names its changed rows), else Present.
 declare -A probe_of
 probe_group=qmidle$$
+present_symbols=(_ZN3w324host12_GLOBAL__N_17SdlHost11PresentRowsEPKtiiiPKNS0_7RowBandEim
+                 _ZN3w324host12_GLOBAL__N_17SdlHost7PresentEPKtiii)
 for i in "${!builds[@]}"; do
     exe="${builds[$i]#*=}"
-    if command -v perf >/dev/null && perf probe -q -x "$exe" --no-demangle \
-        -a "$probe_group:frame$i=_ZN3w324host12_GLOBAL__N_17SdlHost7PresentEPKtiii" >/dev/null 2>&1; then
-        probe_of[$exe]="$probe_group:frame$i"
-    fi
+    command -v perf >/dev/null || break
+    for symbol in "${present_symbols[@]}"; do
+        if perf probe -q -x "$exe" --no-demangle -a "$probe_group:frame$i=$symbol" >/dev/null 2>&1; then
+            probe_of[$exe]="$probe_group:frame$i"
+            break
+        fi
+    done
 done
 remove_probes() { perf probe -q -d "$probe_group:*" >/dev/null 2>&1 || true; }
 [[ ${#probe_of[@]} -gt 0 ]] || qm_say "perf probe is not available: no frame counts"

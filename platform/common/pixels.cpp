@@ -20,6 +20,15 @@ bool IsEmptyRect(const RECT& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+namespace {
+
+void MarkRows(RowMarks* changed, LONG top, LONG bottom)
+{
+    if (changed) std::fill(changed->begin() + top, changed->begin() + bottom, uint8_t{1});
+}
+
+} // namespace
+
 void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, uint16_t value)
 {
     RECT bounds{0, 0, dest.width, dest.height};
@@ -29,7 +38,7 @@ void FillPixels(const SurfaceMemory& dest, const RECT& rect, const RECT& clip, u
 }
 
 void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMemory& src, const RECT& srcRect,
-                const RECT& clip)
+                const RECT& clip, RowMarks* changed, const RowMarks* same)
 {
     RECT bounds{0, 0, dest.width, dest.height};
     RECT r = IntersectRects(IntersectRects(destRect, clip), bounds);
@@ -47,12 +56,18 @@ void CopyPixels(const SurfaceMemory& dest, const RECT& destRect, const SurfaceMe
 
     if (dw == sw && dh == sh) {
         const LONG dx = srcRect.left - destRect.left, dy = srcRect.top - destRect.top;
+        const size_t bytes = sizeof(uint16_t) * (r.right - r.left);
         for (LONG y = r.top; y < r.bottom; ++y) {
             const uint16_t* in = from.pixels + (ptrdiff_t)(y + dy) * from.pitch + (r.left + dx);
-            std::memcpy(dest.pixels + (ptrdiff_t)y * dest.pitch + r.left, in, sizeof(uint16_t) * (r.right - r.left));
+            uint16_t* out = dest.pixels + (ptrdiff_t)y * dest.pitch + r.left;
+            if (same && (*same)[(size_t)y]) continue;
+            if (changed && std::memcmp(out, in, bytes) == 0) continue;
+            std::memcpy(out, in, bytes);
+            MarkRows(changed, y, y + 1);
         }
         return;
     }
+    MarkRows(changed, r.top, r.bottom);
     // Stretch: destination pixel centre (x + 0.5) maps to source (x + 0.5) * sw / dw.
     for (LONG y = r.top; y < r.bottom; ++y) {
         const int64_t sy = srcRect.top + ((2 * (y - destRect.top) + 1) * sh) / (2 * dh);

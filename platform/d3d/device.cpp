@@ -115,7 +115,9 @@ HRESULT Device::AcquireTarget(RenderTarget* t)
         return D3D_OK;
     }
     SurfaceMemory m;
-    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this)) return DDERR_SURFACELOST;
+    // A held-back fill of the target stays so until this device writes
+    // (WriteTarget) or covers it with a kept frame (EndFrame).
+    if (ddraw::IsSurfaceLost(surface_) || !ddraw::GetSurfaceMemory(surface_, &m, this, true)) return DDERR_SURFACELOST;
     t->color = m.pixels;
     t->pitch = m.pitch;
     t->width = m.width;
@@ -206,6 +208,7 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
 void Device::ExecuteClear(const D3DVIEWPORT7& vp, DWORD flags, D3DCOLOR color, float z, const D3DRECT* rects,
                           DWORD count, const RenderTarget& t)
 {
+    WriteTarget();
     zHoldsKept_ = false;
     int vl = (int)std::min<DWORD>(vp.dwX, (DWORD)t.width), vt = (int)std::min<DWORD>(vp.dwY, (DWORD)t.height);
     int vr = (int)std::min<int64_t>((int64_t)vp.dwX + vp.dwWidth, t.width);
@@ -378,6 +381,7 @@ void Device::ExecuteDraw(const DeviceState& state, SpanPath path, int probe, D3D
                          const VertexFormat& format, const uint8_t* vertices, DWORD vertexCount, const WORD* indices,
                          DWORD count, const RenderTarget& t)
 {
+    WriteTarget();
     zHoldsKept_ = false;
     Resolve(state, path, probe, t);
     const ViewportState& vp = resolved_.viewport;
@@ -491,11 +495,17 @@ void Device::EndFrame()
         MarkPending(false);
         held_ = 0;
         if (kept_.valid()) {
-            kept_.Restore(t, !zHoldsKept_);
+            // Only the rows written since the kept result was last in place.
+            ddraw::DropFill(surface_, kept_.Rect());
+            ddraw::RowsWrittenSince(surface_, keptClock_, &restoreRows_);
+            kept_.Restore(t, !zHoldsKept_, &restoreRows_);
+            ddraw::MarkRowsWritten(surface_, restoreRows_);
+            keptClock_ = ddraw::RowClock(surface_);
             CountFrameGivenBack();
         } else {
             for (const RecordedCall& call : calls_) Execute(call, t);
             kept_.Keep(t, calls_.front().state.viewport);
+            keptClock_ = ddraw::RowClock(surface_);
         }
         zHoldsKept_ = true;
     } else {

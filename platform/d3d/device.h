@@ -48,6 +48,12 @@ public:
 
 private:
     HRESULT AcquireTarget(RenderTarget* target);
+    // Before the first pixel is written: a fill of the target held back by
+    // the surface is written first (surface_memory.h).
+    void WriteTarget()
+    {
+        if (surface_) ddraw::BeginWrite(surface_);
+    }
     HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, const WORD* indices,
                  DWORD count);
     void Resolve(const DeviceState& state, SpanPath path, int probe, const RenderTarget& target);
@@ -89,6 +95,10 @@ private:
     size_t next_ = 0, held_ = 0;
     bool matching_ = true;
     KeptResult kept_;
+    // The target's row clock when the kept result was last in place (kept or
+    // given back): rows not written since still hold it.
+    uint64_t keptClock_ = 0;
+    RowMarks restoreRows_; // scratch
     // The z-buffer still holds the kept depth: nothing was drawn since, and
     // its write count is the one this device saw last (SurfaceWrites).
     bool zHoldsKept_ = false;

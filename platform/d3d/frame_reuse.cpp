@@ -89,11 +89,12 @@ void KeptResult::Keep(const RenderTarget& t, const D3DVIEWPORT7& viewport)
     valid_ = true;
 }
 
-void KeptResult::Restore(const RenderTarget& t, bool depth) const
+void KeptResult::Restore(const RenderTarget& t, bool depth, const RowMarks* rows) const
 {
     const int w = std::max(0, right_ - left_), h = std::max(0, bottom_ - top_);
     for (int y = 0; y < h; ++y) {
-        memcpy(t.color + (size_t)(top_ + y) * t.pitch + left_, &color_[(size_t)y * w], w * sizeof(uint16_t));
+        if (!rows || (*rows)[(size_t)(top_ + y)])
+            memcpy(t.color + (size_t)(top_ + y) * t.pitch + left_, &color_[(size_t)y * w], w * sizeof(uint16_t));
         if (t.depth && depth)
             memcpy(t.depth + (size_t)(top_ + y) * t.depthPitch + left_, &depth_[(size_t)y * w], w * sizeof(uint16_t));
     }

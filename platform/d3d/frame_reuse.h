@@ -27,6 +27,7 @@
 #include "d3d/device_state.h"
 #include "d3d/span_path.h"
 #include "d3d/render_target.h"
+#include "ddraw/surface_memory.h"
 
 namespace w32::d3d {
 
@@ -66,9 +67,12 @@ public:
     void Keep(const RenderTarget& t, const D3DVIEWPORT7& viewport);
     void Forget() { valid_ = false; }
     bool valid() const { return valid_; }
+    // The kept rectangle, which Restore writes whole.
+    RECT Rect() const { return RECT{left_, top_, right_, bottom_}; }
     // Writes the kept rectangle back into `t` (of the size it was kept from);
-    // the depth too unless the z-buffer still holds it.
-    void Restore(const RenderTarget& t, bool depth) const;
+    // the depth too unless the z-buffer still holds it. The colour only in the
+    // target's rows flagged in `rows` when given: the others still hold it.
+    void Restore(const RenderTarget& t, bool depth, const RowMarks* rows = nullptr) const;
 
 private:
     bool valid_ = false;

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "common/faults.h"
+#include "ddraw/changed_rows.h"
 #include "ddraw/clipper.h"
 #include "ddraw/direct3d_entry.h"
 #include "ddraw/display_state.h"
@@ -271,6 +272,8 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFII
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
     if (lpGuid && lpGuid != DDCREATE_HARDWAREONLY && lpGuid != DDCREATE_EMULATIONONLY)
         return DDERR_INVALIDDIRECTDRAWGUID;
+    // A bad W32_CHANGED_ROWS stops the program here, before its first picture.
+    (void)w32::ddraw::ChangedRowsEnabled();
     *lplpDD = static_cast<IDirectDraw7*>(new w32::ddraw::DirectDraw());
     return DD_OK;
 }

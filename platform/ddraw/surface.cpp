@@ -76,8 +76,11 @@ Surface* Surface::FromInterface(IDirectDrawSurface7* p)
 Surface::Surface(DWORD caps, int width, int height, const DDPIXELFORMAT& format, uint64_t ownerSerial)
     : caps_(caps), width_(width), height_(height), pitch_((width + 3) & ~3), format_(format), ownerSerial_(ownerSerial)
 {
+    static uint64_t surfaces = 0;
+    id_ = ++surfaces;
     // Rows are padded to 8 bytes so that code which assumes pitch == width shows up.
     memory_.assign((size_t)pitch_ * height_, 0);
+    rowWritten_.assign((size_t)height_, rowClock_);
     Live().push_back(this);
 }
 
@@ -152,6 +155,46 @@ bool Surface::WindowRect(RECT* rect) const
     return true;
 }
 
+void Surface::MarkRowsWritten(LONG top, LONG bottom)
+{
+    top = std::max<LONG>(top, 0);
+    bottom = std::min<LONG>(bottom, height_);
+    if (top >= bottom) return;
+    ++rowClock_;
+    std::fill(rowWritten_.begin() + top, rowWritten_.begin() + bottom, rowClock_);
+}
+
+void Surface::MarkRowsWritten(const RowMarks& rows)
+{
+    ++rowClock_;
+    for (size_t y = 0; y < rows.size() && y < rowWritten_.size(); ++y)
+        if (rows[y]) rowWritten_[y] = rowClock_;
+}
+
+void Surface::CopyFrom(Surface* src, const RECT& dest, const RECT& from, const RECT& clip)
+{
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const bool unstretched = src != this && dest.right - dest.left == from.right - from.left
+                             && dest.bottom - dest.top == from.bottom - from.top;
+    const bool again = unstretched && ChangedRowsEnabled() && lastCopy_.src == src->id_ && same(lastCopy_.dest, dest)
+                       && same(lastCopy_.from, from) && same(lastCopy_.clip, clip);
+    if (again) {
+        // Row y came from row y + dy, which neither side has written since.
+        same_.assign((size_t)height_, 0);
+        const RECT r = IntersectRects(IntersectRects(dest, clip), RECT{0, 0, width_, height_});
+        const LONG dy = from.top - dest.top;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            same_[(size_t)y] =
+                !RowWrittenSince((int)y, lastCopy_.clock) && !src->RowWrittenSince((int)(y + dy), lastCopy_.srcClock);
+    }
+    marks_.assign((size_t)height_, 0);
+    CopyPixels(Memory(), dest, src->Memory(), from, clip, &marks_, again ? &same_ : nullptr);
+    MarkRowsWritten(marks_);
+    lastCopy_ = unstretched ? CopyRecord{src->id_, dest, from, clip, src->rowClock_, rowClock_} : CopyRecord{};
+}
+
 void Surface::PresentIfPrimary()
 {
     if (!IsPrimary() || lost_) return;
@@ -162,15 +205,33 @@ void Surface::PresentIfPrimary()
     const RECT bounds{0, 0, width_, height_};
     const RECT inside = IntersectRects(r, bounds);
     if (inside.left == r.left && inside.top == r.top && inside.right == r.right && inside.bottom == r.bottom) {
-        host::Current().Present(memory_.data() + (size_t)r.top * pitch_ + r.left, pitch_, w, h);
-        return;
+        // The rows written since the last present, when the host still shows
+        // that present's part of the primary; else the host takes every row.
+        const bool samePart = r.left == shownRect_.left && r.top == shownRect_.top && r.right == shownRect_.right
+                              && r.bottom == shownRect_.bottom;
+        const uint64_t since = samePart && ChangedRowsEnabled() ? shownSerial_ : 0;
+        bands_.clear();
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            if (!RowWrittenSince((int)y, shownClock_)) continue;
+            const int row = (int)(y - r.top);
+            if (!bands_.empty() && bands_.back().end == row)
+                ++bands_.back().end;
+            else
+                bands_.push_back(host::RowBand{row, row + 1});
+        }
+        shownSerial_ = host::Current().PresentRows(memory_.data() + (size_t)r.top * pitch_ + r.left, pitch_, w, h,
+                                                   bands_.data(), (int)bands_.size(), since);
+        shownRect_ = r;
+    } else {
+        // The window reaches past the display: what lies outside shows black.
+        presentScratch_.assign((size_t)w * h, 0);
+        for (LONG y = inside.top; y < inside.bottom; ++y)
+            std::memcpy(&presentScratch_[(size_t)(y - r.top) * w + (inside.left - r.left)],
+                        &memory_[(size_t)y * pitch_ + inside.left], sizeof(uint16_t) * (inside.right - inside.left));
+        host::Current().Present(presentScratch_.data(), w, w, h);
+        shownSerial_ = 0;
     }
-    // The window reaches past the display: what lies outside shows black.
-    presentScratch_.assign((size_t)w * h, 0);
-    for (LONG y = inside.top; y < inside.bottom; ++y)
-        std::memcpy(&presentScratch_[(size_t)(y - r.top) * w + (inside.left - r.left)],
-                    &memory_[(size_t)y * pitch_ + inside.left], sizeof(uint16_t) * (inside.right - inside.left));
-    host::Current().Present(presentScratch_.data(), w, w, h);
+    shownClock_ = rowClock_;
 }
 
 namespace {
@@ -216,7 +277,16 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
 
     if (dwFlags & DDBLT_COLORFILL) {
         if (!lpDDBltFx || lpDDBltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+        const RECT whole{0, 0, width_, height_};
+        const RECT filled = IntersectRects(IntersectRects(dest, clip), whole);
+        if (!IsPrimary() && ChangedRowsEnabled() && filled.left == 0 && filled.top == 0 && filled.right == width_
+            && filled.bottom == height_) {
+            fillHeld_ = true; // written when anything next reads or writes the memory
+            fillValue_ = (uint16_t)lpDDBltFx->dwFillColor;
+            return DD_OK;
+        }
         FillPixels(Memory(), dest, clip, (uint16_t)lpDDBltFx->dwFillColor);
+        MarkRowsWritten(filled.top, filled.bottom);
         PresentIfPrimary();
         return DD_OK;
     }
@@ -229,9 +299,30 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPR
     RECT from{0, 0, src->width_, src->height_};
     if (lpSrcRect) from = *lpSrcRect;
     if (!RectInside(from, src->width_, src->height_)) return DDERR_INVALIDRECT;
-    CopyPixels(Memory(), dest, src->Memory(), from, clip);
+    CopyFrom(src, dest, from, clip);
     PresentIfPrimary();
     return DD_OK;
+}
+
+void Surface::DropFill(const RECT& covered)
+{
+    if (!fillHeld_) return;
+    fillHeld_ = false;
+    const RECT whole{0, 0, width_, height_};
+    const RECT c = IntersectRects(covered, whole);
+    if (IsEmptyRect(c)) {
+        FillPixels(Memory(), whole, whole, fillValue_);
+        MarkRowsWritten(0, height_);
+        return;
+    }
+    MarkRowsWritten(0, c.top);
+    MarkRowsWritten(c.bottom, height_);
+    if (c.left > 0 || c.right < width_) MarkRowsWritten(c.top, c.bottom);
+    // The parts around the covered rectangle: above, below, left, right.
+    FillPixels(Memory(), RECT{0, 0, width_, c.top}, whole, fillValue_);
+    FillPixels(Memory(), RECT{0, c.bottom, width_, height_}, whole, fillValue_);
+    FillPixels(Memory(), RECT{0, c.top, c.left, c.bottom}, whole, fillValue_);
+    FillPixels(Memory(), RECT{c.right, c.top, width_, c.bottom}, whole, fillValue_);
 }
 
 HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans)
@@ -256,7 +347,7 @@ HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurfa
     const int64_t right = (int64_t)dwX + (from.right - from.left), bottom = (int64_t)dwY + (from.bottom - from.top);
     if (right > width_ || bottom > height_) return DDERR_INVALIDRECT;
     const RECT dest{(LONG)dwX, (LONG)dwY, (LONG)right, (LONG)bottom};
-    CopyPixels(Memory(), dest, src->Memory(), from, RECT{0, 0, width_, height_});
+    CopyFrom(src, dest, from, RECT{0, 0, width_, height_});
     PresentIfPrimary();
     return DD_OK;
 }
@@ -270,7 +361,7 @@ HRESULT Surface::GetDC(HDC* lphDC)
     if (dc_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
     if (IsZBuffer()) return DDERR_CANTCREATEDC;
-    PrepareWrite();
+    PrepareWrite(); // the rows drawn on count as written at ReleaseDC
     dc_ = gdi::CreateSurfaceDC(Memory());
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
@@ -281,8 +372,10 @@ HRESULT Surface::ReleaseDC(HDC hDC)
 {
     if (!dc_) return DDERR_NODC;
     if (hDC != dc_) return DDERR_INVALIDPARAMS;
-    gdi::DeleteSurfaceDC(dc_);
+    long top = 0, bottom = 0;
+    gdi::DeleteSurfaceDC(dc_, &top, &bottom);
     dc_ = nullptr;
+    MarkRowsWritten((LONG)std::clamp<long>(top, 0, height_), (LONG)std::clamp<long>(bottom, 0, height_));
     PresentIfPrimary();
     return DD_OK;
 }
@@ -308,7 +401,6 @@ HRESULT Surface::IsLost()
 
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
 {
-    (void)dwFlags;
     (void)hEvent;
     if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
@@ -317,6 +409,8 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD
     if (lpDestRect) r = *lpDestRect;
     if (!RectInside(r, width_, height_)) return DDERR_INVALIDRECT;
     PrepareWrite();
+    // Writes outside the locked rectangle, or into a read-only lock, are the program's fault.
+    if (!(dwFlags & DDLOCK_READONLY)) MarkRowsWritten(r.top, r.bottom);
     GetSurfaceDesc(lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
     lpDDSurfaceDesc->lpSurface = memory_.data() + (size_t)r.top * pitch_ + r.left;
@@ -340,6 +434,7 @@ HRESULT Surface::Restore()
     // The memory never went away; what it holds is undefined to the program,
     // which redraws everything after a restore.
     PrepareWrite();
+    MarkRowsWritten(0, height_);
     lost_ = false;
     return DD_OK;
 }

@@ -28,6 +28,7 @@ const char kSettingsAfterFamilies[] =
     "\n"
     "                         the Direct3D device's pixel routines (default best)\n"
     "  W32_FRAME_REUSE=1|0    1: a repeated frame is given back, not drawn again (default 1)\n"
+    "  W32_CHANGED_ROWS=1|0   1: only rows written since the last frame are copied (default 1)\n"
     "  W32_FONT=FILE          a TrueType or OpenType font for the user interface\n";
 
 } // namespace

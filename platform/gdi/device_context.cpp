@@ -20,10 +20,12 @@ HDC CreateSurfaceDC(const SurfaceMemory& memory)
     return reinterpret_cast<HDC>(dc);
 }
 
-bool DeleteSurfaceDC(HDC hdc)
+bool DeleteSurfaceDC(HDC hdc, long* top, long* bottom)
 {
     gdi::DeviceContext* dc = gdi::DcFromHandle(hdc);
     if (!dc) return false;
+    if (top) *top = dc->touchedTop;
+    if (bottom) *bottom = dc->touchedBottom;
     gdi::ReleaseSelections(dc);
     gdi::UnregisterDc(dc);
     delete dc;

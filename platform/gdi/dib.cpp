@@ -40,6 +40,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     const int height = -h.biHeight;
     const uint32_t* bits = static_cast<const uint32_t*>(lpBits);
     const w32::SurfaceMemory& m = dc->memory;
+    dc->Touch(yDest, (long)yDest + DestHeight);
     for (int y = 0; y < DestHeight; ++y) {
         const int ty = yDest + y;
         if (ty < 0 || ty >= m.height) continue;

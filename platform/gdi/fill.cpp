@@ -37,6 +37,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     const w32::SurfaceMemory& m = dc->memory;
     const int left = std::max<int>(lprc->left, 0), right = std::min<int>(lprc->right, m.width);
     const int top = std::max<int>(lprc->top, 0), bottom = std::min<int>(lprc->bottom, m.height);
+    dc->Touch(top, bottom);
     for (int y = top; y < bottom; ++y) {
         uint16_t* row = m.pixels + (ptrdiff_t)y * m.pitch;
         std::fill(row + left, row + std::max(left, right), brush->pixel);
@@ -52,6 +53,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc)
     if (!dc || !lprc) return FALSE;
     const RECT r = *lprc;
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+    dc->Touch(r.top, r.bottom);
     const w32::SurfaceMemory& m = dc->memory;
     auto flip = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
@@ -79,6 +81,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
     const w32::SurfaceMemory& m = dc->memory;
     if (x < 0 || y < 0 || x >= m.width || y >= m.height) return CLR_INVALID;
     const uint16_t p = w32::ColorrefTo565(color);
+    dc->Touch(y, y + 1);
     m.pixels[(ptrdiff_t)y * m.pitch + x] = p;
     return w32::PixelToColorref(p); // the colour actually stored
 }

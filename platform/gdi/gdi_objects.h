@@ -50,6 +50,20 @@ struct DeviceContext {
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     POINT position{0, 0};
+    // The rows drawing may have written, top ... bottom - 1 (unclipped; empty
+    // while top >= bottom): the surface counts only those as written.
+    long touchedTop = 0, touchedBottom = 0;
+    void Touch(long top, long bottom)
+    {
+        if (top >= bottom) return;
+        if (touchedTop >= touchedBottom) {
+            touchedTop = top;
+            touchedBottom = bottom;
+            return;
+        }
+        if (top < touchedTop) touchedTop = top;
+        if (bottom > touchedBottom) touchedBottom = bottom;
+    }
 };
 
 // The live object behind a handle, or nullptr.

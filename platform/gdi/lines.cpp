@@ -50,6 +50,7 @@ extern "C" BOOL WINAPI LineTo(HDC hdc, int x, int y)
     // Only the steps whose major coordinate can touch the surface are walked,
     // so a line to a far-away point costs no more than one across the surface.
     const long margin = dc->pen->width;
+    dc->Touch(std::min<long>(from.y, y) - margin, std::max<long>(from.y, y) + margin + 1);
     const long start = xMajor ? from.x : from.y, step = xMajor ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1);
     const long lo = -margin, hi = (xMajor ? dc->memory.width : dc->memory.height) + margin;
     long first = step > 0 ? lo - start : start - (hi - 1);

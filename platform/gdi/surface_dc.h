@@ -14,7 +14,8 @@ namespace w32::gdi {
 // OPAQUE, black pen, white brush, current position (0, 0)).
 HDC CreateSurfaceDC(const SurfaceMemory& memory);
 
-// False when `dc` is not a live surface DC.
-bool DeleteSurfaceDC(HDC dc);
+// False when `dc` is not a live surface DC. `top` and `bottom`, when given,
+// receive the rows its drawing may have written (top >= bottom: none).
+bool DeleteSurfaceDC(HDC dc, long* top = nullptr, long* bottom = nullptr);
 
 } // namespace w32::gdi

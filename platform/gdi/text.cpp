@@ -77,17 +77,24 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     const uint16_t bk = w32::ColorrefTo565(dc->bkColor);
     RECT clip{0, 0, m.width, m.height};
     if (rect && (options & ETO_CLIPPED)) clip = w32::IntersectRects(clip, *rect);
-    if (rect && (options & ETO_OPAQUE)) Fill(m, *rect, bk);
+    if (rect && (options & ETO_OPAQUE)) {
+        dc->Touch(rect->top, rect->bottom);
+        Fill(m, *rect, bk);
+    }
 
     int width = 0;
     for (int i = 0; i < n; ++i) width += dx ? dx[i] : face->GlyphFor((unsigned char)s[i]).advance;
-    if (dc->bkMode == OPAQUE) w32::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
+    if (dc->bkMode == OPAQUE) {
+        dc->Touch(y, y + face->cellHeight());
+        w32::FillPixels(m, RECT{x, y, x + width, y + face->cellHeight()}, clip, bk);
+    }
 
     const uint16_t ink = w32::ColorrefTo565(dc->textColor);
     const int baseline = y + face->ascent();
     int pen = x;
     for (int i = 0; i < n; ++i) {
         const Glyph& g = face->GlyphFor((unsigned char)s[i]);
+        dc->Touch((long)baseline - g.top, (long)baseline - g.top + g.rows);
         DrawGlyph(m, g, pen, baseline, clip, dc->textColor, ink);
         pen += dx ? dx[i] : g.advance;
     }

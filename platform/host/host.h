@@ -61,6 +61,11 @@ struct WindowFrame {
     bool minimized; // shown as an icon; the client fields keep the restored placement
 };
 
+// Rows first ... end - 1 of a picture.
+struct RowBand {
+    int first, end;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -84,6 +89,14 @@ public:
 
     // What the window's client area shows now: RGB565 pixels, pitch in pixels.
     virtual void Present(const uint16_t* pixels, int pitch, int width, int height) = 0;
+    // The same with what the caller knows of the change: only the rows in
+    // `bands` (top to bottom, `count` of them) may differ from the picture of
+    // the present numbered `since`, a number an earlier PresentRows returned.
+    // When this host's last picture is not that one, the hint says nothing and
+    // the whole picture counts. Returns this present's number, never 0 (0 as
+    // `since` never matches), so that the caller can hint the next one.
+    virtual uint64_t PresentRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands,
+                                 int count, uint64_t since) = 0;
 
     // Input. With wait set, blocks until an event exists (the headless host
     // reads its script here). Returns false when nothing is pending.

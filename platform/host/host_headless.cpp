@@ -105,16 +105,41 @@ void HeadlessHost::LeaveFullScreen()
     Clamp(&cursorX_, &cursorY_);
 }
 
+void HeadlessHost::CopyRows(const uint16_t* pixels, int pitch, int first, int end)
+{
+    for (int y = std::max(first, 0); y < std::min(end, pictureH_); ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), pictureW_,
+                    picture_.begin() + static_cast<long>(y) * pictureW_);
+}
+
 void HeadlessHost::Present(const uint16_t* pixels, int pitch, int width, int height)
 {
+    HeadlessHost::PresentRows(pixels, pitch, width, height, nullptr, 0, 0);
+}
+
+uint64_t HeadlessHost::PresentRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands,
+                                   int count, uint64_t since)
+{
     if (pixels && width > 0 && height > 0) {
-        picture_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width,
-                        picture_.begin() + static_cast<long>(y) * width);
-        pictureW_ = width;
-        pictureH_ = height;
+        // Only the hinted rows are copied: the screenshots of the tests show
+        // whether a hint left out a row that changed.
+        const bool hinted = since != 0 && since == pictureSerial_ && width == pictureW_ && height == pictureH_;
+        ++pictureSerial_;
+        if (hinted) {
+            for (int i = 0; i < count; ++i) CopyRows(pixels, pitch, bands[i].first, bands[i].end);
+        } else {
+            picture_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            pictureW_ = width;
+            pictureH_ = height;
+            CopyRows(pixels, pitch, 0, height);
+        }
     }
+    CountPresent();
+    return pictureSerial_;
+}
+
+void HeadlessHost::CountPresent()
+{
     ticks_ += step_;
     looksWithoutPresent_ = 0;
     if (framesLeft_ > 0) --framesLeft_;
@@ -341,6 +366,7 @@ void HeadlessHost::Reset()
     answers_.clear();
     picture_.clear();
     pictureW_ = pictureH_ = 0;
+    ++pictureSerial_;
 }
 
 } // namespace w32::host

@@ -36,6 +36,8 @@ public:
     bool EnterFullScreen(int width, int height) override;
     void LeaveFullScreen() override;
     void Present(const uint16_t* pixels, int pitch, int width, int height) override;
+    uint64_t PresentRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands, int count,
+                         uint64_t since) override;
     bool NextEvent(Event* event, bool wait) override;
     bool InputCanArrive() override;
     uint32_t Ticks() override { return ticks_; }
@@ -61,6 +63,9 @@ public:
 
 private:
     void Clamp(int* x, int* y) const;
+    void CopyRows(const uint16_t* pixels, int pitch, int first, int end);
+    // What every present does besides keeping the picture: the clock, the frames.
+    void CountPresent();
     // Run script commands until one gives events or starts frames, or the end.
     void RunScript();
     [[noreturn]] void ScriptError(const ScriptCommand& c, const std::string& what);
@@ -80,6 +85,7 @@ private:
     std::deque<int> answers_; // for the next boxes, in order; none: Return
     std::vector<uint16_t> picture_;
     int pictureW_ = 0, pictureH_ = 0;
+    uint64_t pictureSerial_ = 0; // PresentRows' numbers; moved on by every change of picture_
 
     bool scripted_;
     std::vector<ScriptCommand> script_;

@@ -221,6 +221,15 @@ public:
         Draw();
     }
 
+    uint64_t PresentRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands, int count,
+                         uint64_t since) override
+    {
+        if (!pixels || width <= 0 || height <= 0) return 0;
+        picture_.TakeRows(pixels, pitch, width, height, bands, count, since);
+        Draw();
+        return picture_.Serial();
+    }
+
     bool NextEvent(Event* event, bool wait) override
     {
         SDL_Event e;

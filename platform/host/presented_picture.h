@@ -10,12 +10,9 @@
 
 #include <vector>
 
-namespace w32::host {
+#include "host/host.h"
 
-// Rows first ... end - 1.
-struct RowBand {
-    int first, end;
-};
+namespace w32::host {
 
 class PresentedPicture {
 public:
@@ -23,6 +20,11 @@ public:
     // the rows that differ from the previous picture; all of them when the
     // size changed.
     void Take(const uint16_t* pixels, int pitch, int width, int height);
+    // The same where only the rows in `bands` can differ from the picture of
+    // Serial() == `since` (Host::PresentRows): only those are compared and
+    // copied. Any other `since`, or a new size, counts the whole picture.
+    void TakeRows(const uint16_t* pixels, int pitch, int width, int height, const RowBand* bands, int count,
+                  uint64_t since);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -36,6 +38,9 @@ public:
     uint64_t Serial() const { return serial_; }
 
 private:
+    // Compares and copies rows first ... end - 1, noting the changed ones.
+    void TakeBand(const uint16_t* pixels, int pitch, int first, int end, bool resized);
+
     std::vector<uint16_t> pixels_;
     int width_ = 0, height_ = 0;
     std::vector<RowBand> changed_;

@@ -91,6 +91,11 @@ bool UseRasterFamily(const char* name);
 // on by default). The pictures are the same either way.
 void UseFrameReuse(bool on);
 
+// Whether the primary surface tells the host which of its rows changed since
+// it was last shown (W32_CHANGED_ROWS; on by default), or hands over the
+// whole picture for the host to compare. The pictures are the same either way.
+void UseChangedRows(bool on);
+
 // Destroy every window and queued message and reset focus and clock, so that
 // one test process can start the program's objects again from scratch.
 void ResetLayer();

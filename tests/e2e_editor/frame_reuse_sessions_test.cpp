@@ -8,6 +8,9 @@
 // window and full screen, with every raster family the processor has. Each
 // session runs twice, reuse off and on, with a screenshot after every frame.
 //
+// The same sessions also run with the primary naming its changed rows to the
+// host and without (W32_CHANGED_ROWS), in a window and full screen.
+//
 // QM_REUSE_SESSIONS sets how many sessions per family (default 1),
 // QM_REUSE_SEED the first seed (default 3), QM_REUSE_STEPS the random steps
 // per session (default 16).
@@ -18,33 +21,18 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/editor_session.h"
 #include "tests/support/raster_family_params.h"
+#include "tests/support/seeded_random.h"
 #include "tests/support/session.h"
 
 namespace {
 
-int Setting(const char* name, int fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? atoi(value) : fallback;
-}
-
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    int Below(int n)
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return (int)((uint32_t)(state_ >> 33) % (uint32_t)n);
-    }
-    int Between(int low, int high) { return low + Below(high - low + 1); }
-
-private:
-    uint64_t state_;
-};
+using qmtest::Random;
+using qmtest::Setting;
 
 // The script and the number of screenshots it takes, one after every frame.
 struct Script {
@@ -149,6 +137,35 @@ Script RandomSession(uint64_t seed, int steps)
     return s;
 }
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs `script` once with each environment; every frame's screenshot must be
+// the same in both.
+void SameFramesBothWays(const Script& script, bool windowed, const Environment (&ways)[2], const std::string& what)
+{
+    const std::string level = qmtest::HillyLevel();
+    qmtest::Session runs[2];
+    for (int way = 0; way < 2; ++way) {
+        qmtest::SessionOptions options;
+        options.files.push_back({"level.dat", level});
+        options.environment = ways[way];
+        runs[way] = qmtest::RunSession(windowed ? "win" : "", script.text, options);
+    }
+    SCOPED_TRACE(what + ", in " + runs[0].dir + " and " + runs[1].dir);
+    for (const qmtest::Session& run : runs) {
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_EQ(run.exitCode, 0) << qmtest::Summary(run);
+    }
+    for (int i = 0; i < script.shots; ++i) {
+        const std::string name = std::string("f").append(std::to_string(i)).append(".png");
+        const qmtest::Image first = qmtest::ReadPng(runs[0].Path(name));
+        const qmtest::Image second = qmtest::ReadPng(runs[1].Path(name));
+        ASSERT_FALSE(first.Empty()) << name;
+        ASSERT_TRUE(first.width == second.width && first.height == second.height && first.rgb == second.rgb)
+            << "frame " << i << " differs";
+    }
+}
+
 // Each family of the layer's table in turn; a family the processor lacks reports a skip.
 class FrameReuseByFamily : public ::testing::TestWithParam<w32::RasterFamilyInfo> {};
 
@@ -159,51 +176,49 @@ TEST_P(FrameReuseByFamily, EveryFrameIsTheSameWithAndWithoutReuse)
     const int sessions = std::max(1, Setting("QM_REUSE_SESSIONS", 1));
     const int seed = Setting("QM_REUSE_SEED", 3);
     const int steps = std::max(1, Setting("QM_REUSE_STEPS", 16));
-    const std::string level = qmtest::HillyLevel();
     // Families take turns at the window and the full screen.
     const std::vector<w32::RasterFamilyInfo> families = qmtest::EveryRasterFamily();
     uint64_t place = 0;
     while (place < families.size() && strcmp(families[place].name, family.name) != 0) ++place;
-    for (int n = 0; n < sessions; ++n) {
+    for (int n = 0; n < sessions && !HasFailure(); ++n) {
         const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
         const bool windowed = (sessionSeed + place) % 2 == 0;
-        const Script script = RandomSession(sessionSeed, steps);
-        qmtest::Session runs[2];
-        for (int reuse = 0; reuse < 2; ++reuse) {
-            qmtest::SessionOptions options;
-            options.files.push_back({"level.dat", level});
-            options.environment = {{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", reuse ? "1" : "0"}};
-            runs[reuse] = qmtest::RunSession(windowed ? "win" : "", script.text, options);
-        }
-        SCOPED_TRACE(std::string(family.label) + ", seed " + std::to_string(sessionSeed) + ", in " + runs[0].dir
-                     + " and " + runs[1].dir);
-        for (const qmtest::Session& run : runs) {
-            ASSERT_FALSE(run.timedOut);
-            ASSERT_EQ(run.exitCode, 0) << qmtest::Summary(run);
-        }
-        for (int i = 0; i < script.shots; ++i) {
-            const std::string name = "f" + std::to_string(i) + ".png";
-            const qmtest::Image drawn = qmtest::ReadPng(runs[0].Path(name));
-            const qmtest::Image reused = qmtest::ReadPng(runs[1].Path(name));
-            ASSERT_FALSE(drawn.Empty()) << name;
-            ASSERT_TRUE(drawn.width == reused.width && drawn.height == reused.height && drawn.rgb == reused.rgb)
-                << "frame " << i << " differs";
-        }
+        const Environment ways[2] = {{{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", "0"}},
+                                     {{"W32_RASTER", family.name}, {"W32_FRAME_REUSE", "1"}}};
+        SameFramesBothWays(RandomSession(sessionSeed, steps), windowed, ways,
+                           std::string(family.label) + ", seed " + std::to_string(sessionSeed));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FrameReuseByFamily, ::testing::ValuesIn(qmtest::EveryRasterFamily()),
                          qmtest::RasterFamilyTestName);
 
+// The host that copies only the rows the primary names (W32_CHANGED_ROWS=1)
+// shows what it shows when it takes every row: the headless host's
+// screenshots are its kept picture.
+TEST(FrameReuseSession, EveryFrameIsTheSameWithAndWithoutChangedRows)
+{
+    const int sessions = std::max(1, Setting("QM_REUSE_SESSIONS", 1));
+    const int seed = Setting("QM_REUSE_SEED", 3);
+    const int steps = std::max(1, Setting("QM_REUSE_STEPS", 16));
+    for (int n = 0; n < 2 * sessions && !testing::Test::HasFailure(); ++n) {
+        const uint64_t sessionSeed = (uint64_t)seed + (uint64_t)n;
+        const Environment ways[2] = {{{"W32_CHANGED_ROWS", "0"}}, {{"W32_CHANGED_ROWS", "1"}}};
+        SameFramesBothWays(RandomSession(sessionSeed, steps), n % 2 == 0, ways, "seed " + std::to_string(sessionSeed));
+    }
+}
+
 // A bad value stops the program as every other bad setting of the layer does.
 TEST(FrameReuseSession, ABadSettingStopsTheProgram)
 {
-    qmtest::SessionOptions options;
-    options.files.push_back({"level.dat", qmtest::HillyLevel()});
-    options.environment = {{"W32_FRAME_REUSE", "yes"}};
-    const qmtest::Session s = qmtest::RunSession("", "frames 2\n", options);
-    EXPECT_EQ(s.exitCode, 2) << qmtest::Summary(s);
-    EXPECT_NE(s.errors.find("W32_FRAME_REUSE must be 0 or 1, not 'yes'"), std::string::npos) << s.errors;
+    for (const char* setting : {"W32_FRAME_REUSE", "W32_CHANGED_ROWS"}) {
+        qmtest::SessionOptions options;
+        options.files.push_back({"level.dat", qmtest::HillyLevel()});
+        options.environment = {{setting, "yes"}};
+        const qmtest::Session s = qmtest::RunSession("", "frames 2\n", options);
+        EXPECT_EQ(s.exitCode, 2) << qmtest::Summary(s);
+        EXPECT_NE(s.errors.find(std::string(setting) + " must be 0 or 1, not 'yes'"), std::string::npos) << s.errors;
+    }
 }
 
 } // namespace

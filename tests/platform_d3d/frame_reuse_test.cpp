@@ -6,7 +6,10 @@
 // last one (so reuse happens); between frames and between the calls of a
 // frame the run writes over the surfaces (GDI, Lock, Blt), loses and restores
 // them, switches the raster family, makes a new device, changes the mesh, the
-// settings or the viewport, and clears only colour or a rectangle.
+// settings or the viewport, and clears only colour, a rectangle or nothing. Most frames
+// begin, as the editor's do, with a colour fill of the whole target: by Blt in
+// the run with reuse (the surface holds it back, a given-back frame covers
+// it), written pixel by pixel through Lock in the run without.
 //
 // QM_REUSE_FRAMES sets the number of frames (default 400; a long run takes
 // more), QM_REUSE_SEED the seed (default 5). A failure names the frame.
@@ -45,6 +48,8 @@ struct DrawSpec {
 };
 
 struct FrameSpec {
+    bool fillFirst = true; // a colour fill of the whole target before the frame, as the editor begins one
+    uint16_t fillValue = 0x0841;
     DWORD clearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
     bool clearRect = false;
     D3DCOLOR sky = 0x00336699;
@@ -63,7 +68,8 @@ int Setting(const char* name, int fallback)
 // One run: the same seed makes the same frames and events whatever the reuse.
 class ReuseRun {
 public:
-    explicit ReuseRun(uint32_t seed) : random_(seed)
+    // plainFill: the frames' fills are written through Lock, not Blt.
+    ReuseRun(uint32_t seed, bool plainFill) : random_(seed), plainFill_(plainFill)
     {
         EXPECT_EQ(DirectDrawCreateEx(nullptr, (void**)&dd_, IID_IDirectDraw7, nullptr), DD_OK);
         EXPECT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
@@ -164,7 +170,7 @@ private:
     void Change()
     {
         DrawSpec& d = frame_.draws[Below((int)frame_.draws.size())];
-        switch (Below(9)) {
+        switch (Below(10)) {
         case 0: d.mesh = Below((int)meshes_.size()); break;
         case 1: meshes_[Below((int)meshes_.size())][0].x += 0.01f; break;
         case 2: d.fill = OneIn(2) ? D3DFILL_SOLID : D3DFILL_WIREFRAME; break;
@@ -172,8 +178,16 @@ private:
         case 4: d.blend = !d.blend; break;
         case 5: d.viewport = RandomViewport(); break;
         case 6:
+            // Sometimes one frame without a Clear: its first draw writes over what the target holds.
+            if (OneIn(8)) skipClearOnce_ = true;
             frame_.clearFlags = OneIn(3) ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
             frame_.clearRect = OneIn(4);
+            break;
+        case 8: // the fill changes, or comes and goes; the device's calls stay the same
+            if (OneIn(2))
+                frame_.fillFirst = !frame_.fillFirst;
+            else
+                frame_.fillValue = (uint16_t)random_();
             break;
         case 7:
             if (frame_.draws.size() < 3) frame_.draws.push_back(DrawSpec{Below(3)});
@@ -186,10 +200,29 @@ private:
 
     void DrawFrame()
     {
+        if (frame_.fillFirst && plainFill_) {
+            // Written at once, pixel by pixel: the reference for the fill the surface holds back.
+            DDSURFACEDESC2 d;
+            memset(&d, 0, sizeof d);
+            d.dwSize = sizeof d;
+            if (target_->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) == DD_OK) {
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) ((uint16_t*)d.lpSurface)[y * (d.lPitch / 2) + x] = frame_.fillValue;
+                target_->Unlock(nullptr);
+            }
+        } else if (frame_.fillFirst) {
+            DDBLTFX fx;
+            memset(&fx, 0, sizeof fx);
+            fx.dwSize = sizeof fx;
+            fx.dwFillColor = frame_.fillValue;
+            target_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+        }
         device_->SetViewport(&frame_.draws[0].viewport);
         D3DRECT rect{2, 3, kW / 2, kH - 5};
-        device_->Clear(frame_.clearRect ? 1 : 0, frame_.clearRect ? &rect : nullptr, frame_.clearFlags, frame_.sky,
-                       1.0f, 0);
+        if (!skipClearOnce_)
+            device_->Clear(frame_.clearRect ? 1 : 0, frame_.clearRect ? &rect : nullptr, frame_.clearFlags, frame_.sky,
+                           1.0f, 0);
+        skipClearOnce_ = false;
         if (OneIn(12)) Happen(RandomEvent());
         if (device_->BeginScene() != D3D_OK) return;
         for (const DrawSpec& d : frame_.draws) {
@@ -251,14 +284,15 @@ private:
         }
     }
 
-    // The surface's rows, through Lock as the program would read them.
+    // The surface's rows, through a read-only Lock as the program would read
+    // them (which counts no row as written).
     std::vector<uint16_t> Read(IDirectDrawSurface7* s)
     {
         DDSURFACEDESC2 d;
         memset(&d, 0, sizeof d);
         d.dwSize = sizeof d;
         std::vector<uint16_t> rows;
-        if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return rows;
+        if (s->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return rows;
         for (int y = 0; y < kH; ++y) {
             const uint16_t* row = (const uint16_t*)d.lpSurface + (size_t)y * (d.lPitch / 2);
             rows.insert(rows.end(), row, row + kW);
@@ -268,6 +302,8 @@ private:
     }
 
     std::mt19937 random_;
+    bool plainFill_;
+    bool skipClearOnce_ = false;
     IDirectDraw7* dd_ = nullptr;
     IDirect3D7* d3d_ = nullptr;
     IDirectDrawSurface7 *target_ = nullptr, *z_ = nullptr;
@@ -285,13 +321,13 @@ TEST(FrameReuse, GivenBackFramesEqualDrawnOnesFrameByFrame)
     std::vector<std::vector<uint16_t>> drawn, reused;
     w32::UseFrameReuse(false);
     {
-        ReuseRun run(seed);
+        ReuseRun run(seed, true);
         drawn = run.Frames(frames);
     }
     const uint64_t before = w32::d3d::FramesGivenBack();
     w32::UseFrameReuse(true);
     {
-        ReuseRun run(seed);
+        ReuseRun run(seed, false);
         reused = run.Frames(frames);
     }
     const uint64_t givenBack = w32::d3d::FramesGivenBack() - before;

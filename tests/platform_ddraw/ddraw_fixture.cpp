@@ -52,6 +52,15 @@ RECT DDrawTest::ClientRectOnScreen(HWND window)
     return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
+void DDrawTest::ClipToWindow(IDirectDrawSurface7* primary, HWND window)
+{
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
+    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window));
+    ASSERT_EQ(DD_OK, primary->SetClipper(clipper));
+    clipper->Release();
+}
+
 DDSURFACEDESC2 DDrawTest::Desc(DWORD flags, DWORD caps, int width, int height)
 {
     DDSURFACEDESC2 desc;

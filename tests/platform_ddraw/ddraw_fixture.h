@@ -18,6 +18,8 @@ protected:
     HWND MakeWindow(int left, int top, int width, int height);
     // The window's client area in desktop coordinates.
     RECT ClientRectOnScreen(HWND window);
+    // A clipper for `window` attached to `primary` (which holds the only reference).
+    void ClipToWindow(IDirectDrawSurface7* primary, HWND window);
 
     IDirectDrawSurface7* MakeSurface(DWORD caps, int width, int height, const DDPIXELFORMAT* format = nullptr);
     IDirectDrawSurface7* MakePrimary(DWORD caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY);

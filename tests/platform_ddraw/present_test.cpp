@@ -152,11 +152,7 @@ TEST_F(DDrawTest, WindowPastTheDesktopEdgeShowsBlackBeyondIt)
     ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(window, DDSCL_NORMAL));
     IDirectDrawSurface7* primary = MakePrimary();
     IDirectDrawSurface7* back = MakeSurface(0x6040, 200, 150);
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
-    ASSERT_EQ(DD_OK, clipper->SetHWnd(0, window));
-    ASSERT_EQ(DD_OK, primary->SetClipper(clipper));
-    clipper->Release();
+    ClipToWindow(primary, window);
     const RECT client = ClientRectOnScreen(window);
     ASSERT_GT(client.right, 1024);
     ASSERT_LT(client.left, 1024);
