@@ -1,7 +1,6 @@
 // frame_reuse.cpp -- a frame drawn exactly as the last one is given back, not drawn again
 #include "d3d/frame_reuse.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,6 +8,8 @@
 #include <atomic>
 
 #include <w32_layer.h>
+
+#include "common/switch_setting.h"
 
 namespace w32::d3d {
 namespace {
@@ -19,22 +20,11 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
     return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-// A bad value stops the program, as every other bad setting of the layer does.
-bool ReuseFromEnvironment()
-{
-    const char* v = getenv("W32_FRAME_REUSE");
-    if (!v || !*v) return true;
-    if (strcmp(v, "0") == 0) return false;
-    if (strcmp(v, "1") == 0) return true;
-    fprintf(stderr, "w32: W32_FRAME_REUSE must be 0 or 1, not '%s'\n", v);
-    exit(2);
-}
-
 std::atomic<uint64_t> givenBack{0};
 
 std::atomic<bool>& ReuseSlot()
 {
-    static std::atomic<bool> on{ReuseFromEnvironment()};
+    static std::atomic<bool> on{SwitchSetting("W32_FRAME_REUSE")};
     return on;
 }
 

@@ -3,30 +3,15 @@
 
 #include <w32_layer.h>
 
+#include "common/switch_setting.h"
+
 #include <atomic>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 
 namespace w32::ddraw {
-namespace {
-
-// A bad value stops the program, as every other bad setting of the layer does.
-bool FromEnvironment()
-{
-    const char* v = getenv("W32_CHANGED_ROWS");
-    if (!v || !*v) return true;
-    if (strcmp(v, "0") == 0) return false;
-    if (strcmp(v, "1") == 0) return true;
-    fprintf(stderr, "w32: W32_CHANGED_ROWS must be 0 or 1, not '%s'\n", v);
-    exit(2);
-}
-
-} // namespace
 
 std::atomic<bool>& ChangedRowsSlot()
 {
-    static std::atomic<bool> on{FromEnvironment()};
+    static std::atomic<bool> on{SwitchSetting("W32_CHANGED_ROWS")};
     return on;
 }
 
