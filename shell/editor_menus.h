@@ -25,6 +25,11 @@ constexpr int32_t VIEW_MAP = 1;
 constexpr int32_t VIEW_MAPWIRE = 2;
 constexpr int32_t VIEW_WIREFRAME = 3;
 constexpr int32_t VIEW_BRUSH = 5;
+// The rows the Tools keyword adds (tools_compose.cpp), beside the others so
+// that no two rows of a menu are given one id.
+constexpr int32_t VIEW_OVERVIEW = 6;
+constexpr int32_t EDIT_UNDO = 2;
+constexpr int32_t EDIT_REDO = 3;
 
 // The View menu's rows that choose a drawing mode, top to bottom, each with its mode.
 struct VIEWMODEROW {

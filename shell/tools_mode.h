@@ -18,6 +18,7 @@
 #include "controls/trackbar.h"
 #include "controls/window.h"
 #include "landscape/overview.h"
+#include "shell/editor_menus.h"
 
 // Non-zero when the command line had the keyword "Tools" (any letter case).
 extern uint8_t toolsMode;
@@ -34,11 +35,6 @@ extern LABEL BrushFalloffLabel;
 extern TRACKBAR BrushFalloffBar;
 extern WINDOW OverviewWindow;
 extern OVERVIEW OverviewMap;
-
-// Ids of the rows the keyword adds.
-constexpr int32_t VIEW_OVERVIEW = 6;
-constexpr int32_t EDIT_UNDO = 2;
-constexpr int32_t EDIT_REDO = 3;
 
 // Turns the landscape's tools on and reshapes the composed screen: the Brush
 // window's buttons, labels and third slider, the View menu's "Overview" and
