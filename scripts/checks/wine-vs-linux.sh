@@ -286,16 +286,15 @@ for level in "${levels[@]}"; do
     xdotool mousemove 320 300
     qm_start "wine-$level" "$wrun" timeout 300 wine explorer "/desktop=quenmoor,${QM_DESKTOP_W}x${QM_DESKTOP_H}" "$wine_exe"
     pid=$QM_PID
-    if ! win="$(qm_find_window "$pid" 60)"; then
-        qm_fail "Wine, $level: no window \"$QM_TITLE\" appeared"
+    if ! win="$(qm_find_window "$pid" 60 640 480)"; then
+        qm_fail "Wine, $level: no 640x480 window \"$QM_TITLE\" appeared"
+        xdotool search --onlyvisible --name "^$QM_TITLE\$" 2>/dev/null | while read -r other; do
+            echo "    a window \"$QM_TITLE\" at $(qm_geometry "$other")" >&2
+        done
         cat "$QM_OUT/wine-$level.out" >&2
         continue
     fi
     read -r x y w h <<<"$(qm_geometry "$win")"
-    if [[ "$w" != 640 || "$h" != 480 ]]; then
-        qm_fail "Wine, $level: the picture is ${w}x${h}, not 640x480"
-        continue
-    fi
     # Frames: the status line shows at the bottom left.
     deadline=$((SECONDS + 60)) yellow=0
     while ((SECONDS < deadline)); do
@@ -310,6 +309,10 @@ for level in "${levels[@]}"; do
     fi
     # The display mode has changed by now: measure the picture again.
     read -r x y w h <<<"$(qm_geometry "$win")"
+    if [[ "$w" != 640 || "$h" != 480 ]]; then
+        qm_fail "Wine, $level: the picture is ${w}x${h}, not 640x480"
+        continue
+    fi
     mapfile -t wine_bar < <(bar_labels "$QM_OUT/wine-$level-first.png")
     if [[ ${#wine_bar[@]} -ne 5 ]]; then
         qm_fail "Wine, $level: the menu bar does not show five labels (${wine_bar[*]})"

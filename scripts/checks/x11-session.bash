@@ -158,15 +158,21 @@ qm_make_level() {
         print $out;' >"$1"
 }
 
-# qm_find_window PID_TO_WATCH TIMEOUT_S: the visible top-level window with the
-# program's title, once it has its final size (not the 0 x 0 of creation).
+# qm_find_window PID_TO_WATCH TIMEOUT_S [WIDTH HEIGHT]: the visible top-level
+# window with the program's title, once it has its final size (not the 0 x 0
+# of creation), or once it is WIDTH x HEIGHT: a Wine desktop takes the
+# program's title at the desktop's size before the program's display mode
+# resizes it, and may show a small window of that title on the way.
 qm_find_window() {
-    local pid="$1" deadline=$((SECONDS + $2)) w geometry
+    local pid="$1" deadline=$((SECONDS + $2)) want_w="${3:-}" want_h="${4:-}" w geometry
     while ((SECONDS < deadline)); do
         for w in $(xdotool search --onlyvisible --name "^$QM_TITLE\$" 2>/dev/null); do
             geometry="$(qm_geometry "$w")"
             set -- $geometry
-            if [[ $# -eq 4 && $3 -gt 1 && $4 -gt 1 ]]; then echo "$w"; return 0; fi
+            [[ $# -eq 4 && $3 -gt 1 && $4 -gt 1 ]] || continue
+            [[ -z "$want_w" || ( $3 -eq $want_w && $4 -eq $want_h ) ]] || continue
+            echo "$w"
+            return 0
         done
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.3
